@@ -1,0 +1,11 @@
+// Limits of the Storage Kit.
+#ifndef _STORAGE_DEFS_H
+#define _STORAGE_DEFS_H
+
+#define B_DEV_NAME_LENGTH 128
+#define B_FILE_NAME_LENGTH 256
+#define B_PATH_NAME_LENGTH 1024
+#define B_ATTR_NAME_LENGTH (B_FILE_NAME_LENGTH - 1)
+#define B_MIME_TYPE_LENGTH (B_ATTR_NAME_LENGTH - 15)
+
+#endif // _STORAGE_DEFS_H

@@ -1,0 +1,96 @@
+#include "scratch.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+void ScratchTest::SetUp()
+{
+	std::string base = getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp";
+	std::string pattern = base + "/typeclip-test-XXXXXX";
+	char* made = mkdtemp(pattern.data());
+	ASSERT_NE(made, nullptr) << strerror(errno);
+	// Resolve links in the temporary folder, so that paths the layer
+	// reports compare equal to the ones made here.
+	fRoot = fs::canonical(made).string();
+	chmod(fRoot.c_str(), 0755);
+	fBoot = fRoot + "/boot";
+	fs::create_directories(fBoot);
+	setenv("BE_BOOT_VOLUME", fBoot.c_str(), 1);
+}
+
+void ScratchTest::TearDown()
+{
+	if (fRoot.empty())
+		return;
+	std::string command = "chattr -R -i '" + fRoot + "' >/dev/null 2>&1";
+	if (system(command.c_str()) != 0) {
+		// No immutable flags to clear, or no chattr; removal tells the rest.
+	}
+	std::error_code ignored;
+	fs::remove_all(fRoot, ignored);
+}
+
+std::string ScratchTest::path(const std::string& name) const
+{
+	return fRoot + "/" + name;
+}
+
+std::string ScratchTest::make_file(const std::string& name,
+	const std::string& content)
+{
+	std::string p = path(name);
+	write_file(p, content);
+	return p;
+}
+
+std::string ScratchTest::make_folder(const std::string& name)
+{
+	std::string p = path(name);
+	fs::create_directories(p);
+	return p;
+}
+
+std::optional<std::string> get_xattr(const std::string& path,
+	const std::string& name)
+{
+	ssize_t size = lgetxattr(path.c_str(), name.c_str(), nullptr, 0);
+	if (size < 0)
+		return std::nullopt;
+	std::string value(size, '\0');
+	size = lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
+	if (size < 0)
+		return std::nullopt;
+	value.resize(size);
+	return value;
+}
+
+void set_xattr(const std::string& path, const std::string& name,
+	const std::string& value)
+{
+	ASSERT_EQ(setxattr(path.c_str(), name.c_str(), value.data(), value.size(), 0), 0)
+		<< path << ": " << name << ": " << strerror(errno);
+}
+
+std::string read_file(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::ostringstream content;
+	content << in.rdbuf();
+	return content.str();
+}
+
+void write_file(const std::string& path, const std::string& content)
+{
+	std::ofstream out(path, std::ios::binary | std::ios::trunc);
+	out << content;
+}

@@ -1,0 +1,48 @@
+// A scratch folder with its own boot volume for one test: real files on the
+// disk, real extended attributes, and a clipboard no other test sees.
+#ifndef TYPECLIP_TEST_SCRATCH_H
+#define TYPECLIP_TEST_SCRATCH_H
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+class ScratchTest : public ::testing::Test {
+protected:
+	// Makes root() and its boot volume, and points BE_BOOT_VOLUME (in this
+	// process, and so in every child) at it.
+	void SetUp() override;
+	// Removes everything, clearing immutable flags on the way.
+	void TearDown() override;
+
+	// The scratch folder (a host path, outside the boot volume).
+	const std::string& root() const { return fRoot; }
+	// The host folder that stands for "/boot".
+	const std::string& boot() const { return fBoot; }
+	// root() + "/" + name.
+	std::string path(const std::string& name) const;
+
+	// Create (or replace) a plain file with content; returns its path.
+	std::string make_file(const std::string& name,
+		const std::string& content = "");
+	// Create a folder; returns its path.
+	std::string make_folder(const std::string& name);
+
+private:
+	std::string fRoot;
+	std::string fBoot;
+};
+
+// The raw bytes of the xattr, or nothing when it is missing.
+std::optional<std::string> get_xattr(const std::string& path,
+	const std::string& name);
+// Set the xattr to exactly value; fails the test on error.
+void set_xattr(const std::string& path, const std::string& name,
+	const std::string& value);
+
+// The whole content of a file (empty when it cannot be read).
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& content);
+
+#endif
