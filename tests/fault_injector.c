@@ -1,0 +1,279 @@
+/*
+ * A fault injector, loaded with LD_PRELOAD into a program under test: it
+ * makes chosen system calls fail with a chosen errno for paths that match
+ * a pattern, the way a failing disk would, where no real way exists to
+ * make that failure happen.
+ *
+ * Settings (environment):
+ *   FAULT_CALLS  comma-separated call names: the extended-attribute calls
+ *                (setxattr, lsetxattr, fsetxattr, getxattr, lgetxattr,
+ *                fgetxattr, removexattr, lremovexattr, fremovexattr,
+ *                listxattr, llistxattr, flistxattr), open, openat, rename,
+ *                renameat, unlink, mkdir; "xattr" stands for all the
+ *                extended-attribute calls
+ *   FAULT_PATH   fnmatch pattern for the absolute path the call works on
+ *                (for a call on a descriptor, the path it was opened by);
+ *                default "*"
+ *   FAULT_ERRNO  the errno, by name (EIO, ENOSPC, ...) or number; default
+ *                EIO
+ *   FAULT_SKIP   how many matching calls pass before the first failure;
+ *                default 0
+ *   FAULT_TIMES  how many matching calls fail after that; default: all
+ *   FAULT_LOG    a file to which each injected failure appends one line,
+ *                "CALL PATH\n", so a test can see that the fault was hit
+ * Without FAULT_CALLS the injector does nothing.
+ */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <limits.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+static const struct {
+	const char* name;
+	int value;
+} errno_names[] = {
+	{"EIO", EIO}, {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT}, {"EROFS", EROFS},
+	{"EACCES", EACCES}, {"EPERM", EPERM}, {"ENOENT", ENOENT},
+	{"ENOMEM", ENOMEM}, {"ENOTSUP", ENOTSUP}, {"ENODATA", ENODATA},
+	{"E2BIG", E2BIG}, {"ERANGE", ERANGE}, {"ELOOP", ELOOP},
+	{"ENAMETOOLONG", ENAMETOOLONG}, {"EBUSY", EBUSY}, {"EINTR", EINTR},
+};
+
+static long skip_left = -1;
+static long times_left = -1;
+
+/* Whether call is named in FAULT_CALLS. */
+static int call_chosen(const char* call)
+{
+	const char* calls = getenv("FAULT_CALLS");
+	if (calls == NULL || *calls == '\0')
+		return 0;
+	size_t length = strlen(call);
+	int is_xattr = strstr(call, "xattr") != NULL;
+	for (const char* p = calls; *p != '\0';) {
+		const char* end = strchr(p, ',');
+		size_t n = end ? (size_t)(end - p) : strlen(p);
+		if ((n == length && strncmp(p, call, n) == 0)
+			|| (is_xattr && n == 5 && strncmp(p, "xattr", 5) == 0))
+			return 1;
+		p += n;
+		if (*p == ',')
+			p++;
+	}
+	return 0;
+}
+
+static int chosen_errno(void)
+{
+	const char* text = getenv("FAULT_ERRNO");
+	if (text == NULL)
+		return EIO;
+	for (size_t i = 0; i < sizeof errno_names / sizeof errno_names[0]; i++)
+		if (strcmp(text, errno_names[i].name) == 0)
+			return errno_names[i].value;
+	int value = atoi(text);
+	return value > 0 ? value : EIO;
+}
+
+static void log_fault(const char* call, const char* path)
+{
+	const char* log = getenv("FAULT_LOG");
+	if (log == NULL)
+		return;
+	/* The raw system call, so that the injector never sees its own open. */
+	int fd = (int)syscall(SYS_openat, AT_FDCWD, log,
+		O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+	if (fd < 0)
+		return;
+	char line[PATH_MAX + 64];
+	int n = snprintf(line, sizeof line, "%s %s\n", call, path);
+	if (n > 0)
+		(void)!write(fd, line, (size_t)n < sizeof line ? (size_t)n : sizeof line);
+	close(fd);
+}
+
+/* The absolute form of path, taken relative to the folder dirfd. */
+static void absolute_path(int dirfd, const char* path, char* out, size_t size)
+{
+	if (path == NULL) {
+		snprintf(out, size, "%s", "");
+		return;
+	}
+	if (path[0] == '/') {
+		snprintf(out, size, "%s", path);
+		return;
+	}
+	char base[PATH_MAX];
+	if (dirfd == AT_FDCWD) {
+		if (getcwd(base, sizeof base) == NULL)
+			base[0] = '\0';
+	} else {
+		char link[64];
+		snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
+		ssize_t n = readlink(link, base, sizeof base - 1);
+		base[n > 0 ? n : 0] = '\0';
+	}
+	snprintf(out, size, "%s/%s", base, path);
+}
+
+static void descriptor_path(int fd, char* out, size_t size)
+{
+	char link[64];
+	snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+	ssize_t n = readlink(link, out, size - 1);
+	out[n > 0 ? n : 0] = '\0';
+}
+
+/* Whether this call on path fails; sets errno when it does. */
+static int should_fail(const char* call, const char* path)
+{
+	if (!call_chosen(call))
+		return 0;
+	const char* pattern = getenv("FAULT_PATH");
+	if (pattern != NULL && fnmatch(pattern, path, 0) != 0)
+		return 0;
+	if (skip_left < 0) {
+		const char* skip = getenv("FAULT_SKIP");
+		const char* times = getenv("FAULT_TIMES");
+		skip_left = skip ? atol(skip) : 0;
+		times_left = times ? atol(times) : -2;
+	}
+	if (skip_left > 0) {
+		skip_left--;
+		return 0;
+	}
+	if (times_left == 0)
+		return 0;
+	if (times_left > 0)
+		times_left--;
+	log_fault(call, path);
+	errno = chosen_errno();
+	return 1;
+}
+
+#define REAL(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
+
+#define PATH_CALL(name, ret, params, args, path)                              \
+	ret name params                                                           \
+	{                                                                         \
+		char where[PATH_MAX];                                                 \
+		absolute_path(AT_FDCWD, path, where, sizeof where);                   \
+		if (should_fail(#name, where))                                        \
+			return -1;                                                        \
+		return REAL(name) args;                                               \
+	}
+
+#define FD_CALL(name, ret, params, args, fd)                                  \
+	ret name params                                                           \
+	{                                                                         \
+		char where[PATH_MAX];                                                 \
+		descriptor_path(fd, where, sizeof where);                             \
+		if (should_fail(#name, where))                                        \
+			return -1;                                                        \
+		return REAL(name) args;                                               \
+	}
+
+PATH_CALL(setxattr, int,
+	(const char* p, const char* n, const void* v, size_t s, int f),
+	(p, n, v, s, f), p)
+PATH_CALL(lsetxattr, int,
+	(const char* p, const char* n, const void* v, size_t s, int f),
+	(p, n, v, s, f), p)
+FD_CALL(fsetxattr, int, (int fd, const char* n, const void* v, size_t s, int f),
+	(fd, n, v, s, f), fd)
+PATH_CALL(getxattr, ssize_t, (const char* p, const char* n, void* v, size_t s),
+	(p, n, v, s), p)
+PATH_CALL(lgetxattr, ssize_t,
+	(const char* p, const char* n, void* v, size_t s), (p, n, v, s), p)
+FD_CALL(fgetxattr, ssize_t, (int fd, const char* n, void* v, size_t s),
+	(fd, n, v, s), fd)
+PATH_CALL(removexattr, int, (const char* p, const char* n), (p, n), p)
+PATH_CALL(lremovexattr, int, (const char* p, const char* n), (p, n), p)
+FD_CALL(fremovexattr, int, (int fd, const char* n), (fd, n), fd)
+PATH_CALL(listxattr, ssize_t, (const char* p, char* l, size_t s), (p, l, s), p)
+PATH_CALL(llistxattr, ssize_t, (const char* p, char* l, size_t s), (p, l, s), p)
+FD_CALL(flistxattr, ssize_t, (int fd, char* l, size_t s), (fd, l, s), fd)
+PATH_CALL(rename, int, (const char* from, const char* to), (from, to), to)
+PATH_CALL(unlink, int, (const char* p), (p), p)
+PATH_CALL(mkdir, int, (const char* p, mode_t m), (p, m), p)
+
+int renameat(int fromfd, const char* from, int tofd, const char* to)
+{
+	char where[PATH_MAX];
+	absolute_path(tofd, to, where, sizeof where);
+	if (should_fail("renameat", where))
+		return -1;
+	return REAL(renameat)(fromfd, from, tofd, to);
+}
+
+/* open and openat take the mode only with O_CREAT or O_TMPFILE. */
+static mode_t mode_argument(int flags, va_list args)
+{
+	if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE)
+		return (mode_t)va_arg(args, int);
+	return 0;
+}
+
+int open(const char* path, int flags, ...)
+{
+	va_list args;
+	va_start(args, flags);
+	mode_t mode = mode_argument(flags, args);
+	va_end(args);
+	char where[PATH_MAX];
+	absolute_path(AT_FDCWD, path, where, sizeof where);
+	if (should_fail("open", where))
+		return -1;
+	return REAL(open)(path, flags, mode);
+}
+
+int openat(int dirfd, const char* path, int flags, ...)
+{
+	va_list args;
+	va_start(args, flags);
+	mode_t mode = mode_argument(flags, args);
+	va_end(args);
+	char where[PATH_MAX];
+	absolute_path(dirfd, path, where, sizeof where);
+	if (should_fail("openat", where))
+		return -1;
+	return REAL(openat)(dirfd, path, flags, mode);
+}
+
+/* With large-file names, glibc's headers may route calls to the 64 forms. */
+int open64(const char* path, int flags, ...)
+{
+	va_list args;
+	va_start(args, flags);
+	mode_t mode = mode_argument(flags, args);
+	va_end(args);
+	char where[PATH_MAX];
+	absolute_path(AT_FDCWD, path, where, sizeof where);
+	if (should_fail("open", where))
+		return -1;
+	return REAL(open64)(path, flags, mode);
+}
+
+int openat64(int dirfd, const char* path, int flags, ...)
+{
+	va_list args;
+	va_start(args, flags);
+	mode_t mode = mode_argument(flags, args);
+	va_end(args);
+	char where[PATH_MAX];
+	absolute_path(dirfd, path, where, sizeof where);
+	if (should_fail("openat", where))
+		return -1;
+	return REAL(openat64)(dirfd, path, flags, mode);
+}
