@@ -1,0 +1,167 @@
+// The boot volume: where the platform's "/boot" lives on the host, and the
+// one translation between platform paths and host paths.
+#include "boot_volume.h"
+
+#include <errno.h>
+#include <limits.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <mutex>
+
+#include "errno_status.h"
+
+namespace BPrivate {
+
+namespace {
+
+const char kBootPrefix[] = "/boot";
+const size_t kBootPrefixLength = sizeof(kBootPrefix) - 1;
+
+// The folder as the settings name it, before it is made and resolved.
+std::string configured_folder()
+{
+	const char* setting = getenv("BE_BOOT_VOLUME");
+	if (setting != NULL && setting[0] != '\0')
+		return setting;
+
+	// The XDG base directory rules ignore a relative XDG_DATA_HOME.
+	const char* data = getenv("XDG_DATA_HOME");
+	if (data != NULL && data[0] == '/')
+		return std::string(data) + "/typeclip/boot";
+
+	const char* home = getenv("HOME");
+	std::string homeText;
+	if (home != NULL && home[0] != '\0') {
+		homeText = home;
+	} else {
+		struct passwd* entry = getpwuid(getuid());
+		if (entry != NULL && entry->pw_dir != NULL)
+			homeText = entry->pw_dir;
+	}
+	return homeText + "/.local/share/typeclip/boot";
+}
+
+// mkdir -p: every missing component is made with mode.
+status_t make_folders(const std::string& folder, mode_t mode)
+{
+	std::string partial;
+	size_t start = 0;
+	while (start <= folder.size()) {
+		size_t end = folder.find('/', start);
+		if (end == std::string::npos)
+			end = folder.size();
+		partial.assign(folder, 0, end);
+		start = end + 1;
+		if (partial.empty() || partial.back() == '/')
+			continue;
+		if (mkdir(partial.c_str(), mode) != 0 && errno != EEXIST)
+			return status_from_errno(errno);
+	}
+	struct stat st;
+	if (stat(folder.c_str(), &st) != 0)
+		return status_from_errno(errno);
+	if (!S_ISDIR(st.st_mode))
+		return B_NOT_A_DIRECTORY;
+	return B_OK;
+}
+
+// The last folder resolved, keyed on the settings' text, so the common
+// call costs a getenv and a string comparison.
+struct volume_cache {
+	std::mutex lock;
+	std::string configured;
+	std::string resolved;
+	bool valid = false;
+};
+
+volume_cache& cache()
+{
+	static volume_cache sCache;
+	return sCache;
+}
+
+// The resolved folder, or on failure the configured text itself, so paths
+// still map into the volume (and their calls fail there) rather than onto
+// the host's own /boot.
+status_t volume_folder(std::string* folder)
+{
+	std::string configured = configured_folder();
+	volume_cache& shared = cache();
+	std::lock_guard<std::mutex> guard(shared.lock);
+	if (shared.valid && shared.configured == configured) {
+		*folder = shared.resolved;
+		return B_OK;
+	}
+
+	*folder = configured;
+	status_t status = make_folders(configured, 0755);
+	if (status != B_OK)
+		return status;
+	char resolved[PATH_MAX];
+	if (realpath(configured.c_str(), resolved) == NULL)
+		return status_from_errno(errno);
+
+	shared.configured = configured;
+	shared.resolved = resolved;
+	shared.valid = true;
+	*folder = shared.resolved;
+	return B_OK;
+}
+
+} // namespace
+
+status_t boot_volume_folder(std::string* folder)
+{
+	if (folder == NULL)
+		return B_BAD_VALUE;
+	std::string found;
+	status_t status = volume_folder(&found);
+	if (status != B_OK)
+		return status;
+	*folder = found;
+	return B_OK;
+}
+
+std::string host_path_for(const char* path)
+{
+	if (path == NULL)
+		return std::string();
+	if (strncmp(path, kBootPrefix, kBootPrefixLength) != 0
+		|| (path[kBootPrefixLength] != '\0' && path[kBootPrefixLength] != '/'))
+		return path;
+
+	std::string folder;
+	volume_folder(&folder);
+	if (folder == "/")
+		folder.clear();
+	const char* rest = path + kBootPrefixLength;
+	if (rest[0] == '\0' && folder.empty())
+		return "/";
+	return folder + rest;
+}
+
+std::string platform_path_for(const std::string& hostPath)
+{
+	std::string folder;
+	if (volume_folder(&folder) != B_OK)
+		return hostPath;
+
+	// The root as volume holds every absolute path.
+	if (folder == "/")
+		folder.clear();
+	if (hostPath.compare(0, folder.size(), folder) != 0)
+		return hostPath;
+	if (hostPath.size() == folder.size())
+		return kBootPrefix;
+	if (hostPath[folder.size()] != '/')
+		return hostPath;
+	if (folder.empty() && hostPath == "/")
+		return kBootPrefix;
+	return kBootPrefix + hostPath.substr(folder.size());
+}
+
+} // namespace BPrivate
