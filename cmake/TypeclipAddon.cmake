@@ -12,17 +12,60 @@ function(typeclip_addon_part name)
   target_link_libraries(${name} PUBLIC be ${P_LIBS})
 endfunction()
 
+# The dynamic linker of the toolchain, for the deliverables' PT_INTERP:
+# the one a plain executable built here names.
+function(typeclip_find_interpreter out)
+  set(dir ${PROJECT_BINARY_DIR}/CMakeFiles/typeclip_interp)
+  file(WRITE ${dir}/probe.c "int main(void) { return 0; }\n")
+  execute_process(COMMAND ${CMAKE_C_COMPILER} ${dir}/probe.c -o ${dir}/probe
+    RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
+  if(NOT failed)
+    file(STRINGS ${dir}/probe interp REGEX "^/[^ ]*/ld[^ /]*\\.so[.0-9]*$"
+      LIMIT_COUNT 1)
+  endif()
+  if(NOT interp)
+    message(FATAL_ERROR "cannot find the dynamic linker of ${CMAKE_C_COMPILER}")
+  endif()
+  set(${out} ${interp} PARENT_SCOPE)
+endfunction()
+
+if(NOT TYPECLIP_INTERP)
+  typeclip_find_interpreter(interp)
+  set(TYPECLIP_INTERP ${interp} CACHE STRING
+    "Dynamic linker named by the deliverables")
+endif()
+set(TYPECLIP_START_SOURCE
+  ${PROJECT_SOURCE_DIR}/frame/addon_start_${CMAKE_SYSTEM_PROCESSOR}.S)
+if(NOT EXISTS ${TYPECLIP_START_SOURCE})
+  message(FATAL_ERROR "no program entry for ${CMAKE_SYSTEM_PROCESSOR}")
+endif()
+
 # typeclip_addon(NAME SOURCES src... LIBS part...)
 # One deliverable: a single file in bin/ that Tracker loads as an add-on
-# image and that runs as a program.
+# image and that runs as a program. It is linked as a shared object (the C
+# library refuses to load a position-independent executable as a library)
+# and given a program interpreter and an entry of its own, so that the
+# kernel can start it too. The build then attaches its application
+# resources after the ELF image.
 function(typeclip_addon name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} SHARED ${A_SOURCES})
+  add_library(${name} SHARED ${A_SOURCES}
+    ${TYPECLIP_START_SOURCE}
+    ${PROJECT_SOURCE_DIR}/frame/addon_interp.c)
+  target_compile_definitions(${name} PRIVATE
+    "TYPECLIP_INTERP=\"${TYPECLIP_INTERP}\"")
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX "" OUTPUT_NAME ${name}
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  target_compile_options(${name} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:-fno-gnu-unique>)
+  target_link_options(${name} PRIVATE -Wl,-e,typeclip_start)
   target_link_libraries(${name} PRIVATE ${A_LIBS} be)
+  add_dependencies(${name} rsrc)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND rsrc attach $<TARGET_FILE:${name}>
+    COMMENT "Attaching the application resources to ${name}"
+    VERBATIM)
   install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
