@@ -1,0 +1,176 @@
+// tracker attr: list, read, write and remove the attributes of a file.
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include <Entry.h>
+#include <Node.h>
+#include <StorageDefs.h>
+
+#include "commands.h"
+#include "status_text.h"
+
+namespace {
+
+int fail(const char* file, status_t status)
+{
+	fprintf(stderr, "tracker: %s: %s\n", file, status_text(status));
+	return kExitFailed;
+}
+
+// Open the node of file, following links: a link itself cannot carry user
+// attributes on Linux, and tools that name a file mean its content.
+status_t open_node(const char* file, BNode* node)
+{
+	BEntry entry(file, true);
+	status_t status = entry.InitCheck();
+	if (status == B_OK && !entry.Exists())
+		status = B_ENTRY_NOT_FOUND;
+	if (status == B_OK)
+		status = node->SetTo(&entry);
+	return status;
+}
+
+// A type code as its four characters when they are printable, else in hex.
+std::string type_code_text(type_code type)
+{
+	char text[11];
+	bool printable = true;
+	for (int i = 0; i < 4; i++) {
+		unsigned char c = (type >> (24 - 8 * i)) & 0xff;
+		printable = printable && c >= 0x20 && c < 0x7f;
+		text[i] = c;
+	}
+	if (printable) {
+		text[4] = '\0';
+		return text;
+	}
+	snprintf(text, sizeof text, "0x%08x", (unsigned)type);
+	return text;
+}
+
+int finish_output(const char* what)
+{
+	if (fflush(stdout) != 0 || ferror(stdout)) {
+		fprintf(stderr, "tracker: %s: cannot write to standard output\n",
+			what);
+		return kExitFailed;
+	}
+	return kExitOK;
+}
+
+// The whole content of a file, or of standard input for "-".
+bool read_value_file(const char* name, std::string* value)
+{
+	bool isStdin = strcmp(name, "-") == 0;
+	FILE* file = isStdin ? stdin : fopen(name, "rb");
+	if (file == NULL) {
+		fprintf(stderr, "tracker: %s: %s\n", name, strerror(errno));
+		return false;
+	}
+	char buffer[65536];
+	size_t got;
+	while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
+		value->append(buffer, got);
+	bool ok = !ferror(file);
+	if (!ok)
+		fprintf(stderr, "tracker: %s: %s\n", name, strerror(errno));
+	if (!isStdin)
+		fclose(file);
+	return ok;
+}
+
+} // namespace
+
+int attr_list_command(const char* file, bool longForm)
+{
+	BNode node;
+	status_t status = open_node(file, &node);
+	if (status != B_OK)
+		return fail(file, status);
+	char name[B_ATTR_NAME_LENGTH];
+	while ((status = node.GetNextAttrName(name)) == B_OK) {
+		if (!longForm) {
+			printf("%s\n", name);
+			continue;
+		}
+		attr_info info;
+		status = node.GetAttrInfo(name, &info);
+		if (status != B_OK)
+			return fail(file, status);
+		printf("%s\t%lld\t%s\n", type_code_text(info.type).c_str(),
+			(long long)info.size, name);
+	}
+	if (status != B_ENTRY_NOT_FOUND)
+		return fail(file, status);
+	return finish_output(file);
+}
+
+int attr_get_command(const char* file, const char* name)
+{
+	BNode node;
+	status_t status = open_node(file, &node);
+	if (status != B_OK)
+		return fail(file, status);
+	attr_info info;
+	status = node.GetAttrInfo(name, &info);
+	if (status != B_OK)
+		return fail(file, status);
+	std::vector<char> buffer(info.size);
+	size_t done = 0;
+	while (done < buffer.size()) {
+		ssize_t read = node.ReadAttr(name, info.type, done,
+			buffer.data() + done, buffer.size() - done);
+		if (read < 0)
+			return fail(file, read);
+		if (read == 0)
+			break; // it shrank meanwhile
+		done += read;
+	}
+	fwrite(buffer.data(), 1, done, stdout);
+	return finish_output(file);
+}
+
+int attr_set_command(const char* file, const char* name, type_code type,
+	const void* data, size_t size)
+{
+	BNode node;
+	status_t status = open_node(file, &node);
+	if (status != B_OK)
+		return fail(file, status);
+	// An empty value still needs a buffer to point at.
+	static const char kNothing = '\0';
+	ssize_t written = node.WriteAttr(name, type, 0,
+		size > 0 ? data : &kNothing, size);
+	if (written < 0)
+		return fail(file, written);
+	if ((size_t)written != size) {
+		fprintf(stderr, "tracker: %s: wrote %zd of %zu bytes of %s\n", file,
+			written, size, name);
+		return kExitFailed;
+	}
+	return kExitOK;
+}
+
+int attr_rm_command(const char* file, const char* name)
+{
+	BNode node;
+	status_t status = open_node(file, &node);
+	if (status == B_OK)
+		status = node.RemoveAttr(name);
+	if (status != B_OK)
+		return fail(file, status);
+	return kExitOK;
+}
+
+int attr_set_from_command(const char* file, const char* name, type_code type,
+	const char* source)
+{
+	std::string bytes;
+	if (!read_value_file(source, &bytes))
+		return kExitFailed;
+	return attr_set_command(file, name, type, bytes.data(), bytes.size());
+}

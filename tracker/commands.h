@@ -1,0 +1,53 @@
+// The work of each tracker command. main() parses the command line and
+// calls one of these; each prints its own errors on standard error, as
+// "tracker: PATH: what went wrong", and returns the exit status.
+#ifndef TRACKER_COMMANDS_H
+#define TRACKER_COMMANDS_H
+
+#include <vector>
+
+#include <SupportDefs.h>
+
+// Exit statuses.
+enum {
+	kExitOK = 0,
+	kExitFailed = 1, // a command went wrong
+	kExitUsage = 2,  // a bad command line, or an add-on that cannot run
+};
+
+// One place of the selection, in command-line order: a path, or a file of
+// NUL-separated paths ("-" for standard input).
+struct selection_source {
+	bool listFile;
+	const char* text;
+};
+
+// Build the selection message from sources, load addon (a path when it
+// holds a '/', else a name in the user Tracker add-on folder), call its
+// process_refs with the folder (the current one when NULL) and the message,
+// and unload it. Every reference is checked before anything is loaded.
+// 0 when process_refs returned; 2 when the folder, a reference or the
+// add-on is not usable.
+int run_command(const char* addon, const char* folder,
+	const std::vector<selection_source>& sources);
+
+// Print the names of the add-ons in the user Tracker add-on folder, sorted.
+// 0, or 1 when the folder cannot be read.
+int list_command();
+
+// Attributes of file, whose links are followed. 0, or 1 on failure.
+int attr_list_command(const char* file, bool longForm);
+int attr_get_command(const char* file, const char* name);
+int attr_set_command(const char* file, const char* name, type_code type,
+	const void* data, size_t size);
+// The same with the whole content of source ("-" for standard input).
+int attr_set_from_command(const char* file, const char* name, type_code type,
+	const char* source);
+int attr_rm_command(const char* file, const char* name);
+
+// The system clipboard. 0, or 1 on failure.
+int clipboard_print_command();
+int clipboard_clear_command();
+int clipboard_text_command(const char* text);
+
+#endif
