@@ -1,0 +1,288 @@
+// tracker list, attr and clipboard, and the command line itself, through the
+// real executable, with getfattr and this process as second readers.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <Clipboard.h>
+#include <Message.h>
+#include <TypeConstants.h>
+
+#include "process.h"
+#include "scratch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kNul(1, '\0');
+
+class HostToolsTest : public ScratchTest {
+protected:
+	// The value as getfattr, another program, reads it; nothing if missing.
+	std::optional<std::string> getfattr(const std::string& file,
+		const std::string& name)
+	{
+		process_result r = run_process({"/usr/bin/getfattr", "--only-values",
+			"-n", "user." + name, file});
+		if (r.status != 0)
+			return std::nullopt;
+		return r.out;
+	}
+
+	static std::vector<std::string> sorted_lines(const std::string& text)
+	{
+		std::vector<std::string> lines;
+		std::istringstream in(text);
+		for (std::string line; std::getline(in, line);)
+			lines.push_back(line);
+		std::sort(lines.begin(), lines.end());
+		return lines;
+	}
+};
+
+TEST_F(HostToolsTest, AttrSetStoresExactlyTheBytesGiven)
+{
+	std::string file = make_file("f", "content");
+	std::string big(300, 'x');
+	big[100] = '\0';
+	write_file(path("big"), big);
+	struct setting {
+		std::vector<std::string> options;
+		std::string input;   // standard input
+		std::string stored;
+		std::string type;
+	} cases[] = {
+		{{"--string", "text/plain"}, "", "text/plain" + kNul, "CSTR"},
+		{{"-s", "image/png", "--type", "MIMS"}, "", "image/png" + kNul, "MIMS"},
+		{{"--value", "text/plain"}, "", "text/plain", "RAWT"},
+		{{"-v", ""}, "", "", "RAWT"},
+		{{"--from", path("big")}, "", big, "RAWT"},
+		{{"-F", "-", "-t", "CSTR"}, "a/b" + kNul, "a/b" + kNul, "CSTR"},
+		// A shorter value replaces a longer one entirely.
+		{{"--value", "ab"}, "", "ab", "RAWT"},
+	};
+	for (const setting& c : cases) {
+		SCOPED_TRACE(c.options[0] + " " + c.options[1]);
+		std::vector<std::string> args{"attr", "set", file, "BEOS:TYPE"};
+		args.insert(args.end(), c.options.begin(), c.options.end());
+		process_options options;
+		options.input = c.input;
+		process_result r = run_tracker(args, options);
+		ASSERT_EQ(r.status, 0) << r.err;
+		EXPECT_EQ(r.out + r.err, "");
+		EXPECT_EQ(getfattr(file, "BEOS:TYPE"), c.stored);
+		EXPECT_EQ(run_tracker({"attr", "get", file, "BEOS:TYPE"}).out, c.stored);
+		EXPECT_EQ(run_tracker({"attr", "list", "--long", file}).out,
+			c.type + "\t" + std::to_string(c.stored.size()) + "\tBEOS:TYPE\n");
+	}
+	EXPECT_EQ(read_file(file), "content");
+}
+
+TEST_F(HostToolsTest, AttrListsGetsAndRemovesWhatOthersWrote)
+{
+	std::string file = make_file("f");
+	ASSERT_EQ(run_process({"/usr/bin/setfattr", "-n", "user.one", "-v", "1",
+		file}).status, 0);
+	ASSERT_EQ(run_process({"/usr/bin/setfattr", "-n", "user.two words", "-v",
+		"0x00ff", file}).status, 0);
+
+	process_result r = run_tracker({"attr", "list", file});
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(sorted_lines(r.out),
+		(std::vector<std::string>{"one", "two words"}));
+	// Written without a type code of ours: raw data.
+	r = run_tracker({"attr", "list", "-l", file});
+	EXPECT_EQ(sorted_lines(r.out),
+		(std::vector<std::string>{"RAWT\t1\tone", "RAWT\t2\ttwo words"}));
+	EXPECT_EQ(run_tracker({"attr", "get", file, "two words"}).out,
+		std::string("\0\xff", 2));
+
+	r = run_tracker({"attr", "rm", file, "one"});
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.out + r.err, "");
+	EXPECT_EQ(getfattr(file, "one"), std::nullopt);
+	EXPECT_EQ(getfattr(file, "two words"), std::string("\0\xff", 2));
+
+	// A link stands for its target.
+	fs::create_symlink(file, path("link"));
+	EXPECT_EQ(run_tracker({"attr", "get", path("link"), "two words"}).out,
+		std::string("\0\xff", 2));
+}
+
+TEST_F(HostToolsTest, AttrFailuresNameTheFileAndExitOne)
+{
+	std::string file = make_file("f");
+	std::string frozen = make_file("frozen");
+	ASSERT_EQ(system(("chattr +i '" + frozen + "'").c_str()), 0);
+	struct failure {
+		std::vector<std::string> args;
+		std::string err;
+	} cases[] = {
+		{{"attr", "get", file, "absent"},
+			"tracker: " + file + ": Entry not found\n"},
+		{{"attr", "rm", file, "absent"},
+			"tracker: " + file + ": Entry not found\n"},
+		{{"attr", "list", path("none")},
+			"tracker: " + path("none") + ": Entry not found\n"},
+		{{"attr", "set", path("none"), "n", "-s", "x"},
+			"tracker: " + path("none") + ": Entry not found\n"},
+		{{"attr", "set", file, "n", "--from", path("none")},
+			"tracker: " + path("none") + ": No such file or directory\n"},
+		{{"attr", "set", frozen, "n", "-s", "x"},
+			"tracker: " + frozen + ": Operation not allowed\n"},
+	};
+	for (const failure& c : cases) {
+		SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+		process_result r = run_tracker(c.args);
+		EXPECT_EQ(r.status, 1);
+		EXPECT_EQ(r.out, "");
+		EXPECT_EQ(r.err, c.err);
+	}
+	EXPECT_EQ(getfattr(frozen, "n"), std::nullopt);
+	EXPECT_EQ(getfattr(file, "n"), std::nullopt);
+}
+
+TEST_F(HostToolsTest, ListShowsExecutableFilesAndLinksToThem)
+{
+	// No add-on folder yet: nothing to list.
+	process_result r = run_tracker({"list"});
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.out + r.err, "");
+
+	std::string folder = boot() + "/home/config/add-ons/Tracker";
+	fs::create_directories(folder + "/Folder");
+	for (const char* name : {"Zeta", "Alpha", "notes"})
+		write_file(folder + "/" + name, "x");
+	chmod((folder + "/Zeta").c_str(), 0755);
+	chmod((folder + "/Alpha").c_str(), 0700);
+	chmod((folder + "/Folder").c_str(), 0755);
+	fs::create_symlink(folder + "/Alpha", folder + "/Link");
+	fs::create_symlink(folder + "/gone", folder + "/Dangling");
+	fs::create_symlink(folder + "/Folder", folder + "/FolderLink");
+	r = run_tracker({"list"});
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.out, "Alpha\nLink\nZeta\n");
+}
+
+TEST_F(HostToolsTest, ClipboardTextIsSeenByAnotherProcess)
+{
+	process_result r = run_tracker({"clipboard", "text", "hello there"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.out + r.err, "");
+	{
+		BClipboard clipboard("system");
+		ASSERT_TRUE(clipboard.Lock());
+		const void* data;
+		ssize_t size;
+		ASSERT_EQ(clipboard.Data()->FindData("text/plain", B_MIME_TYPE, &data,
+			&size), B_OK);
+		EXPECT_EQ(std::string((const char*)data, size), "hello there");
+		EXPECT_EQ(clipboard.Data()->CountNames(B_ANY_TYPE), 1);
+		clipboard.Unlock();
+	}
+	r = run_tracker({"clipboard"});
+	EXPECT_EQ(r.status, 0);
+	EXPECT_NE(r.out.find("text/plain"), std::string::npos) << r.out;
+
+	r = run_tracker({"clipboard", "clear"});
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.out + r.err, "");
+	{
+		BClipboard clipboard("system");
+		ASSERT_TRUE(clipboard.Lock());
+		EXPECT_TRUE(clipboard.Data()->IsEmpty());
+		clipboard.Unlock();
+	}
+	EXPECT_EQ(run_tracker({"clipboard"}).out.find("text/plain"),
+		std::string::npos);
+}
+
+TEST_F(HostToolsTest, ClipboardOutOfReachExitsOne)
+{
+	// A boot volume that is a plain file holds no clipboard store.
+	std::string blocked = make_file("not-a-volume");
+	process_options options;
+	options.env = {"BE_BOOT_VOLUME=" + blocked};
+	for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+			 {"clipboard"}, {"clipboard", "clear"}, {"clipboard", "text", "x"}}) {
+		process_result r = run_tracker(args, options);
+		EXPECT_EQ(r.status, 1);
+		EXPECT_EQ(r.out, "");
+		EXPECT_EQ(r.err,
+			"tracker: clipboard: cannot reach the clipboard store\n");
+	}
+}
+
+TEST_F(HostToolsTest, HelpGoesToStandardOutput)
+{
+	for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+			 {"--help"}, {"-h"}, {"run", "--help"}, {"run", "x", "-h"},
+			 {"list", "--help"}, {"attr", "--help"}, {"attr", "set", "-h"},
+			 {"clipboard", "-h"}}) {
+		SCOPED_TRACE(args[0]);
+		process_result r = run_tracker(args);
+		EXPECT_EQ(r.status, 0);
+		EXPECT_EQ(r.err, "");
+		EXPECT_EQ(r.out.rfind("usage: tracker ", 0), 0u) << r.out;
+	}
+}
+
+TEST_F(HostToolsTest, BadCommandLinesGetASynopsisAndExitTwo)
+{
+	struct misuse {
+		std::vector<std::string> args;
+		std::string problem;
+		std::string synopsis; // the start of the synopsis that follows
+	} cases[] = {
+		{{}, "no command named", "usage: tracker run "},
+		{{"frob"}, "unknown command 'frob'", "usage: tracker run "},
+		{{"run"}, "run: no add-on named", "usage: tracker run "},
+		{{"run", "--bogus"}, "run: unknown option '--bogus'",
+			"usage: tracker run "},
+		{{"run", "-x"}, "run: unknown option '-x'", "usage: tracker run "},
+		{{"run", "addon", "--folder"}, "run: option '--folder' needs a value",
+			"usage: tracker run "},
+		{{"list", "extra"}, "list: too many arguments", "usage: tracker list"},
+		{{"attr"}, "attr: no action named", "usage: tracker attr "},
+		{{"attr", "frob", "f"}, "attr: unknown action 'frob'",
+			"usage: tracker attr "},
+		{{"attr", "get", "f"}, "attr get: no attribute NAME named",
+			"usage: tracker attr "},
+		{{"attr", "list"}, "attr list: no FILE named", "usage: tracker attr "},
+		{{"attr", "rm", "f", "n", "x"}, "attr rm: too many arguments",
+			"usage: tracker attr "},
+		{{"attr", "set", "f", "n"},
+			"attr set: give one of --string, --value or --from",
+			"usage: tracker attr "},
+		{{"attr", "set", "f", "n", "-s", "a", "-v", "b"},
+			"attr set: give one of --string, --value or --from",
+			"usage: tracker attr "},
+		{{"attr", "set", "f", "n", "-t", "CSTRX", "-v", "b"},
+			"attr set: the type code 'CSTRX' is not four characters",
+			"usage: tracker attr "},
+		{{"attr", "get", "f", "n", "-s", "x"}, "attr get: takes no value or type",
+			"usage: tracker attr "},
+		{{"clipboard", "text"}, "clipboard text: no TEXT given",
+			"usage: tracker clipboard"},
+		{{"clipboard", "paste"}, "clipboard: unknown action 'paste'",
+			"usage: tracker clipboard"},
+	};
+	for (const misuse& c : cases) {
+		SCOPED_TRACE(c.problem);
+		process_result r = run_tracker(c.args);
+		EXPECT_EQ(r.status, 2);
+		EXPECT_EQ(r.out, "");
+		std::string first = "tracker: " + c.problem + "\n";
+		EXPECT_EQ(r.err.substr(0, first.size()), first) << r.err;
+		EXPECT_EQ(r.err.substr(first.size(), c.synopsis.size()), c.synopsis);
+	}
+}
+
+} // namespace
