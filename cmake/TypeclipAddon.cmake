@@ -40,15 +40,16 @@ if(NOT EXISTS ${TYPECLIP_START_SOURCE})
   message(FATAL_ERROR "no program entry for ${CMAKE_SYSTEM_PROCESSOR}")
 endif()
 
-# typeclip_addon(NAME SOURCES src... LIBS part...)
+# typeclip_addon(NAME [TEST] SOURCES src... LIBS part...)
 # One deliverable: a single file in bin/ that Tracker loads as an add-on
 # image and that runs as a program. It is linked as a shared object (the C
 # library refuses to load a position-independent executable as a library)
 # and given a program interpreter and an entry of its own, so that the
 # kernel can start it too. The build then attaches its application
-# resources after the ELF image.
+# resources after the ELF image. With TEST it lands in tests/ and is not
+# installed.
 function(typeclip_addon name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "TEST" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} SHARED ${A_SOURCES}
     ${TYPECLIP_START_SOURCE}
     ${PROJECT_SOURCE_DIR}/frame/addon_interp.c)
@@ -67,5 +68,10 @@ function(typeclip_addon name)
     COMMAND rsrc attach $<TARGET_FILE:${name}>
     COMMENT "Attaching the application resources to ${name}"
     VERBATIM)
-  install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(A_TEST)
+    set_target_properties(${name} PROPERTIES
+      LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  else()
+    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
 endfunction()
