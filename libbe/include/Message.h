@@ -107,6 +107,8 @@ public:
 	uint32 what;
 
 private:
+	void _PrintTo(int depth) const;
+
 	BPrivate::MessageBody* fBody;
 };
 

@@ -1,0 +1,601 @@
+#include <Message.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <new>
+#include <string>
+
+#include <Entry.h>
+#include <Path.h>
+#include <String.h>
+
+#include "message_body.h"
+#include "message_flat.h"
+
+using BPrivate::MessageBody;
+using BPrivate::MessageField;
+
+namespace {
+
+// The bytes of a value of a fixed-size number type, when it has that size.
+template <typename T>
+status_t
+find_number(const BMessage* message, const char* name, type_code type,
+	int32 index, T* value)
+{
+	if (value == NULL)
+		return B_BAD_VALUE;
+	const void* data;
+	ssize_t size;
+	status_t status = message->FindData(name, type, index, &data, &size);
+	if (status != B_OK)
+		return status;
+	if (size != sizeof(T))
+		return B_BAD_DATA;
+	memcpy(value, data, sizeof(T));
+	return B_OK;
+}
+
+bool
+is_text_type(type_code type)
+{
+	return type == B_STRING_TYPE || type == B_MIME_TYPE
+		|| type == B_MIME_STRING_TYPE || type == B_ASCII_TYPE;
+}
+
+void
+print_indent(int depth)
+{
+	for (int i = 0; i < depth; i++)
+		fputc('\t', stdout);
+}
+
+void
+print_type(type_code type)
+{
+	char code[4] = {(char)(type >> 24), (char)(type >> 16), (char)(type >> 8),
+		(char)type};
+	bool printable = true;
+	for (char c : code)
+		printable = printable && c >= 0x20 && c <= 0x7e;
+	if (printable)
+		fwrite(code, 1, 4, stdout);
+	else
+		printf("0x%08x", (unsigned)type);
+}
+
+void
+print_bytes(const char* data, size_t size)
+{
+	printf("%zu %s", size, size == 1 ? "byte" : "bytes");
+	if (size == 0)
+		return;
+	fputc(':', stdout);
+	const size_t kShown = 16;
+	for (size_t i = 0; i < size && i < kShown; i++)
+		printf(" %02x", (unsigned)(unsigned char)data[i]);
+	if (size > kShown)
+		fputs(" ...", stdout);
+}
+
+void
+print_value(const MessageField& field, int32 index)
+{
+	printf("[%d] ", (int)index);
+	if (field.type == B_REF_TYPE) {
+		const entry_ref& ref = field.refs[index];
+		BPath path;
+		if (ref.name == NULL)
+			fputs("(empty ref)", stdout);
+		else if (path.SetTo(&ref) == B_OK)
+			fputs(path.Path(), stdout);
+		else {
+			printf("(ref %lld, %lld, \"", (long long)ref.device,
+				(long long)ref.directory);
+			fputs(ref.name, stdout);
+			fputs("\")", stdout);
+		}
+		fputc('\n', stdout);
+		return;
+	}
+
+	size_t size;
+	const char* value = field.ValueAt(index, &size);
+	if (is_text_type(field.type)) {
+		size_t length = strnlen(value, size);
+		fputc('"', stdout);
+		fwrite(value, 1, length, stdout);
+		fputc('"', stdout);
+		if (size != length + 1)
+			printf(" (%zu bytes)", size);
+	} else if ((field.type == B_INT32_TYPE || field.type == B_UINT32_TYPE)
+		&& size == 4) {
+		int32 number;
+		memcpy(&number, value, 4);
+		if (field.type == B_INT32_TYPE)
+			printf("%d", (int)number);
+		else
+			printf("%u", (unsigned)number);
+	} else if (field.type == B_BOOL_TYPE && size == 1) {
+		fputs(value[0] != 0 ? "true" : "false", stdout);
+	} else {
+		print_bytes(value, size);
+	}
+	fputc('\n', stdout);
+}
+
+// Nested messages come from outside too: past this depth they show as data,
+// so that a deep chain cannot exhaust the stack.
+const int kMaxPrintDepth = 16;
+
+} // namespace
+
+BMessage::BMessage()
+	: what(0), fBody(new MessageBody)
+{
+}
+
+BMessage::BMessage(uint32 what)
+	: what(what), fBody(new MessageBody)
+{
+}
+
+BMessage::BMessage(const BMessage& message)
+	: what(message.what), fBody(new MessageBody(*message.fBody))
+{
+}
+
+BMessage::~BMessage()
+{
+	delete fBody;
+}
+
+BMessage&
+BMessage::operator=(const BMessage& message)
+{
+	if (this != &message) {
+		*fBody = *message.fBody;
+		what = message.what;
+	}
+	return *this;
+}
+
+status_t
+BMessage::GetInfo(const char* name, type_code* typeFound,
+	int32* countFound) const
+{
+	if (name == NULL)
+		return B_BAD_VALUE;
+	const MessageField* field = fBody->Find(name);
+	if (field == NULL)
+		return B_NAME_NOT_FOUND;
+	if (typeFound != NULL)
+		*typeFound = field->type;
+	if (countFound != NULL)
+		*countFound = field->Count();
+	return B_OK;
+}
+
+status_t
+BMessage::GetInfo(const char* name, type_code* typeFound,
+	bool* fixedSize) const
+{
+	if (name == NULL)
+		return B_BAD_VALUE;
+	const MessageField* field = fBody->Find(name);
+	if (field == NULL)
+		return B_NAME_NOT_FOUND;
+	if (typeFound != NULL)
+		*typeFound = field->type;
+	if (fixedSize != NULL)
+		*fixedSize = field->fixedSize;
+	return B_OK;
+}
+
+status_t
+BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFound,
+	type_code* typeFound, int32* countFound) const
+{
+	bool anyOfType = false;
+	for (const MessageField& field : fBody->Fields()) {
+		if (typeRequested != B_ANY_TYPE && field.type != typeRequested)
+			continue;
+		anyOfType = true;
+		if (index-- != 0)
+			continue;
+		// The platform hands out the name as a non-const pointer; it
+		// stays owned by the message and must not be changed.
+		if (nameFound != NULL)
+			*nameFound = const_cast<char*>(field.name.c_str());
+		if (typeFound != NULL)
+			*typeFound = field.type;
+		if (countFound != NULL)
+			*countFound = field.Count();
+		return B_OK;
+	}
+	return anyOfType ? B_BAD_INDEX : B_BAD_TYPE;
+}
+
+int32
+BMessage::CountNames(type_code type) const
+{
+	if (type == B_ANY_TYPE)
+		return (int32)fBody->CountFields();
+	int32 count = 0;
+	for (const MessageField& field : fBody->Fields())
+		count += field.type == type ? 1 : 0;
+	return count;
+}
+
+bool
+BMessage::IsEmpty() const
+{
+	return fBody->CountFields() == 0;
+}
+
+// The form, one line each, a tab per level of nesting:
+//	BMessage(0x00000000) {
+//		NAME (TYPE, N value[s])
+//			[INDEX] VALUE
+//	}
+// NAME is printed byte for byte. TYPE is the type code as its four
+// characters when they are printable, else 0x%08x. VALUE by type:
+//	CSTR, MIME, MIMS, TEXT	"TEXT" up to the first NUL, byte for byte;
+//		followed by " (N bytes)" when the value is not exactly that text
+//		and its NUL
+//	LONG, ULNG (4 bytes)	the number in decimal
+//	BOOL (1 byte)	true or false
+//	RREF	the entry's path ("/boot/..." inside the boot volume); an empty
+//		ref as (empty ref); one without a path as (ref DEV, DIR, "NAME")
+//	MSGG	the nested message in this same form, its first line after
+//		"[INDEX] " and its fields one level deeper
+//	any other	N bytes: 01 02 ... (at most 16 bytes in hex, then " ..."),
+//		or "1 byte: 01"; no data gives "0 bytes"
+void
+BMessage::PrintToStream() const
+{
+	_PrintTo(0);
+}
+
+// The first line continues the current one: the caller has indented it.
+void
+BMessage::_PrintTo(int depth) const
+{
+	printf("BMessage(0x%08x) {\n", (unsigned)what);
+	for (const MessageField& field : fBody->Fields()) {
+		int32 count = field.Count();
+		print_indent(depth + 1);
+		fwrite(field.name.data(), 1, field.name.size(), stdout);
+		fputs(" (", stdout);
+		print_type(field.type);
+		printf(", %d %s)\n", (int)count, count == 1 ? "value" : "values");
+		for (int32 i = 0; i < count; i++) {
+			print_indent(depth + 2);
+			BMessage nested;
+			bool isMessage = false;
+			if (field.type == B_MESSAGE_TYPE && depth < kMaxPrintDepth) {
+				size_t size;
+				const char* value = field.ValueAt(i, &size);
+				isMessage = nested.Unflatten(value, size) == B_OK;
+			}
+			if (isMessage) {
+				printf("[%d] ", (int)i);
+				nested._PrintTo(depth + 2);
+			} else {
+				print_value(field, i);
+			}
+		}
+	}
+	print_indent(depth);
+	fputs("}\n", stdout);
+}
+
+status_t
+BMessage::MakeEmpty()
+{
+	fBody->MakeEmpty();
+	return B_OK;
+}
+
+status_t
+BMessage::RemoveName(const char* name)
+{
+	if (name == NULL)
+		return B_BAD_VALUE;
+	return fBody->RemoveField(name) ? B_OK : B_NAME_NOT_FOUND;
+}
+
+status_t
+BMessage::AddData(const char* name, type_code type, const void* data,
+	ssize_t numBytes, bool isFixedSize, int32 count)
+{
+	(void)count; // only a hint of how many values will follow
+	if (name == NULL || data == NULL || numBytes < 0 || strlen(name) > 255)
+		return B_BAD_VALUE;
+	if (type == B_REF_TYPE) {
+		// Ref data is the flattened form of a ref: its path text.
+		entry_ref ref;
+		const char* text = (const char*)data;
+		if (numBytes == 0 || text[numBytes - 1] != '\0')
+			return B_BAD_VALUE;
+		status_t status = get_ref_for_path(text, &ref);
+		if (status != B_OK)
+			return status;
+		return AddRef(name, &ref);
+	}
+
+	MessageField* field = fBody->Find(name);
+	bool created = field == NULL;
+	if (created) {
+		// A fixed-size value of no bytes has no flattened form.
+		if (isFixedSize && numBytes == 0)
+			return B_BAD_VALUE;
+		field = fBody->AddField(name, type, isFixedSize);
+		if (field == NULL)
+			return B_NO_MEMORY;
+	} else if (field->type != type) {
+		return B_BAD_TYPE;
+	}
+	status_t status = field->AppendValue(data, numBytes);
+	if (status != B_OK && created)
+		fBody->RemoveField(name);
+	return status;
+}
+
+status_t
+BMessage::AddString(const char* name, const char* string)
+{
+	if (string == NULL)
+		return B_BAD_VALUE;
+	return AddData(name, B_STRING_TYPE, string, strlen(string) + 1, false);
+}
+
+status_t
+BMessage::AddString(const char* name, const BString& string)
+{
+	return AddData(name, B_STRING_TYPE, string.String(), string.Length() + 1,
+		false);
+}
+
+status_t
+BMessage::AddRef(const char* name, const entry_ref* ref)
+{
+	if (name == NULL || ref == NULL || strlen(name) > 255)
+		return B_BAD_VALUE;
+	MessageField* field = fBody->Find(name);
+	bool created = field == NULL;
+	if (created) {
+		field = fBody->AddField(name, B_REF_TYPE, false);
+		if (field == NULL)
+			return B_NO_MEMORY;
+	} else if (field->type != B_REF_TYPE) {
+		return B_BAD_TYPE;
+	}
+	try {
+		field->refs.push_back(*ref);
+	} catch (const std::bad_alloc&) {
+		if (created)
+			fBody->RemoveField(name);
+		return B_NO_MEMORY;
+	}
+	return B_OK;
+}
+
+status_t
+BMessage::AddInt32(const char* name, int32 value)
+{
+	return AddData(name, B_INT32_TYPE, &value, sizeof(value), true);
+}
+
+status_t
+BMessage::AddBool(const char* name, bool value)
+{
+	// One byte, as the platform flattens a bool.
+	uint8 byte = value ? 1 : 0;
+	return AddData(name, B_BOOL_TYPE, &byte, 1, true);
+}
+
+status_t
+BMessage::AddMessage(const char* name, const BMessage* message)
+{
+	if (message == NULL)
+		return B_BAD_VALUE;
+	std::string flat;
+	status_t status = BPrivate::flatten_message(message->what,
+		*message->fBody, &flat);
+	if (status != B_OK)
+		return status;
+	return AddData(name, B_MESSAGE_TYPE, flat.data(), flat.size(), false);
+}
+
+status_t
+BMessage::FindData(const char* name, type_code type, int32 index,
+	const void** data, ssize_t* numBytes) const
+{
+	if (name == NULL || data == NULL)
+		return B_BAD_VALUE;
+	const MessageField* field = fBody->Find(name);
+	if (field == NULL)
+		return B_NAME_NOT_FOUND;
+	if (type != B_ANY_TYPE && field->type != type)
+		return B_BAD_TYPE;
+	if (index < 0 || index >= field->Count())
+		return B_BAD_INDEX;
+	if (field->type == B_REF_TYPE) {
+		// Refs are kept as entry_refs: the data is the ref itself.
+		*data = &field->refs[index];
+		if (numBytes != NULL)
+			*numBytes = sizeof(entry_ref);
+		return B_OK;
+	}
+	size_t size;
+	*data = field->ValueAt(index, &size);
+	if (numBytes != NULL)
+		*numBytes = (ssize_t)size;
+	return B_OK;
+}
+
+status_t
+BMessage::FindData(const char* name, type_code type, const void** data,
+	ssize_t* numBytes) const
+{
+	return FindData(name, type, 0, data, numBytes);
+}
+
+status_t
+BMessage::FindString(const char* name, const char** string) const
+{
+	return FindString(name, 0, string);
+}
+
+status_t
+BMessage::FindString(const char* name, int32 index, const char** string) const
+{
+	if (string == NULL)
+		return B_BAD_VALUE;
+	const void* data;
+	status_t status = FindData(name, B_STRING_TYPE, index, &data, NULL);
+	if (status != B_OK)
+		return status;
+	// Every variable-size value is kept with a NUL after it, so the text
+	// ends at the value's first NUL at the latest.
+	*string = (const char*)data;
+	return B_OK;
+}
+
+status_t
+BMessage::FindString(const char* name, BString* string) const
+{
+	return FindString(name, 0, string);
+}
+
+status_t
+BMessage::FindString(const char* name, int32 index, BString* string) const
+{
+	if (string == NULL)
+		return B_BAD_VALUE;
+	const char* text;
+	status_t status = FindString(name, index, &text);
+	if (status == B_OK)
+		string->SetTo(text);
+	return status;
+}
+
+status_t
+BMessage::FindRef(const char* name, entry_ref* ref) const
+{
+	return FindRef(name, 0, ref);
+}
+
+status_t
+BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
+{
+	if (ref == NULL)
+		return B_BAD_VALUE;
+	const void* data;
+	status_t status = FindData(name, B_REF_TYPE, index, &data, NULL);
+	if (status != B_OK)
+		return status;
+	*ref = *(const entry_ref*)data;
+	return B_OK;
+}
+
+status_t
+BMessage::FindInt32(const char* name, int32* value) const
+{
+	return find_number(this, name, B_INT32_TYPE, 0, value);
+}
+
+status_t
+BMessage::FindInt32(const char* name, int32 index, int32* value) const
+{
+	return find_number(this, name, B_INT32_TYPE, index, value);
+}
+
+status_t
+BMessage::FindBool(const char* name, bool* value) const
+{
+	uint8 byte;
+	status_t status = find_number(this, name, B_BOOL_TYPE, 0, &byte);
+	if (status == B_OK)
+		*value = byte != 0;
+	return status;
+}
+
+status_t
+BMessage::FindMessage(const char* name, BMessage* message) const
+{
+	return FindMessage(name, 0, message);
+}
+
+status_t
+BMessage::FindMessage(const char* name, int32 index, BMessage* message) const
+{
+	if (message == NULL)
+		return B_BAD_VALUE;
+	const void* data;
+	ssize_t size;
+	status_t status = FindData(name, B_MESSAGE_TYPE, index, &data, &size);
+	if (status != B_OK)
+		return status;
+	BMessage found;
+	status = found.Unflatten((const char*)data, size);
+	if (status == B_OK)
+		*message = found;
+	return status;
+}
+
+ssize_t
+BMessage::FlattenedSize() const
+{
+	std::string flat;
+	status_t status = BPrivate::flatten_message(what, *fBody, &flat);
+	return status == B_OK ? (ssize_t)flat.size() : (ssize_t)status;
+}
+
+status_t
+BMessage::Flatten(char* buffer, ssize_t size) const
+{
+	if (buffer == NULL || size < 0)
+		return B_BAD_VALUE;
+	std::string flat;
+	status_t status = BPrivate::flatten_message(what, *fBody, &flat);
+	if (status != B_OK)
+		return status;
+	if ((size_t)size < flat.size())
+		return B_NO_MEMORY;
+	memcpy(buffer, flat.data(), flat.size());
+	return B_OK;
+}
+
+status_t
+BMessage::Unflatten(const char* flatBuffer)
+{
+	if (flatBuffer == NULL) {
+		MakeEmpty();
+		return B_BAD_VALUE;
+	}
+	ssize_t size = BPrivate::flattened_size_field(flatBuffer);
+	if (size < 0) {
+		MakeEmpty();
+		return B_BAD_DATA;
+	}
+	return Unflatten(flatBuffer, size);
+}
+
+status_t
+BMessage::Unflatten(const char* buffer, ssize_t size)
+{
+	if (buffer == NULL || size < 0) {
+		MakeEmpty();
+		return B_BAD_VALUE;
+	}
+	status_t status = BPrivate::unflatten_message(buffer, size, &what, fBody);
+	if (status != B_OK) {
+		MakeEmpty();
+		what = 0;
+	}
+	return status;
+}
+

@@ -1,0 +1,467 @@
+#include "message_flat.h"
+
+#include <byteswap.h>
+#include <string.h>
+
+#include <new>
+
+#include <Entry.h>
+#include <Path.h>
+#include <TypeConstants.h>
+
+#include "boot_volume.h"
+#include "message_body.h"
+
+namespace BPrivate {
+
+namespace {
+
+const uint32 kMagic = 'FOB1';
+const size_t kHeaderSize = 17; // magic, checksum, size, what, flags
+
+// Header flags
+const uint8 kHeaderValid = 0x01;
+const uint8 kHeaderHasTarget = 0x02;
+const uint8 kHeaderHasReply = 0x04;
+
+// Field flags
+const uint8 kFieldValid = 0x01;
+const uint8 kFieldMiniData = 0x02;
+const uint8 kFieldFixedSize = 0x04;
+const uint8 kFieldSingleItem = 0x08;
+
+// The header checksum: the bytes read as big-endian 32-bit groups, a short
+// tail as one big-endian number, summed modulo 2^32.
+uint32
+header_checksum(const uint8* data, size_t size)
+{
+	uint32 sum = 0;
+	size_t i = 0;
+	for (; i + 4 <= size; i += 4) {
+		sum += (uint32)data[i] << 24 | (uint32)data[i + 1] << 16
+			| (uint32)data[i + 2] << 8 | data[i + 3];
+	}
+	uint32 tail = 0;
+	for (; i < size; i++)
+		tail = tail << 8 | data[i];
+	return sum + tail;
+}
+
+void
+put_u32(std::string* out, uint32 value)
+{
+	char bytes[4] = {(char)value, (char)(value >> 8), (char)(value >> 16),
+		(char)(value >> 24)};
+	out->append(bytes, 4);
+}
+
+void
+put_u8(std::string* out, uint8 value)
+{
+	out->push_back((char)value);
+}
+
+// The text a ref is flattened as.
+status_t
+ref_text(const entry_ref& ref, std::string* text)
+{
+	if (ref.name == NULL) {
+		text->clear();
+		return B_OK;
+	}
+	BPath path;
+	status_t status = path.SetTo(&ref);
+	if (status != B_OK)
+		return status;
+	*text = host_path_for(path.Path());
+	return B_OK;
+}
+
+// Append one variable-size item: its length, its bytes, zero padding up to
+// a multiple of 8 of 4 + length.
+void
+put_item(std::string* out, const char* data, size_t size)
+{
+	put_u32(out, (uint32)size);
+	out->append(data, size);
+	out->append((8 - (4 + size) % 8) % 8, '\0');
+}
+
+status_t
+flatten_field_data(const MessageField& field, std::string* data)
+{
+	if (field.type == B_REF_TYPE) {
+		std::string text;
+		for (const entry_ref& ref : field.refs) {
+			status_t status = ref_text(ref, &text);
+			if (status != B_OK)
+				return status;
+			if (text.size() >= (size_t)INT32_MAX)
+				return B_BAD_VALUE;
+			put_item(data, text.c_str(), text.size() + 1);
+		}
+	} else if (field.fixedSize) {
+		data->append(field.bytes.data(), field.bytes.size());
+	} else {
+		for (int32 i = 0; i < field.Count(); i++) {
+			size_t size;
+			const char* value = field.ValueAt(i, &size);
+			if (size >= (size_t)INT32_MAX)
+				return B_BAD_VALUE;
+			put_item(data, value, size);
+		}
+	}
+	return data->size() <= (size_t)INT32_MAX ? B_OK : B_BAD_VALUE;
+}
+
+// Reads the flattened bytes in the message's byte order, never past the
+// end: every read that does not fit fails.
+class Reader {
+public:
+	Reader(const uint8* data, size_t size, bool swap)
+		: fData(data), fSize(size), fPosition(0), fSwap(swap)
+	{
+	}
+
+	size_t Position() const { return fPosition; }
+	size_t Remaining() const { return fSize - fPosition; }
+	const uint8* Here() const { return fData + fPosition; }
+
+	bool Skip(size_t count)
+	{
+		if (count > Remaining())
+			return false;
+		fPosition += count;
+		return true;
+	}
+
+	bool ReadU8(uint8* value)
+	{
+		if (Remaining() < 1)
+			return false;
+		*value = fData[fPosition++];
+		return true;
+	}
+
+	bool ReadU32(uint32* value)
+	{
+		if (Remaining() < 4)
+			return false;
+		uint32 raw;
+		memcpy(&raw, fData + fPosition, 4);
+		fPosition += 4;
+		*value = fSwap ? bswap_32(raw) : raw;
+		return true;
+	}
+
+	bool ReadI32(int32* value)
+	{
+		uint32 raw;
+		if (!ReadU32(&raw))
+			return false;
+		*value = (int32)raw;
+		return true;
+	}
+
+	bool Swapped() const { return fSwap; }
+
+private:
+	const uint8* fData;
+	size_t fSize;
+	size_t fPosition;
+	bool fSwap;
+};
+
+// Whether the message was written in the other byte order; false with
+// *valid false when the magic is neither.
+bool
+byte_order_of(const char* buffer, bool* valid)
+{
+	uint32 raw;
+	memcpy(&raw, buffer, 4);
+	*valid = raw == kMagic || bswap_32(raw) == kMagic;
+	return raw != kMagic;
+}
+
+// Swap fixed-size values of the number types to this machine's order.
+void
+swap_values(type_code type, char* data, size_t itemSize, size_t count)
+{
+	size_t width;
+	switch (type) {
+		case B_INT16_TYPE:
+		case B_UINT16_TYPE:
+			width = 2;
+			break;
+		case B_INT32_TYPE:
+		case B_UINT32_TYPE:
+		case B_FLOAT_TYPE:
+		case B_SIZE_T_TYPE:
+		case B_SSIZE_T_TYPE:
+		case B_TIME_TYPE:
+			width = 4;
+			break;
+		case B_INT64_TYPE:
+		case B_UINT64_TYPE:
+		case B_DOUBLE_TYPE:
+		case B_OFF_T_TYPE:
+			width = 8;
+			break;
+		default:
+			return;
+	}
+	if (itemSize != width)
+		return;
+	for (size_t i = 0; i < count; i++) {
+		char* value = data + i * width;
+		for (size_t a = 0, b = width - 1; a < b; a++, b--) {
+			char c = value[a];
+			value[a] = value[b];
+			value[b] = c;
+		}
+	}
+}
+
+// Read one ref item: an empty text is an empty ref, any other must be an
+// absolute path. A path whose folder is gone reads as an empty ref: the
+// data is sound, the entry is just no longer there.
+status_t
+read_ref(const char* value, size_t size, MessageField* field)
+{
+	if (size == 0 || value[size - 1] != '\0' || strlen(value) != size - 1)
+		return B_BAD_DATA;
+	if (size > 1 && value[0] != '/')
+		return B_BAD_DATA;
+	try {
+		entry_ref& ref = field->refs.emplace_back();
+		if (size > 1 && get_ref_for_path(value, &ref) != B_OK)
+			ref = entry_ref();
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	return B_OK;
+}
+
+status_t
+read_fields(Reader& reader, MessageBody* body)
+{
+	while (true) {
+		uint8 flags;
+		if (!reader.ReadU8(&flags))
+			return B_BAD_DATA;
+		if ((flags & kFieldValid) == 0)
+			return B_OK; // the terminator
+
+		uint32 type;
+		int32 count;
+		int32 dataSize;
+		uint8 nameLength;
+		if (!reader.ReadU32(&type))
+			return B_BAD_DATA;
+		if ((flags & kFieldMiniData) != 0) {
+			uint8 small;
+			if ((flags & kFieldSingleItem) != 0)
+				count = 1;
+			else if (reader.ReadU8(&small))
+				count = small;
+			else
+				return B_BAD_DATA;
+			if (!reader.ReadU8(&small))
+				return B_BAD_DATA;
+			dataSize = small;
+		} else {
+			if ((flags & kFieldSingleItem) != 0)
+				count = 1;
+			else if (!reader.ReadI32(&count))
+				return B_BAD_DATA;
+			if (!reader.ReadI32(&dataSize))
+				return B_BAD_DATA;
+		}
+		if (!reader.ReadU8(&nameLength) || nameLength > reader.Remaining())
+			return B_BAD_DATA;
+		std::string name((const char*)reader.Here(), nameLength);
+		reader.Skip(nameLength);
+		if (count <= 0 || dataSize <= 0
+			|| (size_t)dataSize > reader.Remaining())
+			return B_BAD_DATA;
+		if (body->Find(name) != NULL)
+			return B_BAD_DATA; // a name appears once in a message
+		const char* data = (const char*)reader.Here();
+		reader.Skip(dataSize);
+
+		bool fixedSize = (flags & kFieldFixedSize) != 0;
+		if (fixedSize && (type == B_REF_TYPE || dataSize % count != 0))
+			return B_BAD_DATA;
+		// Every variable-size item takes at least its 4-byte length, so a
+		// count that the data cannot hold is refused before anything is
+		// reserved for it.
+		if (!fixedSize && count > dataSize / 4)
+			return B_BAD_DATA;
+
+		MessageField* field = body->AddField(name, type, fixedSize);
+		if (field == NULL)
+			return B_NO_MEMORY;
+		if (fixedSize) {
+			try {
+				field->itemSize = dataSize / count;
+				field->bytes.assign(data, data + dataSize);
+			} catch (const std::bad_alloc&) {
+				return B_NO_MEMORY;
+			}
+			if (reader.Swapped())
+				swap_values(type, field->bytes.data(), field->itemSize, count);
+			continue;
+		}
+
+		Reader items((const uint8*)data, dataSize, reader.Swapped());
+		try {
+			if (type == B_REF_TYPE)
+				field->refs.reserve(count);
+			else
+				field->ends.reserve(count);
+		} catch (const std::bad_alloc&) {
+			return B_NO_MEMORY;
+		}
+		for (int32 i = 0; i < count; i++) {
+			int32 length;
+			if (!items.ReadI32(&length) || length < 0
+				|| (size_t)length > items.Remaining())
+				return B_BAD_DATA;
+			const char* value = (const char*)items.Here();
+			items.Skip(length);
+			// Padding: its content means nothing (R5 leaves stale bytes
+			// there); the last item's may be cut short.
+			size_t padding = (8 - (4 + (size_t)length) % 8) % 8;
+			items.Skip(padding < items.Remaining() ? padding
+												   : items.Remaining());
+			status_t status = type == B_REF_TYPE
+				? read_ref(value, length, field)
+				: field->AppendValue(value, length);
+			if (status != B_OK)
+				return status;
+		}
+		if (items.Remaining() != 0)
+			return B_BAD_DATA;
+	}
+}
+
+} // namespace
+
+status_t
+flatten_message(uint32 what, const MessageBody& body, std::string* out)
+{
+	try {
+		std::string flat;
+		put_u32(&flat, kMagic);
+		put_u32(&flat, 0); // checksum, filled in below
+		put_u32(&flat, 0); // size, filled in below
+		put_u32(&flat, what);
+		put_u8(&flat, kHeaderValid);
+
+		std::string data;
+		for (const MessageField& field : body.Fields()) {
+			data.clear();
+			status_t status = flatten_field_data(field, &data);
+			if (status != B_OK)
+				return status;
+			int32 count = field.Count();
+			bool mini = count <= 255 && data.size() <= 255;
+			uint8 flags = kFieldValid;
+			if (mini)
+				flags |= kFieldMiniData;
+			if (field.fixedSize)
+				flags |= kFieldFixedSize;
+			if (count == 1)
+				flags |= kFieldSingleItem;
+			put_u8(&flat, flags);
+			put_u32(&flat, field.type);
+			if (count != 1) {
+				if (mini)
+					put_u8(&flat, (uint8)count);
+				else
+					put_u32(&flat, (uint32)count);
+			}
+			if (mini)
+				put_u8(&flat, (uint8)data.size());
+			else
+				put_u32(&flat, (uint32)data.size());
+			put_u8(&flat, (uint8)field.name.size());
+			flat.append(field.name);
+			flat.append(data);
+			if (flat.size() >= (size_t)INT32_MAX)
+				return B_BAD_VALUE;
+		}
+		put_u8(&flat, 0); // the terminator
+
+		uint32 size = (uint32)flat.size();
+		memcpy(&flat[8], &size, 4);
+		uint32 checksum = header_checksum((const uint8*)flat.data() + 8,
+			kHeaderSize - 8);
+		memcpy(&flat[4], &checksum, 4);
+		*out = std::move(flat);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	return B_OK;
+}
+
+status_t
+unflatten_message(const char* buffer, size_t size, uint32* what,
+	MessageBody* body)
+{
+	if (size < kHeaderSize + 1)
+		return B_BAD_DATA;
+	bool valid;
+	bool swap = byte_order_of(buffer, &valid);
+	if (!valid)
+		return B_BAD_DATA;
+
+	Reader reader((const uint8*)buffer, size, swap);
+	uint32 magic, checksum, readWhat;
+	int32 flatSize;
+	uint8 flags;
+	reader.ReadU32(&magic);
+	reader.ReadU32(&checksum);
+	reader.ReadI32(&flatSize);
+	reader.ReadU32(&readWhat);
+	reader.ReadU8(&flags);
+	if (flatSize < (int32)kHeaderSize + 1 || (size_t)flatSize > size)
+		return B_BAD_DATA;
+
+	// From here on nothing past the size the header gives is read.
+	reader = Reader((const uint8*)buffer, flatSize, swap);
+	reader.Skip(kHeaderSize);
+	if ((flags & kHeaderHasTarget) != 0 && !reader.Skip(4))
+		return B_BAD_DATA;
+	if ((flags & kHeaderHasReply) != 0 && !reader.Skip(16))
+		return B_BAD_DATA;
+	if (header_checksum((const uint8*)buffer + 8, reader.Position() - 8)
+		!= checksum)
+		return B_BAD_DATA;
+
+	MessageBody read;
+	status_t status = read_fields(reader, &read);
+	if (status != B_OK)
+		return status;
+	if (reader.Remaining() != 0)
+		return B_BAD_DATA; // the terminator must end the message
+
+	*what = readWhat;
+	*body = std::move(read);
+	return B_OK;
+}
+
+ssize_t
+flattened_size_field(const char* buffer)
+{
+	bool valid;
+	bool swap = byte_order_of(buffer, &valid);
+	if (!valid)
+		return B_BAD_DATA;
+	uint32 raw;
+	memcpy(&raw, buffer + 8, 4);
+	int32 size = (int32)(swap ? bswap_32(raw) : raw);
+	return size < 0 ? (ssize_t)B_BAD_DATA : (ssize_t)size;
+}
+
+} // namespace BPrivate
