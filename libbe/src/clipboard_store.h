@@ -1,0 +1,66 @@
+// The store behind a BClipboard: one file per clipboard in a private folder
+// of the boot volume, locked across threads and processes.
+#ifndef LIBBE_CLIPBOARD_STORE_H
+#define LIBBE_CLIPBOARD_STORE_H
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <Message.h>
+#include <SupportDefs.h>
+
+namespace BPrivate {
+
+// The folder "/boot/home/config/settings/typeclip/clipboard" (mode 0700)
+// holds the store file NAME (mode 0600): an 8-byte header (the magic
+// "TCB1" and the commit count, little-endian) and the flattened data
+// message. A store that is missing, short, damaged, not a plain file or
+// not the user's own reads as an empty message with count 0.
+//
+// The lock is a recursive mutex for the threads of this process and
+// flock on the folder itself for other processes: the kernel drops it when
+// its holder dies, and taking it never needs to write into the folder.
+class ClipboardStore {
+public:
+	explicit ClipboardStore(const char* name);
+	~ClipboardStore();
+
+	const char* Name() const { return fName.c_str(); }
+
+	// Take the lock (nested in one thread) and load the store. False when
+	// the folder cannot be made or opened, is a link or is not the user's.
+	bool Lock();
+	// Release one level; the last drops uncommitted changes.
+	void Unlock();
+	// Whether the calling thread holds the lock.
+	bool IsLocked() const;
+
+	// These need the calling thread to hold the lock.
+	BMessage* Data() { return &fData; }
+	// Write the data message to a new file and rename it over the store.
+	// B_OK, or the failing call's status with the store unchanged.
+	status_t Commit();
+	// Load the store again.
+	void Revert();
+
+	uint32 SystemCount() const { return fCount; }
+
+private:
+	status_t _OpenFolder(int* folder) const;
+	void _Load();
+
+	std::string fName;
+	bool fNameValid;
+	std::recursive_mutex fMutex;
+	std::atomic<std::thread::id> fOwner;
+	int32 fDepth;  // lock levels held by fOwner
+	int fFolder;   // the locked folder while locked, else -1
+	BMessage fData;
+	std::atomic<uint32> fCount;
+};
+
+} // namespace BPrivate
+
+#endif
