@@ -8,6 +8,10 @@ class BEntry;
 class BPath;
 struct entry_ref;
 
+namespace BPrivate {
+class EntryFolder;
+}
+
 class BDirectory : public BNode {
 public:
 	BDirectory();
@@ -52,8 +56,13 @@ private:
 	friend class BEntry;
 	friend class BPrivate::EntryRefAccess;
 
+	status_t _OpenFolder(int folder, const char* name);
+	void _ForgetFolder();
+	status_t _ReadName(const char** name);
+
 	void* fDirStream; // DIR* for the entry listing, or NULL
-	BPrivate::EntryFolder* fFolder; // the folder as refs into it see it
+	// The folder as refs into it see it, made on first use, or NULL.
+	mutable BPrivate::EntryFolder* fFolder;
 };
 
 // Create the folder path and every missing parent, with mode.

@@ -112,8 +112,12 @@ private:
 	friend class BNode;
 	friend class BPrivate::EntryRefAccess;
 
+	virtual status_t _GetMode(mode_t* mode) const;
+	status_t _Rename(int toFolder, const char* toName, bool clobber);
+
 	entry_ref fRef;
 	status_t fCStatus;
+	mode_t fMode; // st_mode seen by SetTo, 0 when nothing exists there
 };
 
 #endif // _ENTRY_H

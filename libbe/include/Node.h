@@ -78,7 +78,11 @@ private:
 	friend class BDirectory;
 	friend class BPrivate::EntryRefAccess;
 
+	status_t _Open(int folder, const char* name);
+	status_t _SetDescriptor(int fd, bool pathOnly);
+
 	int fFd;               // open descriptor, or -1
+	bool fPathOnly;        // fFd is an O_PATH descriptor
 	status_t fCStatus;
 	char* fAttrNames;      // names listed by GetNextAttrName, or NULL
 	size_t fAttrNamesSize;

@@ -57,6 +57,8 @@ public:
 	BPath& operator=(const char* path);
 
 private:
+	status_t _SetText(const char* text);
+
 	char* fName;       // the path text, or NULL
 	status_t fCStatus;
 };

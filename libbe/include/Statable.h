@@ -20,6 +20,11 @@ public:
 	bool IsDirectory() const;
 	// True only for a symbolic link itself (a traversed entry never is one).
 	bool IsSymLink() const;
+
+private:
+	// The file type bits (st_mode) of the entry or node. By default from
+	// GetStat; an entry answers from what its SetTo saw.
+	virtual status_t _GetMode(mode_t* mode) const;
 };
 
 #endif // _STATABLE_H

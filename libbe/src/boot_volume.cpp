@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "errno_status.h"
+#include "host_folders.h"
 
 namespace BPrivate {
 
@@ -45,30 +46,6 @@ std::string configured_folder()
 	return homeText + "/.local/share/typeclip/boot";
 }
 
-// mkdir -p: every missing component is made with mode.
-status_t make_folders(const std::string& folder, mode_t mode)
-{
-	std::string partial;
-	size_t start = 0;
-	while (start <= folder.size()) {
-		size_t end = folder.find('/', start);
-		if (end == std::string::npos)
-			end = folder.size();
-		partial.assign(folder, 0, end);
-		start = end + 1;
-		if (partial.empty() || partial.back() == '/')
-			continue;
-		if (mkdir(partial.c_str(), mode) != 0 && errno != EEXIST)
-			return status_from_errno(errno);
-	}
-	struct stat st;
-	if (stat(folder.c_str(), &st) != 0)
-		return status_from_errno(errno);
-	if (!S_ISDIR(st.st_mode))
-		return B_NOT_A_DIRECTORY;
-	return B_OK;
-}
-
 // The last folder resolved, keyed on the settings' text, so the common
 // call costs a getenv and a string comparison.
 struct volume_cache {
@@ -78,10 +55,12 @@ struct volume_cache {
 	bool valid = false;
 };
 
+// Never destroyed: globals of other images may map paths while the
+// process exits.
 volume_cache& cache()
 {
-	static volume_cache sCache;
-	return sCache;
+	static volume_cache* sCache = new volume_cache;
+	return *sCache;
 }
 
 // The resolved folder, or on failure the configured text itself, so paths
@@ -98,7 +77,7 @@ status_t volume_folder(std::string* folder)
 	}
 
 	*folder = configured;
-	status_t status = make_folders(configured, 0755);
+	status_t status = make_host_folders(configured, 0755);
 	if (status != B_OK)
 		return status;
 	char resolved[PATH_MAX];
