@@ -58,7 +58,11 @@ function(typeclip_addon name)
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX "" OUTPUT_NAME ${name}
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin
-    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    # A deliverable moves itself out of bin/: it then finds the platform
+    # layer where it was built or installed.
+    BUILD_RPATH "$ORIGIN/../lib;${PROJECT_BINARY_DIR}/lib"
+    INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR};${CMAKE_INSTALL_FULL_LIBDIR}")
   target_compile_options(${name} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:-fno-gnu-unique>)
   target_link_options(${name} PRIVATE -Wl,-e,typeclip_start)
