@@ -66,6 +66,57 @@ TEST_F(ResourceTool, ListsTheResourcesTheBuildAttached)
 	EXPECT_EQ(r.out, kProbeListing);
 }
 
+// The five resources of each deliverable, value by value; a second attach
+// leaves each file byte for byte as the build made it.
+TEST_F(ResourceTool, EachDeliverableCarriesItsResources)
+{
+	const std::string common
+		= "1\tMSGG\t1\tBEOS:FILE_TYPES\t18\tmessage size 18 what 0x00000000 "
+		  "fields 0\n";
+	const std::string type
+		= "3\tMIMS\t2\tBEOS:TYPE\t35\t\"application/x-vnd.Be-elfexecutable\"\n";
+	const std::string flags = "5\tAPPF\t1\tBEOS:APP_FLAGS\t4\t0x00000000\n";
+	const std::string system
+		= "; system 0.0.0 variety 0 internal 0 short \"\" long \"\"\n";
+	struct deliverable {
+		const char* name;
+		std::string signature;
+		std::string version;
+	} cases[] = {
+		{"Harrowin",
+			"2\tMIMS\t1\tBEOS:APP_SIG\t42\t"
+			"\"application/x-vnd.Tolvarin-Harrowin-addon\"\n",
+			"4\tAPPV\t1\tBEOS:APP_VERSION\t680\tapp 0.0.1 variety 0 internal 0 "
+			"short \"Harrowin\" long \"Tracker add-on that copies the filetype "
+			"of the first file, in a set of files, to the clipboard,\\nand then "
+			"removes the type of the files.\""},
+		{"Lodestrel",
+			"2\tMIMS\t1\tBEOS:APP_SIG\t43\t"
+			"\"application/x-vnd.Tolvarin-Lodestrel-addon\"\n",
+			"4\tAPPV\t1\tBEOS:APP_VERSION\t680\tapp 0.0.1 variety 0 internal 0 "
+			"short \"Lodestrel\" long \"Tracker add-on that copies the files "
+			"filetype to the clipboard.\""},
+		{"Quennick",
+			"2\tMIMS\t1\tBEOS:APP_SIG\t42\t"
+			"\"application/x-vnd.Tolvarin-Quennick-addon\"\n",
+			"4\tAPPV\t1\tBEOS:APP_VERSION\t680\tapp 0.0.1 variety 0 internal 0 "
+			"short \"Quennick\" long \"Tracker add-on that reads a filetype from "
+			"the clipboard and sets the type of the files you've selected. Used "
+			"in conjunction with Lodestrel.\""},
+	};
+	for (const deliverable& d : cases) {
+		SCOPED_TRACE(d.name);
+		process_result r = rsrc({"list", bin_path(d.name)});
+		EXPECT_EQ(r.status, 0);
+		EXPECT_EQ(r.out, common + d.signature + type + d.version + system + flags);
+
+		std::string copy = path(d.name);
+		fs::copy_file(bin_path(d.name), copy);
+		ASSERT_EQ(rsrc({"attach", copy}).status, 0);
+		EXPECT_TRUE(read_file(copy) == read_file(bin_path(d.name)));
+	}
+}
+
 // Attaching again replaces the set: the file stays byte for byte the same,
 // whether it had the resources, had none, or had anything else after the
 // ELF image.

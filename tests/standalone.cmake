@@ -7,11 +7,11 @@ typeclip_test(resources_format_test SOURCES resources_format.cpp
   LIBS rsrc_format be)
 typeclip_test(resources_tool_test SOURCES resources_tool.cpp
   LIBS rsrc_format)
-add_dependencies(resources_tool_test rsrc standalone_probe)
+add_dependencies(resources_tool_test rsrc standalone_probe Harrowin Lodestrel Quennick)
 
 typeclip_test(standalone_entries_test SOURCES standalone_entries.cpp
   LIBS rsrc_format ${CMAKE_DL_LIBS})
-add_dependencies(standalone_entries_test standalone_probe)
+add_dependencies(standalone_entries_test standalone_probe Harrowin Lodestrel Quennick)
 
 add_library(standalone_support STATIC standalone_support.cpp)
 target_link_libraries(standalone_support PUBLIC typeclip_test_support)
