@@ -1,5 +1,5 @@
-#include <Entry.h>
 #include <Directory.h>
+#include <Entry.h>
 #include <FindDirectory.h>
 #include <Path.h>
 
