@@ -1,0 +1,68 @@
+#include "addons_support.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+std::string AddonTest::run_addon(const std::string& name,
+	const std::vector<std::string>& paths, const std::string& folder)
+{
+	std::vector<std::string> args{"run", bin_path(name), "--folder",
+		folder.empty() ? root() : folder};
+	args.insert(args.end(), paths.begin(), paths.end());
+	process_result result = run_tracker(args);
+	EXPECT_EQ(result.status, 0) << result.err;
+	EXPECT_EQ(result.err, "");
+	return result.out;
+}
+
+std::optional<std::string> AddonTest::type_of(const std::string& path)
+{
+	return get_xattr(path, "user.BEOS:TYPE");
+}
+
+void AddonTest::give_type(const std::string& path, const std::string& bytes)
+{
+	set_xattr(path, "user.BEOS:TYPE", bytes);
+}
+
+std::string AddonTest::clipboard_folder() const
+{
+	return boot() + "/home/config/settings/typeclip/clipboard";
+}
+
+std::string AddonTest::clipboard_dump()
+{
+	process_result result = run_tracker({"clipboard"});
+	EXPECT_EQ(result.status, 0) << result.err;
+	return result.out;
+}
+
+void AddonTest::block_clipboard()
+{
+	fs::create_directories(fs::path(clipboard_folder()).parent_path());
+	write_file(clipboard_folder(), "not a folder");
+}
+
+void AddonTest::freeze_clipboard()
+{
+	// Something must have locked the clipboard once for its folder to exist.
+	if (!fs::exists(clipboard_folder())) {
+		ASSERT_EQ(run_tracker({"clipboard", "clear"}).status, 0);
+	}
+	make_immutable(clipboard_folder());
+}
+
+void AddonTest::thaw_clipboard()
+{
+	make_immutable(clipboard_folder(), false);
+}
+
+void AddonTest::make_immutable(const std::string& path, bool on)
+{
+	process_result result = run_process(
+		{"/usr/bin/chattr", on ? "+i" : "-i", path});
+	ASSERT_EQ(result.status, 0) << result.err;
+}
