@@ -1,0 +1,213 @@
+// Attributes in real extended attributes, read back by the layer and by
+// getfattr, on ext4, on a file system without user xattrs, and on an
+// immutable file.
+#include <Entry.h>
+#include <Node.h>
+#include <StorageDefs.h>
+#include <TypeConstants.h>
+#include <fs_attr.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "process.h"
+#include "scratch.h"
+#include "storage_support.h"
+
+namespace {
+
+class Attributes : public ScratchTest {
+protected:
+	void SetUp() override
+	{
+		ScratchTest::SetUp();
+		fFile = make_file("file", "content");
+		ASSERT_EQ(fNode.SetTo(fFile.c_str()), B_OK);
+	}
+
+	// The value as getfattr, a second reader, shows it.
+	std::string getfattr_value(const std::string& name)
+	{
+		process_result result = run_process({"/usr/bin/getfattr",
+			"--only-values", "-n", "user." + name, fFile});
+		EXPECT_EQ(result.status, 0) << result.err;
+		return result.out;
+	}
+
+	std::string fFile;
+	BNode fNode;
+};
+
+TEST_F(Attributes, WrittenBytesAreStoredExactly)
+{
+	const std::string cases[] = {
+		std::string("text/plain\0", 11),
+		"application/x-no-nul",
+		"",
+		std::string(300, 'a') + std::string("\0z", 2),
+	};
+	for (const std::string& value : cases) {
+		SCOPED_TRACE("value of " + std::to_string(value.size()) + " bytes");
+		ASSERT_EQ(fNode.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, value.data(),
+			value.size()), (ssize_t)value.size());
+		EXPECT_EQ(getfattr_value("BEOS:TYPE"), value);
+		EXPECT_EQ(get_xattr(fFile, "user.BEOS:TYPE"), value);
+
+		attr_info info;
+		ASSERT_EQ(fNode.GetAttrInfo("BEOS:TYPE", &info), B_OK);
+		EXPECT_EQ(info.size, (off_t)value.size());
+		EXPECT_EQ(info.type, (uint32)B_STRING_TYPE);
+
+		// The add-ons read at most 256 bytes: a longer value gives its start.
+		char buffer[256];
+		ssize_t read = fNode.ReadAttr("BEOS:TYPE", B_STRING_TYPE, 0, buffer,
+			sizeof buffer);
+		ASSERT_GE(read, 0);
+		EXPECT_EQ(std::string(buffer, read), value.substr(0, 256));
+	}
+}
+
+TEST_F(Attributes, TypeCodeSurvivesAndForeignValuesAreRaw)
+{
+	ASSERT_EQ(fNode.WriteAttr("ICON", 'MICN', 0, "abcd", 4), 4);
+	ASSERT_EQ(fNode.WriteAttr("ICON", B_MIME_STRING_TYPE, 0, "efg", 3), 3);
+	set_xattr(fFile, "user.comment", "written by another program");
+
+	BNode reopened(fFile.c_str());
+	attr_info info;
+	ASSERT_EQ(reopened.GetAttrInfo("ICON", &info), B_OK);
+	EXPECT_EQ(info.type, (uint32)B_MIME_STRING_TYPE);
+	EXPECT_EQ(info.size, 3);
+	ASSERT_EQ(reopened.GetAttrInfo("comment", &info), B_OK);
+	EXPECT_EQ(info.type, (uint32)B_RAW_TYPE);
+	EXPECT_EQ(info.size, 26);
+
+	// Read whatever code the attribute carries.
+	char buffer[64];
+	ssize_t read = reopened.ReadAttr("comment", B_STRING_TYPE, 0, buffer,
+		sizeof buffer);
+	EXPECT_EQ(std::string(buffer, read > 0 ? read : 0),
+		"written by another program");
+
+	// The kept codes are not names of their own.
+	std::set<std::string> names;
+	char name[B_ATTR_NAME_LENGTH];
+	while (reopened.GetNextAttrName(name) == B_OK)
+		names.insert(name);
+	EXPECT_EQ(names, (std::set<std::string>{"ICON", "comment"}));
+}
+
+TEST_F(Attributes, OffsetsReadAndWriteInsideTheValue)
+{
+	ASSERT_EQ(fNode.WriteAttr("note", B_RAW_TYPE, 0, "0123456789", 10), 10);
+	ASSERT_EQ(fNode.WriteAttr("note", B_RAW_TYPE, 8, "abcd", 4), 4);
+	EXPECT_EQ(get_xattr(fFile, "user.note"), "01234567abcd");
+
+	char buffer[8];
+	EXPECT_EQ(fNode.ReadAttr("note", B_RAW_TYPE, 10, buffer, sizeof buffer), 2);
+	EXPECT_EQ(std::string(buffer, 2), "cd");
+	EXPECT_EQ(fNode.ReadAttr("note", B_RAW_TYPE, 12, buffer, sizeof buffer), 0);
+	EXPECT_EQ(fNode.ReadAttr("note", B_RAW_TYPE, 0, buffer, 0), 0);
+}
+
+TEST_F(Attributes, MissingAttributeIsEntryNotFound)
+{
+	attr_info info;
+	char buffer[256];
+	EXPECT_EQ(fNode.GetAttrInfo("BEOS:TYPE", &info), B_ENTRY_NOT_FOUND);
+	EXPECT_EQ(fNode.ReadAttr("BEOS:TYPE", B_STRING_TYPE, 0, buffer, 256),
+		B_ENTRY_NOT_FOUND);
+	EXPECT_EQ(fNode.ReadAttr("BEOS:TYPE", B_STRING_TYPE, 0, buffer, 0),
+		B_ENTRY_NOT_FOUND);
+	EXPECT_EQ(fNode.RemoveAttr("BEOS:TYPE"), B_ENTRY_NOT_FOUND);
+}
+
+TEST_F(Attributes, RemoveTakesTheValueAndItsTypeCode)
+{
+	ASSERT_EQ(fNode.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "a/b", 4), 4);
+	ASSERT_EQ(fNode.RemoveAttr("BEOS:TYPE"), B_OK);
+	EXPECT_FALSE(get_xattr(fFile, "user.BEOS:TYPE"));
+	EXPECT_FALSE(get_xattr(fFile, "user.be.type.BEOS:TYPE"));
+
+	// A code left alone is cleared by the removal that finds no value, and
+	// a value written later by another program reads as raw.
+	set_xattr(fFile, "user.be.type.BEOS:TYPE", "RTSC");
+	EXPECT_EQ(fNode.RemoveAttr("BEOS:TYPE"), B_ENTRY_NOT_FOUND);
+	EXPECT_FALSE(get_xattr(fFile, "user.be.type.BEOS:TYPE"));
+	set_xattr(fFile, "user.BEOS:TYPE", "x");
+	attr_info info;
+	ASSERT_EQ(fNode.GetAttrInfo("BEOS:TYPE", &info), B_OK);
+	EXPECT_EQ(info.type, (uint32)B_RAW_TYPE);
+}
+
+TEST_F(Attributes, BadNamesAndUnsetNodesAreRefused)
+{
+	std::string longName(251, 'n');
+	EXPECT_EQ(fNode.WriteAttr(longName.c_str(), B_RAW_TYPE, 0, "x", 1),
+		B_NAME_TOO_LONG);
+	EXPECT_EQ(fNode.WriteAttr(nullptr, B_RAW_TYPE, 0, "x", 1), B_BAD_VALUE);
+	EXPECT_EQ(fNode.WriteAttr("", B_RAW_TYPE, 0, "x", 1), B_BAD_VALUE);
+	EXPECT_EQ(fNode.WriteAttr("x", B_RAW_TYPE, -1, "x", 1), B_BAD_VALUE);
+
+	BNode unset;
+	char buffer[4];
+	attr_info info;
+	EXPECT_EQ(unset.InitCheck(), B_NO_INIT);
+	EXPECT_EQ(unset.WriteAttr("x", B_RAW_TYPE, 0, "x", 1), B_NO_INIT);
+	EXPECT_EQ(unset.ReadAttr("x", B_RAW_TYPE, 0, buffer, 4), B_NO_INIT);
+	EXPECT_EQ(unset.GetAttrInfo("x", &info), B_NO_INIT);
+	EXPECT_EQ(unset.RemoveAttr("x"), B_NO_INIT);
+}
+
+TEST_F(Attributes, ImmutableFileRefusesChanges)
+{
+	ASSERT_EQ(fNode.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "a/b", 4), 4);
+	process_result chattr = run_process({"/usr/bin/chattr", "+i", fFile});
+	if (chattr.status != 0)
+		GTEST_SKIP() << "chattr +i not possible here: " << chattr.err;
+
+	BNode node(fFile.c_str());
+	EXPECT_EQ(node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "c/d", 4),
+		B_NOT_ALLOWED);
+	EXPECT_EQ(node.RemoveAttr("BEOS:TYPE"), B_NOT_ALLOWED);
+	EXPECT_EQ(get_xattr(fFile, "user.BEOS:TYPE"), std::string("a/b\0", 4));
+	run_process({"/usr/bin/chattr", "-i", fFile});
+}
+
+TEST_F(Attributes, FileSystemWithoutUserAttributesIsNotSupported)
+{
+	std::string folder = make_folder("ramfs");
+	ScratchMount mount("ramfs", folder);
+	if (!mount.failure().empty())
+		GTEST_SKIP() << mount.failure();
+	std::string file = folder + "/file";
+	write_file(file, "x");
+
+	BNode node(file.c_str());
+	ASSERT_EQ(node.InitCheck(), B_OK);
+	char buffer[256];
+	attr_info info;
+	EXPECT_EQ(node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "a/b", 4),
+		B_NOT_SUPPORTED);
+	EXPECT_EQ(node.ReadAttr("BEOS:TYPE", B_STRING_TYPE, 0, buffer, 256),
+		B_NOT_SUPPORTED);
+	EXPECT_EQ(node.GetAttrInfo("BEOS:TYPE", &info), B_NOT_SUPPORTED);
+	EXPECT_EQ(node.RemoveAttr("BEOS:TYPE"), B_NOT_SUPPORTED);
+}
+
+TEST_F(Attributes, OpenedThroughARefOfItsFolder)
+{
+	// The add-ons reach files through refs; the folder handle is what the
+	// calls go through.
+	entry_ref ref;
+	ASSERT_EQ(get_ref_for_path(fFile.c_str(), &ref), B_OK);
+	BEntry entry(&ref, true);
+	BNode node(&entry);
+	ASSERT_EQ(node.InitCheck(), B_OK);
+	ASSERT_EQ(node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "text/x\0", 7), 7);
+	EXPECT_EQ(getfattr_value("BEOS:TYPE"), std::string("text/x\0", 7));
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// Opening nodes of every kind without blocking, and following links.
+#include <Entry.h>
+#include <Node.h>
+#include <Path.h>
+#include <TypeConstants.h>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "scratch.h"
+
+namespace {
+
+// Run body in a child that an alarm ends after a few seconds, so a call
+// that blocks fails the test instead of hanging it. The child's exit
+// status, or 128 + the signal that ended it.
+int run_in_child(const std::function<int()>& body)
+{
+	pid_t child = fork();
+	if (child == 0) {
+		alarm(5);
+		_exit(body());
+	}
+	int status = 0;
+	if (child < 0 || waitpid(child, &status, 0) != child)
+		return -1;
+	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+using Nodes = ScratchTest;
+
+TEST_F(Nodes, FifoSocketAndDeviceOpenAtOnce)
+{
+	std::string fifo = path("fifo");
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+
+	std::string socketPath = path("socket");
+	int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+	ASSERT_GE(listener, 0);
+	sockaddr_un address = {};
+	address.sun_family = AF_UNIX;
+	ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+	strcpy(address.sun_path, socketPath.c_str());
+	ASSERT_EQ(bind(listener, (sockaddr*)&address, sizeof address), 0);
+
+	for (const std::string& target : {fifo, socketPath, std::string("/dev/null")}) {
+		SCOPED_TRACE(target);
+		// A FIFO with no writer must not wait for one; so the alarm.
+		int result = run_in_child([&target] {
+			entry_ref ref;
+			if (get_ref_for_path(target.c_str(), &ref) != B_OK)
+				return 2;
+			BEntry entry(&ref, true);
+			if (entry.InitCheck() != B_OK || entry.IsFile())
+				return 3;
+			BNode node(&ref);
+			if (node.InitCheck() != B_OK)
+				return 4;
+			// Whatever the answer, asking for an attribute returns too.
+			attr_info info;
+			node.GetAttrInfo("BEOS:TYPE", &info);
+			BNode byEntry(&entry);
+			return byEntry.InitCheck() == B_OK ? 0 : 5;
+		});
+		EXPECT_EQ(result, 0);
+	}
+	close(listener);
+}
+
+TEST_F(Nodes, NodeOfALinkIsTheLinkItself)
+{
+	std::string file = make_file("file", "x");
+	ASSERT_EQ(symlink("file", path("link").c_str()), 0);
+	BNode node(path("link").c_str());
+	ASSERT_EQ(node.InitCheck(), B_OK);
+	EXPECT_TRUE(node.IsSymLink());
+	EXPECT_FALSE(node.IsFile());
+
+	// Linux keeps no user attributes on a link: a refusal, not the target.
+	EXPECT_LT(node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "a/b", 4), 0);
+	EXPECT_FALSE(get_xattr(file, "user.BEOS:TYPE"));
+}
+
+struct traverse_case {
+	const char* name;        // the entry the test sets, in the scratch folder
+	status_t status;         // of SetTo with traverse
+	bool isFile;
+	bool isDirectory;
+	const char* resolvedLeaf; // the leaf of the path the entry then names
+};
+
+TEST_F(Nodes, TraversalFollowsLinksToTheirEnd)
+{
+	make_file("file", "x");
+	make_folder("folder");
+	symlink("file", path("to-file").c_str());
+	symlink("to-file", path("chain").c_str());
+	symlink("folder", path("to-folder").c_str());
+	symlink("missing", path("dangling").c_str());
+	symlink("loop-b", path("loop-a").c_str());
+	symlink("loop-a", path("loop-b").c_str());
+
+	const traverse_case cases[] = {
+		{"file", B_OK, true, false, "file"},
+		{"to-file", B_OK, true, false, "file"},
+		{"chain", B_OK, true, false, "file"},
+		{"to-folder", B_OK, false, true, "folder"},
+		{"dangling", B_ENTRY_NOT_FOUND, false, false, nullptr},
+		{"loop-a", B_LINK_LIMIT, false, false, nullptr},
+	};
+	for (const traverse_case& c : cases) {
+		SCOPED_TRACE(c.name);
+		entry_ref ref;
+		ASSERT_EQ(get_ref_for_path(path(c.name).c_str(), &ref), B_OK);
+		BEntry entry;
+		EXPECT_EQ(entry.SetTo(&ref, true), c.status);
+		EXPECT_EQ(entry.IsFile(), c.isFile);
+		EXPECT_EQ(entry.IsDirectory(), c.isDirectory);
+		EXPECT_FALSE(entry.IsSymLink());
+		if (c.resolvedLeaf == nullptr)
+			continue;
+		BPath resolved(&entry);
+		EXPECT_EQ(std::string(resolved.Path()), path(c.resolvedLeaf));
+		entry_ref target;
+		ASSERT_EQ(entry.GetRef(&target), B_OK);
+		EXPECT_STREQ(target.name, c.resolvedLeaf);
+
+		// Without traverse the entry is the link itself.
+		BEntry link(&ref, false);
+		EXPECT_EQ(link.InitCheck(), B_OK);
+		EXPECT_EQ(link.IsSymLink(), std::string(c.name) != c.resolvedLeaf);
+	}
+}
+
+TEST_F(Nodes, MissingEntryCanBeNamedButNotOpened)
+{
+	entry_ref ref;
+	ASSERT_EQ(get_ref_for_path(path("nothing").c_str(), &ref), B_OK);
+	BEntry entry(&ref);
+	EXPECT_EQ(entry.InitCheck(), B_OK);
+	EXPECT_FALSE(entry.Exists());
+	EXPECT_FALSE(entry.IsFile());
+	BNode node(&ref);
+	EXPECT_EQ(node.InitCheck(), B_ENTRY_NOT_FOUND);
+
+	write_file(path("nothing"), "now");
+	EXPECT_TRUE(entry.Exists());
+}
+
+} // namespace
