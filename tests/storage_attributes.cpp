@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <set>
 #include <string>
 
@@ -174,6 +179,54 @@ TEST_F(Attributes, ImmutableFileRefusesChanges)
 	EXPECT_EQ(node.RemoveAttr("BEOS:TYPE"), B_NOT_ALLOWED);
 	EXPECT_EQ(get_xattr(fFile, "user.BEOS:TYPE"), std::string("a/b\0", 4));
 	run_process({"/usr/bin/chattr", "-i", fFile});
+}
+
+// WriteAttr's result in a child running as the unprivileged user nobody.
+ssize_t write_as_nobody(const std::string& file)
+{
+	int pipeEnds[2];
+	if (pipe(pipeEnds) != 0)
+		return B_ERROR;
+	pid_t child = fork();
+	if (child == 0) {
+		close(pipeEnds[0]);
+		ssize_t result = B_ERROR;
+		if (setgroups(0, nullptr) == 0 && setresgid(65534, 65534, 65534) == 0
+			&& setresuid(65534, 65534, 65534) == 0) {
+			BNode node(file.c_str());
+			result = node.InitCheck() != B_OK ? node.InitCheck()
+				: node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "a/b", 4);
+		}
+		if (write(pipeEnds[1], &result, sizeof result) != sizeof result)
+			_exit(1);
+		_exit(0);
+	}
+	close(pipeEnds[1]);
+	ssize_t result = B_ERROR;
+	if (read(pipeEnds[0], &result, sizeof result) != sizeof result)
+		result = B_ERROR;
+	close(pipeEnds[0]);
+	waitpid(child, nullptr, 0);
+	return result;
+}
+
+TEST_F(Attributes, RightsOfTheUserDecide)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root to act as another user";
+	// The owner may set attributes of a file they may write but not read:
+	// the node opens all the same.
+	std::string own = make_file("own-write-only", "x");
+	ASSERT_EQ(chown(own.c_str(), 65534, 65534), 0);
+	ASSERT_EQ(chmod(own.c_str(), 0200), 0);
+	EXPECT_EQ(write_as_nobody(own), 4);
+	EXPECT_EQ(get_xattr(own, "user.BEOS:TYPE"), std::string("a/b\0", 4));
+
+	// Another user's file that nobody may only read.
+	std::string foreign = make_file("foreign", "x");
+	ASSERT_EQ(chmod(foreign.c_str(), 0644), 0);
+	EXPECT_EQ(write_as_nobody(foreign), B_PERMISSION_DENIED);
+	EXPECT_FALSE(get_xattr(foreign, "user.BEOS:TYPE"));
 }
 
 TEST_F(Attributes, FileSystemWithoutUserAttributesIsNotSupported)

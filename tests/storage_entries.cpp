@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -125,6 +127,36 @@ TEST_F(Refs, RefFromNumbersResolvesWhileItsFolderIsKnown)
 	entry_ref empty;
 	EXPECT_EQ(entry.SetTo(&empty), B_BAD_VALUE);
 	EXPECT_EQ(entry.SetTo((const entry_ref*)nullptr), B_BAD_VALUE);
+}
+
+TEST_F(Refs, OutOfDescriptorsRefsKeepThePathOnly)
+{
+	make_folder("late");
+	write_file(path("late/file"), "x");
+	std::string file = path("late/file");
+	std::string expected = path("late/file");
+	pid_t child = fork();
+	if (child == 0) {
+		// No descriptor is left for the folder handle.
+		int open = open_descriptor_count();
+		rlimit limit = {(rlim_t)open, (rlim_t)open};
+		if (open < 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0)
+			_exit(10);
+		entry_ref ref;
+		if (get_ref_for_path(file.c_str(), &ref) != B_OK)
+			_exit(11);
+		BEntry entry(&ref, true);
+		if (entry.InitCheck() != B_OK || !entry.IsFile() || !entry.Exists())
+			_exit(12);
+		BPath path(&entry);
+		if (path.Path() == nullptr || expected != path.Path())
+			_exit(13);
+		_exit(0);
+	}
+	int status = -1;
+	ASSERT_EQ(waitpid(child, &status, 0), child);
+	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 using Moves = ScratchTest;
