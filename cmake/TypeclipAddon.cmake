@@ -76,6 +76,13 @@ function(typeclip_addon name)
     set_target_properties(${name} PROPERTIES
       LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   else()
-    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+    # A program: executable, whatever mode shared objects get by default.
+    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR}
+      PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+        GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    # A stripped install drops what follows the ELF image: attach again.
+    install(CODE "execute_process(COMMAND $<TARGET_FILE:rsrc> attach
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${name}\"
+      COMMAND_ERROR_IS_FATAL ANY)")
   endif()
 endfunction()

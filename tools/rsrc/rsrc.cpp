@@ -26,7 +26,8 @@ const char kHelp[]
 	  "        .typeclip.rsrc of the ELF file FILE and attach them after its\n"
 	  "        image, replacing any resources it had\n"
 	  "list    print the resources of each FILE, one a line: index, type,\n"
-	  "        id, name, size and value, separated by tabs\n"
+	  "        id, name, size and value, separated by tabs (under a line\n"
+	  "        \"FILE:\" when there are several files)\n"
 	  "\n"
 	  "  -h, --help  show this help\n";
 
