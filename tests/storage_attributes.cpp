@@ -21,9 +21,11 @@
 #include "scratch.h"
 #include "storage_support.h"
 
-namespace {
+namespace
+{
 
-class Attributes : public ScratchTest {
+class Attributes : public ScratchTest
+{
 protected:
 	void SetUp() override
 	{
@@ -35,8 +37,9 @@ protected:
 	// The value as getfattr, a second reader, shows it.
 	std::string getfattr_value(const std::string& name)
 	{
-		process_result result = run_process({"/usr/bin/getfattr",
-			"--only-values", "-n", "user." + name, fFile});
+		process_result result =
+		    run_process({"/usr/bin/getfattr", "--only-values", "-n",
+		                 "user." + name, fFile});
 		EXPECT_EQ(result.status, 0) << result.err;
 		return result.out;
 	}
@@ -48,15 +51,16 @@ protected:
 TEST_F(Attributes, WrittenBytesAreStoredExactly)
 {
 	const std::string cases[] = {
-		std::string("text/plain\0", 11),
-		"application/x-no-nul",
-		"",
-		std::string(300, 'a') + std::string("\0z", 2),
+	    std::string("text/plain\0", 11),
+	    "application/x-no-nul",
+	    "",
+	    std::string(300, 'a') + std::string("\0z", 2),
 	};
 	for (const std::string& value : cases) {
 		SCOPED_TRACE("value of " + std::to_string(value.size()) + " bytes");
 		ASSERT_EQ(fNode.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, value.data(),
-			value.size()), (ssize_t)value.size());
+		                          value.size()),
+		          (ssize_t)value.size());
 		EXPECT_EQ(getfattr_value("BEOS:TYPE"), value);
 		EXPECT_EQ(get_xattr(fFile, "user.BEOS:TYPE"), value);
 
@@ -68,7 +72,7 @@ TEST_F(Attributes, WrittenBytesAreStoredExactly)
 		// The add-ons read at most 256 bytes: a longer value gives its start.
 		char buffer[256];
 		ssize_t read = fNode.ReadAttr("BEOS:TYPE", B_STRING_TYPE, 0, buffer,
-			sizeof buffer);
+		                              sizeof buffer);
 		ASSERT_GE(read, 0);
 		EXPECT_EQ(std::string(buffer, read), value.substr(0, 256));
 	}
@@ -91,10 +95,10 @@ TEST_F(Attributes, TypeCodeSurvivesAndForeignValuesAreRaw)
 
 	// Read whatever code the attribute carries.
 	char buffer[64];
-	ssize_t read = reopened.ReadAttr("comment", B_STRING_TYPE, 0, buffer,
-		sizeof buffer);
+	ssize_t read =
+	    reopened.ReadAttr("comment", B_STRING_TYPE, 0, buffer, sizeof buffer);
 	EXPECT_EQ(std::string(buffer, read > 0 ? read : 0),
-		"written by another program");
+	          "written by another program");
 
 	// The kept codes are not names of their own.
 	std::set<std::string> names;
@@ -123,9 +127,9 @@ TEST_F(Attributes, MissingAttributeIsEntryNotFound)
 	char buffer[256];
 	EXPECT_EQ(fNode.GetAttrInfo("BEOS:TYPE", &info), B_ENTRY_NOT_FOUND);
 	EXPECT_EQ(fNode.ReadAttr("BEOS:TYPE", B_STRING_TYPE, 0, buffer, 256),
-		B_ENTRY_NOT_FOUND);
+	          B_ENTRY_NOT_FOUND);
 	EXPECT_EQ(fNode.ReadAttr("BEOS:TYPE", B_STRING_TYPE, 0, buffer, 0),
-		B_ENTRY_NOT_FOUND);
+	          B_ENTRY_NOT_FOUND);
 	EXPECT_EQ(fNode.RemoveAttr("BEOS:TYPE"), B_ENTRY_NOT_FOUND);
 }
 
@@ -151,7 +155,7 @@ TEST_F(Attributes, BadNamesAndUnsetNodesAreRefused)
 {
 	std::string longName(251, 'n');
 	EXPECT_EQ(fNode.WriteAttr(longName.c_str(), B_RAW_TYPE, 0, "x", 1),
-		B_NAME_TOO_LONG);
+	          B_NAME_TOO_LONG);
 	EXPECT_EQ(fNode.WriteAttr(nullptr, B_RAW_TYPE, 0, "x", 1), B_BAD_VALUE);
 	EXPECT_EQ(fNode.WriteAttr("", B_RAW_TYPE, 0, "x", 1), B_BAD_VALUE);
 	EXPECT_EQ(fNode.WriteAttr("x", B_RAW_TYPE, -1, "x", 1), B_BAD_VALUE);
@@ -175,7 +179,7 @@ TEST_F(Attributes, ImmutableFileRefusesChanges)
 
 	BNode node(fFile.c_str());
 	EXPECT_EQ(node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "c/d", 4),
-		B_NOT_ALLOWED);
+	          B_NOT_ALLOWED);
 	EXPECT_EQ(node.RemoveAttr("BEOS:TYPE"), B_NOT_ALLOWED);
 	EXPECT_EQ(get_xattr(fFile, "user.BEOS:TYPE"), std::string("a/b\0", 4));
 	run_process({"/usr/bin/chattr", "-i", fFile});
@@ -191,11 +195,13 @@ ssize_t write_as_nobody(const std::string& file)
 	if (child == 0) {
 		close(pipeEnds[0]);
 		ssize_t result = B_ERROR;
-		if (setgroups(0, nullptr) == 0 && setresgid(65534, 65534, 65534) == 0
-			&& setresuid(65534, 65534, 65534) == 0) {
+		if (setgroups(0, nullptr) == 0 && setresgid(65534, 65534, 65534) == 0 &&
+		    setresuid(65534, 65534, 65534) == 0) {
 			BNode node(file.c_str());
-			result = node.InitCheck() != B_OK ? node.InitCheck()
-				: node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "a/b", 4);
+			result =
+			    node.InitCheck() != B_OK
+			        ? node.InitCheck()
+			        : node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "a/b", 4);
 		}
 		if (write(pipeEnds[1], &result, sizeof result) != sizeof result)
 			_exit(1);
@@ -243,9 +249,9 @@ TEST_F(Attributes, FileSystemWithoutUserAttributesIsNotSupported)
 	char buffer[256];
 	attr_info info;
 	EXPECT_EQ(node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "a/b", 4),
-		B_NOT_SUPPORTED);
+	          B_NOT_SUPPORTED);
 	EXPECT_EQ(node.ReadAttr("BEOS:TYPE", B_STRING_TYPE, 0, buffer, 256),
-		B_NOT_SUPPORTED);
+	          B_NOT_SUPPORTED);
 	EXPECT_EQ(node.GetAttrInfo("BEOS:TYPE", &info), B_NOT_SUPPORTED);
 	EXPECT_EQ(node.RemoveAttr("BEOS:TYPE"), B_NOT_SUPPORTED);
 }

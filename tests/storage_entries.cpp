@@ -20,7 +20,8 @@
 #include "scratch.h"
 #include "storage_support.h"
 
-namespace {
+namespace
+{
 
 using Refs = ScratchTest;
 
@@ -39,16 +40,16 @@ TEST_F(Refs, PathFormsNameTheEntryInItsFolder)
 		status_t status;
 		std::string expected; // the path of the ref
 	} cases[] = {
-		{path("dir"), B_OK, path("dir")},
-		{path("dir/"), B_OK, path("dir")},
-		{path("dir//sub//"), B_OK, path("dir/sub")},
-		{path("dir/."), B_OK, path("dir")},
-		{path("dir/sub/.."), B_OK, path("dir")},
-		{path("missing-entry"), B_OK, path("missing-entry")},
-		{"/", B_OK, "/"},
-		{path("missing/x"), B_ENTRY_NOT_FOUND, ""},
-		{path("file/x"), B_NOT_A_DIRECTORY, ""},
-		{"", B_BAD_VALUE, ""},
+	    {path("dir"), B_OK, path("dir")},
+	    {path("dir/"), B_OK, path("dir")},
+	    {path("dir//sub//"), B_OK, path("dir/sub")},
+	    {path("dir/."), B_OK, path("dir")},
+	    {path("dir/sub/.."), B_OK, path("dir")},
+	    {path("missing-entry"), B_OK, path("missing-entry")},
+	    {"/", B_OK, "/"},
+	    {path("missing/x"), B_ENTRY_NOT_FOUND, ""},
+	    {path("file/x"), B_NOT_A_DIRECTORY, ""},
+	    {"", B_BAD_VALUE, ""},
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.given);
@@ -301,11 +302,12 @@ TEST_F(Folders, ListingSkipsDotsAndGivesRefsIntoTheFolder)
 TEST_F(Folders, CreateDirectoryMakesParents)
 {
 	ASSERT_EQ(create_directory("/boot/home/config/settings/deep", 0755), B_OK);
-	EXPECT_TRUE(std::filesystem::is_directory(
-		boot() + "/home/config/settings/deep"));
+	EXPECT_TRUE(
+	    std::filesystem::is_directory(boot() + "/home/config/settings/deep"));
 	EXPECT_EQ(create_directory("/boot/home/config/settings/deep", 0755), B_OK);
 	write_file(path("file"), "");
-	EXPECT_EQ(create_directory(path("file/x").c_str(), 0755), B_NOT_A_DIRECTORY);
+	EXPECT_EQ(create_directory(path("file/x").c_str(), 0755),
+	          B_NOT_A_DIRECTORY);
 }
 
 } // namespace

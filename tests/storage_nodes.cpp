@@ -18,7 +18,8 @@
 
 #include "scratch.h"
 
-namespace {
+namespace
+{
 
 // Run body in a child that an alarm ends after a few seconds, so a call
 // that blocks fails the test instead of hanging it. The child's exit
@@ -52,7 +53,8 @@ TEST_F(Nodes, FifoSocketAndDeviceOpenAtOnce)
 	strcpy(address.sun_path, socketPath.c_str());
 	ASSERT_EQ(bind(listener, (sockaddr*)&address, sizeof address), 0);
 
-	for (const std::string& target : {fifo, socketPath, std::string("/dev/null")}) {
+	for (const std::string& target :
+	     {fifo, socketPath, std::string("/dev/null")}) {
 		SCOPED_TRACE(target);
 		// A FIFO with no writer must not wait for one; so the alarm.
 		int result = run_in_child([&target] {
@@ -91,8 +93,8 @@ TEST_F(Nodes, NodeOfALinkIsTheLinkItself)
 }
 
 struct traverse_case {
-	const char* name;        // the entry the test sets, in the scratch folder
-	status_t status;         // of SetTo with traverse
+	const char* name; // the entry the test sets, in the scratch folder
+	status_t status;  // of SetTo with traverse
 	bool isFile;
 	bool isDirectory;
 	const char* resolvedLeaf; // the leaf of the path the entry then names
@@ -110,12 +112,12 @@ TEST_F(Nodes, TraversalFollowsLinksToTheirEnd)
 	symlink("loop-a", path("loop-b").c_str());
 
 	const traverse_case cases[] = {
-		{"file", B_OK, true, false, "file"},
-		{"to-file", B_OK, true, false, "file"},
-		{"chain", B_OK, true, false, "file"},
-		{"to-folder", B_OK, false, true, "folder"},
-		{"dangling", B_ENTRY_NOT_FOUND, false, false, nullptr},
-		{"loop-a", B_LINK_LIMIT, false, false, nullptr},
+	    {"file", B_OK, true, false, "file"},
+	    {"to-file", B_OK, true, false, "file"},
+	    {"chain", B_OK, true, false, "file"},
+	    {"to-folder", B_OK, false, true, "folder"},
+	    {"dangling", B_ENTRY_NOT_FOUND, false, false, nullptr},
+	    {"loop-a", B_LINK_LIMIT, false, false, nullptr},
 	};
 	for (const traverse_case& c : cases) {
 		SCOPED_TRACE(c.name);

@@ -17,7 +17,8 @@
 #include "boot_volume.h"
 #include "scratch.h"
 
-namespace {
+namespace
+{
 
 using BootVolume = ScratchTest;
 
@@ -38,10 +39,10 @@ TEST_F(BootVolume, PathsMapBothWays)
 		std::string given;
 		const char* expected;
 	} cases[] = {
-		{file, "/boot/home/file"},
-		{"/boot/home/file", "/boot/home/file"},
-		{boot(), "/boot"},
-		{outside, nullptr}, // reads as itself
+	    {file, "/boot/home/file"},
+	    {"/boot/home/file", "/boot/home/file"},
+	    {boot(), "/boot"},
+	    {outside, nullptr}, // reads as itself
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.given);
@@ -56,7 +57,8 @@ TEST_F(BootVolume, PathsMapBothWays)
 	EXPECT_EQ(BPrivate::host_path_for("/boot/home/file"), file);
 	EXPECT_EQ(BPrivate::host_path_for("/bootx/file"), "/bootx/file");
 	EXPECT_EQ(BPrivate::host_path_for("relative"), "relative");
-	EXPECT_EQ(BPrivate::platform_path_for(boot() + "x/file"), boot() + "x/file");
+	EXPECT_EQ(BPrivate::platform_path_for(boot() + "x/file"),
+	          boot() + "x/file");
 	EXPECT_EQ(BPath("/bootx/file").Path(), std::string("/bootx/file"));
 
 	// A "/boot/..." text reaches the file in the volume.
@@ -86,8 +88,8 @@ TEST_F(BootVolume, DefaultFolderIsMadeOnFirstUse)
 		const char* home;     // HOME, relative to root()
 		const char* expected; // the volume, relative to root()
 	} cases[] = {
-		{"xdg", "home", "xdg/typeclip/boot"},
-		{nullptr, "home", "home/.local/share/typeclip/boot"},
+	    {"xdg", "home", "xdg/typeclip/boot"},
+	    {nullptr, "home", "home/.local/share/typeclip/boot"},
 	};
 	std::string savedHome = getenv("HOME") ? getenv("HOME") : "";
 	unsetenv("BE_BOOT_VOLUME");
@@ -121,11 +123,11 @@ TEST_F(BootVolume, FindDirectoryMakesTheUserAddOnFolder)
 		directory_which which;
 		const char* expected;
 	} cases[] = {
-		{B_USER_DIRECTORY, "/boot/home"},
-		{B_USER_SETTINGS_DIRECTORY, "/boot/home/config/settings"},
-		{B_DESKTOP_DIRECTORY, "/boot/home/Desktop"},
-		{B_BEOS_ADDONS_DIRECTORY, "/boot/beos/system/add-ons"},
-		{B_COMMON_ADDONS_DIRECTORY, "/boot/home/config/add-ons"},
+	    {B_USER_DIRECTORY, "/boot/home"},
+	    {B_USER_SETTINGS_DIRECTORY, "/boot/home/config/settings"},
+	    {B_DESKTOP_DIRECTORY, "/boot/home/Desktop"},
+	    {B_BEOS_ADDONS_DIRECTORY, "/boot/beos/system/add-ons"},
+	    {B_COMMON_ADDONS_DIRECTORY, "/boot/home/config/add-ons"},
 	};
 	for (const auto& c : cases) {
 		ASSERT_EQ(find_directory(c.which, &path), B_OK);
@@ -142,16 +144,18 @@ TEST_F(BootVolume, FindDirectoryReportsAFileInTheWay)
 	write_file(boot() + "/home/config", "a file, not a folder");
 	BPath path;
 	EXPECT_EQ(find_directory(B_USER_ADDONS_DIRECTORY, &path, true),
-		B_NOT_A_DIRECTORY);
+	          B_NOT_A_DIRECTORY);
 }
 
 TEST_F(BootVolume, LeafCutLeavesTheFolderWithItsSlash)
 {
-	std::filesystem::create_directories(boot() + "/home/config/add-ons/Tracker");
+	std::filesystem::create_directories(boot() +
+	                                    "/home/config/add-ons/Tracker");
 	write_file(boot() + "/home/config/add-ons/Tracker/Harrowin", "");
 	entry_ref ref;
-	ASSERT_EQ(get_ref_for_path("/boot/home/config/add-ons/Tracker/Harrowin",
-		&ref), B_OK);
+	ASSERT_EQ(
+	    get_ref_for_path("/boot/home/config/add-ons/Tracker/Harrowin", &ref),
+	    B_OK);
 	BEntry entry(&ref, true);
 	BPath path;
 	ASSERT_EQ(path.SetTo(&entry), B_OK);
@@ -170,13 +174,13 @@ TEST_F(BootVolume, PathTextsAreJoinedAndNormalized)
 		status_t status;
 		std::string expected;
 	} cases[] = {
-		{root() + "/a", "b", false, B_OK, root() + "/a/b"},
-		{root() + "//a/", "b/", false, B_OK, root() + "/a/b"},
-		{root() + "/a/b/..", "new", false, B_OK, root() + "/a/new"},
-		{root() + "/a", "b/../..", true, B_OK, root()},
-		{root() + "/missing", "x", true, B_ENTRY_NOT_FOUND, ""},
-		{root(), "/absolute", false, B_BAD_VALUE, ""},
-		{"/boot", "home", false, B_OK, "/boot/home"},
+	    {root() + "/a", "b", false, B_OK, root() + "/a/b"},
+	    {root() + "//a/", "b/", false, B_OK, root() + "/a/b"},
+	    {root() + "/a/b/..", "new", false, B_OK, root() + "/a/new"},
+	    {root() + "/a", "b/../..", true, B_OK, root()},
+	    {root() + "/missing", "x", true, B_ENTRY_NOT_FOUND, ""},
+	    {root(), "/absolute", false, B_BAD_VALUE, ""},
+	    {"/boot", "home", false, B_OK, "/boot/home"},
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.dir + " + " + c.leaf);

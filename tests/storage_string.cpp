@@ -5,7 +5,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 TEST(BString, EmptyStringIsNeverNull)
 {
@@ -30,18 +31,18 @@ struct append_case {
 TEST(BString, AppendStopsAtTheLengthOrTheFirstNul)
 {
 	const append_case cases[] = {
-		{"text/plain", 10, 256, "text/plain"},
-		{"text/plain", 10, 4, "text"},
-		{"text\0junk", 9, 9, "text"},
-		{"abc", 3, 0, ""},
-		{"abc", 3, -1, ""},
+	    {"text/plain", 10, 256, "text/plain"},
+	    {"text/plain", 10, 4, "text"},
+	    {"text\0junk", 9, 9, "text"},
+	    {"abc", 3, 0, ""},
+	    {"abc", 3, -1, ""},
 	};
 	for (const append_case& c : cases) {
 		std::string source(c.text, c.textSize);
 		BString string("x:");
 		string.Append(source.data(), c.length);
 		EXPECT_EQ(std::string(string.String()), std::string("x:") + c.expected)
-			<< "length " << c.length;
+		    << "length " << c.length;
 		EXPECT_EQ(string.Length(), (int32)strlen(string.String()));
 	}
 	BString string("x");

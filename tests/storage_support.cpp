@@ -7,8 +7,7 @@
 #include <cstring>
 
 ScratchMount::ScratchMount(const std::string& type, const std::string& folder)
-	:
-	fFolder(folder)
+    : fFolder(folder)
 {
 	if (mount("none", folder.c_str(), type.c_str(), 0, nullptr) == 0)
 		fMounted = true;

@@ -20,48 +20,33 @@
 #include "errno_status.h"
 #include "host_folders.h"
 
+using BPrivate::entry_location;
 using BPrivate::EntryFolder;
 using BPrivate::EntryRefAccess;
-using BPrivate::entry_location;
 
-BDirectory::BDirectory()
-	:
-	fDirStream(NULL),
-	fFolder(NULL)
-{
-}
+BDirectory::BDirectory() : fDirStream(NULL), fFolder(NULL) {}
 
-BDirectory::BDirectory(const entry_ref* ref)
-	:
-	BDirectory()
+BDirectory::BDirectory(const entry_ref* ref) : BDirectory()
 {
 	SetTo(ref);
 }
 
-BDirectory::BDirectory(const BEntry* entry)
-	:
-	BDirectory()
+BDirectory::BDirectory(const BEntry* entry) : BDirectory()
 {
 	SetTo(entry);
 }
 
-BDirectory::BDirectory(const char* path)
-	:
-	BDirectory()
+BDirectory::BDirectory(const char* path) : BDirectory()
 {
 	SetTo(path);
 }
 
-BDirectory::BDirectory(const BDirectory* dir, const char* path)
-	:
-	BDirectory()
+BDirectory::BDirectory(const BDirectory* dir, const char* path) : BDirectory()
 {
 	SetTo(dir, path);
 }
 
-BDirectory::BDirectory(const BDirectory& dir)
-	:
-	BDirectory()
+BDirectory::BDirectory(const BDirectory& dir) : BDirectory()
 {
 	*this = dir;
 }
@@ -89,7 +74,7 @@ status_t BDirectory::_OpenFolder(int folder, const char* name)
 {
 	// Opened before anything is let go: folder may be this object's own.
 	int fd = openat(folder, name,
-		O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	                O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 	bool pathOnly = false;
 	if (fd < 0 && errno == EACCES) {
 		fd = openat(folder, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -142,8 +127,8 @@ status_t BDirectory::SetTo(const char* path)
 
 status_t BDirectory::SetTo(const BDirectory* dir, const char* path)
 {
-	if (dir == NULL || path == NULL || path[0] == '\0'
-		|| dir->InitCheck() != B_OK) {
+	if (dir == NULL || path == NULL || path[0] == '\0' ||
+	    dir->InitCheck() != B_OK) {
 		_ForgetFolder();
 		Unset();
 		return fCStatus = B_BAD_VALUE;
@@ -177,8 +162,8 @@ status_t BDirectory::CreateDirectory(const char* path, BDirectory* dir)
 	if (path == NULL || path[0] == '\0')
 		return B_BAD_VALUE;
 	int result = path[0] == '/'
-		? mkdir(BPrivate::host_path_for(path).c_str(), 0777)
-		: mkdirat(fFd, path, 0777);
+	                 ? mkdir(BPrivate::host_path_for(path).c_str(), 0777)
+	                 : mkdirat(fFd, path, 0777);
 	if (result != 0)
 		return BPrivate::status_from_errno(errno);
 	if (dir == NULL)
@@ -232,7 +217,7 @@ status_t BDirectory::_ReadName(const char** name)
 		struct dirent* entry = readdir((DIR*)fDirStream);
 		if (entry == NULL)
 			return errno != 0 ? BPrivate::status_from_errno(errno)
-				: B_ENTRY_NOT_FOUND;
+			                  : B_ENTRY_NOT_FOUND;
 		if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
 			continue;
 		*name = entry->d_name;
@@ -301,7 +286,7 @@ BDirectory& BDirectory::operator=(const BDirectory& dir)
 }
 
 EntryFolder* BPrivate::EntryRefAccess::Folder(const BDirectory& dir,
-	status_t* status)
+                                              status_t* status)
 {
 	if (dir.InitCheck() != B_OK) {
 		*status = B_NO_INIT;

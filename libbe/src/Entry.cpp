@@ -19,12 +19,13 @@
 #include "entry_folder.h"
 #include "errno_status.h"
 
+using BPrivate::entry_location;
 using BPrivate::EntryFolder;
 using BPrivate::EntryRefAccess;
-using BPrivate::entry_location;
 using BPrivate::status_from_errno;
 
-namespace {
+namespace
+{
 
 // name copied exactly, so a million refs cost their names and no more.
 char* copy_name(const char* name)
@@ -46,7 +47,8 @@ bool is_dot_name(const std::string& name)
 
 } // namespace
 
-namespace BPrivate {
+namespace BPrivate
+{
 
 // The ref for an absolute or relative host path: its folder's handle and
 // its last component. "." and ".." are resolved on the disk; the root is
@@ -95,30 +97,17 @@ status_t ref_for_host_path(std::string path, entry_ref* ref)
 
 // #pragma mark - entry_ref
 
-entry_ref::entry_ref()
-	:
-	device(-1),
-	directory(-1),
-	name(NULL),
-	fFolder(NULL)
-{
-}
+entry_ref::entry_ref() : device(-1), directory(-1), name(NULL), fFolder(NULL) {}
 
 entry_ref::entry_ref(dev_t dev, ino_t dir, const char* name)
-	:
-	device(dev),
-	directory(dir),
-	name(copy_name(name)),
-	fFolder(EntryFolder::Find(dev, dir))
+    : device(dev), directory(dir), name(copy_name(name)),
+      fFolder(EntryFolder::Find(dev, dir))
 {
 }
 
 entry_ref::entry_ref(const entry_ref& ref)
-	:
-	device(ref.device),
-	directory(ref.directory),
-	name(copy_name(ref.name)),
-	fFolder(ref.fFolder)
+    : device(ref.device), directory(ref.directory), name(copy_name(ref.name)),
+      fFolder(ref.fFolder)
 {
 	if (fFolder != NULL)
 		fFolder->Acquire();
@@ -146,8 +135,8 @@ status_t entry_ref::set_name(const char* newName)
 
 bool entry_ref::operator==(const entry_ref& ref) const
 {
-	return device == ref.device && directory == ref.directory
-		&& compare_names(name, ref.name) == 0;
+	return device == ref.device && directory == ref.directory &&
+	       compare_names(name, ref.name) == 0;
 }
 
 bool entry_ref::operator!=(const entry_ref& ref) const
@@ -192,46 +181,31 @@ status_t get_ref_for_path(const char* path, entry_ref* ref)
 
 // #pragma mark - BEntry
 
-BEntry::BEntry()
-	:
-	fCStatus(B_NO_INIT),
-	fMode(0)
-{
-}
+BEntry::BEntry() : fCStatus(B_NO_INIT), fMode(0) {}
 
-BEntry::BEntry(const entry_ref* ref, bool traverse)
-	:
-	BEntry()
+BEntry::BEntry(const entry_ref* ref, bool traverse) : BEntry()
 {
 	SetTo(ref, traverse);
 }
 
-BEntry::BEntry(const char* path, bool traverse)
-	:
-	BEntry()
+BEntry::BEntry(const char* path, bool traverse) : BEntry()
 {
 	SetTo(path, traverse);
 }
 
 BEntry::BEntry(const BDirectory* dir, const char* path, bool traverse)
-	:
-	BEntry()
+    : BEntry()
 {
 	SetTo(dir, path, traverse);
 }
 
 BEntry::BEntry(const BEntry& entry)
-	:
-	BStatable(),
-	fRef(entry.fRef),
-	fCStatus(entry.fCStatus),
-	fMode(entry.fMode)
+    : BStatable(), fRef(entry.fRef), fCStatus(entry.fCStatus),
+      fMode(entry.fMode)
 {
 }
 
-BEntry::~BEntry()
-{
-}
+BEntry::~BEntry() {}
 
 status_t BEntry::InitCheck() const
 {
@@ -431,7 +405,7 @@ status_t BEntry::_Rename(int toFolder, const char* toName, bool clobber)
 			return B_DIRECTORY_NOT_EMPTY;
 	} else {
 		result = renameat2(where.folder, where.name, toFolder, toName,
-			RENAME_NOREPLACE);
+		                   RENAME_NOREPLACE);
 		if (result != 0 && errno == EINVAL) {
 			// A file system without the no-replace flag.
 			struct stat st;
@@ -462,11 +436,10 @@ status_t BEntry::Rename(const char* path, bool clobber)
 			target += '/';
 		target += path;
 	}
-	bool simple = path[0] != '/' && strchr(path, '/') == NULL
-		&& !is_dot_name(path) && folder->Descriptor() >= 0;
-	status_t status = simple
-		? _Rename(folder->Descriptor(), path, clobber)
-		: _Rename(AT_FDCWD, target.c_str(), clobber);
+	bool simple = path[0] != '/' && strchr(path, '/') == NULL &&
+	              !is_dot_name(path) && folder->Descriptor() >= 0;
+	status_t status = simple ? _Rename(folder->Descriptor(), path, clobber)
+	                         : _Rename(AT_FDCWD, target.c_str(), clobber);
 	if (status != B_OK)
 		return status;
 
@@ -493,8 +466,8 @@ status_t BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
 		return B_BAD_VALUE;
 	std::string keptName = name;
 
-	status = _Rename(EntryRefAccess::Descriptor(*dir), keptName.c_str(),
-		clobber);
+	status =
+	    _Rename(EntryRefAccess::Descriptor(*dir), keptName.c_str(), clobber);
 	if (status != B_OK)
 		return status;
 

@@ -23,10 +23,11 @@
 #include "entry_folder.h"
 #include "errno_status.h"
 
-using BPrivate::EntryRefAccess;
 using BPrivate::entry_location;
+using BPrivate::EntryRefAccess;
 
-namespace {
+namespace
+{
 
 // Attribute NAME is the xattr "user.NAME"; its type code sits beside it in
 // "user.be.type.NAME", four bytes little-endian. A value without one was
@@ -43,7 +44,7 @@ struct xattr_name {
 // The xattr name for attribute name under prefix. B_BAD_VALUE for NULL or
 // an empty name; B_NAME_TOO_LONG beyond what the kernel takes.
 status_t make_xattr_name(const char* name, const char* prefix,
-	size_t prefixLength, xattr_name* out)
+                         size_t prefixLength, xattr_name* out)
 {
 	if (name == NULL || name[0] == '\0')
 		return B_BAD_VALUE;
@@ -58,12 +59,10 @@ status_t make_xattr_name(const char* name, const char* prefix,
 // The xattr calls for a node. A descriptor opened with O_PATH (a link, a
 // socket, a file without read right) takes no f*xattr call, so its calls go
 // through its /proc path, which leads to the same node.
-class XattrTarget {
+class XattrTarget
+{
 public:
-	XattrTarget(int fd, bool pathOnly)
-		:
-		fFd(fd),
-		fPathOnly(pathOnly)
+	XattrTarget(int fd, bool pathOnly) : fFd(fd), fPathOnly(pathOnly)
 	{
 		if (pathOnly)
 			snprintf(fPath, sizeof fPath, "/proc/self/fd/%d", fd);
@@ -72,25 +71,24 @@ public:
 	ssize_t Get(const char* name, void* value, size_t size) const
 	{
 		return fPathOnly ? getxattr(fPath, name, value, size)
-			: fgetxattr(fFd, name, value, size);
+		                 : fgetxattr(fFd, name, value, size);
 	}
 
 	int Set(const char* name, const void* value, size_t size) const
 	{
 		return fPathOnly ? setxattr(fPath, name, value, size, 0)
-			: fsetxattr(fFd, name, value, size, 0);
+		                 : fsetxattr(fFd, name, value, size, 0);
 	}
 
 	int Remove(const char* name) const
 	{
-		return fPathOnly ? removexattr(fPath, name)
-			: fremovexattr(fFd, name);
+		return fPathOnly ? removexattr(fPath, name) : fremovexattr(fFd, name);
 	}
 
 	ssize_t List(char* list, size_t size) const
 	{
 		return fPathOnly ? listxattr(fPath, list, size)
-			: flistxattr(fFd, list, size);
+		                 : flistxattr(fFd, list, size);
 	}
 
 	// The whole value of name. B_OK, or the failing call's status.
@@ -116,14 +114,14 @@ public:
 	type_code Type(const char* name) const
 	{
 		xattr_name typeName;
-		if (make_xattr_name(name, kTypePrefix, kTypePrefixLength, &typeName)
-			!= B_OK)
+		if (make_xattr_name(name, kTypePrefix, kTypePrefixLength, &typeName) !=
+		    B_OK)
 			return B_RAW_TYPE;
 		uint8 bytes[4];
 		if (Get(typeName.text, bytes, sizeof bytes) != sizeof bytes)
 			return B_RAW_TYPE;
-		return (type_code)bytes[0] | (type_code)bytes[1] << 8
-			| (type_code)bytes[2] << 16 | (type_code)bytes[3] << 24;
+		return (type_code)bytes[0] | (type_code)bytes[1] << 8 |
+		       (type_code)bytes[2] << 16 | (type_code)bytes[3] << 24;
 	}
 
 private:
@@ -135,47 +133,32 @@ private:
 } // namespace
 
 BNode::BNode()
-	:
-	fFd(-1),
-	fPathOnly(false),
-	fCStatus(B_NO_INIT),
-	fAttrNames(NULL),
-	fAttrNamesSize(0),
-	fAttrNamesPos(0)
+    : fFd(-1), fPathOnly(false), fCStatus(B_NO_INIT), fAttrNames(NULL),
+      fAttrNamesSize(0), fAttrNamesPos(0)
 {
 }
 
-BNode::BNode(const entry_ref* ref)
-	:
-	BNode()
+BNode::BNode(const entry_ref* ref) : BNode()
 {
 	SetTo(ref);
 }
 
-BNode::BNode(const BEntry* entry)
-	:
-	BNode()
+BNode::BNode(const BEntry* entry) : BNode()
 {
 	SetTo(entry);
 }
 
-BNode::BNode(const char* path)
-	:
-	BNode()
+BNode::BNode(const char* path) : BNode()
 {
 	SetTo(path);
 }
 
-BNode::BNode(const BDirectory* dir, const char* path)
-	:
-	BNode()
+BNode::BNode(const BDirectory* dir, const char* path) : BNode()
 {
 	SetTo(dir, path);
 }
 
-BNode::BNode(const BNode& node)
-	:
-	BNode()
+BNode::BNode(const BNode& node) : BNode()
 {
 	*this = node;
 }
@@ -198,21 +181,21 @@ status_t BNode::_Open(int folder, const char* name)
 {
 	// Opened before anything is let go: folder may be this node's own.
 	int fd = openat(folder, name,
-		O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+	                O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
 	bool pathOnly = false;
 	if (fd < 0) {
 		switch (errno) {
-			case ELOOP:
-			case EACCES:
-			case EPERM:
-			case ENXIO:
-			case ENODEV:
-			case EAGAIN:
-			case EOPNOTSUPP:
-			case ETXTBSY:
-				fd = openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-				pathOnly = true;
-				break;
+		case ELOOP:
+		case EACCES:
+		case EPERM:
+		case ENXIO:
+		case ENODEV:
+		case EAGAIN:
+		case EOPNOTSUPP:
+		case ETXTBSY:
+			fd = openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+			pathOnly = true;
+			break;
 		}
 	}
 	status_t status = fd < 0 ? BPrivate::status_from_errno(errno) : B_OK;
@@ -261,8 +244,8 @@ status_t BNode::SetTo(const char* path)
 
 status_t BNode::SetTo(const BDirectory* dir, const char* path)
 {
-	if (dir == NULL || path == NULL || path[0] == '\0'
-		|| dir->InitCheck() != B_OK) {
+	if (dir == NULL || path == NULL || path[0] == '\0' ||
+	    dir->InitCheck() != B_OK) {
 		Unset();
 		return fCStatus = B_BAD_VALUE;
 	}
@@ -285,20 +268,20 @@ void BNode::Unset()
 }
 
 ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
-	const void* buffer, size_t length)
+                         const void* buffer, size_t length)
 {
 	if (fCStatus != B_OK)
 		return B_NO_INIT;
-	if ((buffer == NULL && length > 0) || offset < 0 || length > SSIZE_MAX
-		|| (uint64)offset > (uint64)SSIZE_MAX - length)
+	if ((buffer == NULL && length > 0) || offset < 0 || length > SSIZE_MAX ||
+	    (uint64)offset > (uint64)SSIZE_MAX - length)
 		return B_BAD_VALUE;
 	xattr_name valueName;
 	xattr_name typeName;
-	status_t status = make_xattr_name(name, kValuePrefix, kValuePrefixLength,
-		&valueName);
+	status_t status =
+	    make_xattr_name(name, kValuePrefix, kValuePrefixLength, &valueName);
 	if (status == B_OK)
-		status = make_xattr_name(name, kTypePrefix, kTypePrefixLength,
-			&typeName);
+		status =
+		    make_xattr_name(name, kTypePrefix, kTypePrefixLength, &typeName);
 	if (status != B_OK)
 		return status;
 
@@ -324,8 +307,8 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 	// paste over many files writes the same code each time. A missing code
 	// reads as B_RAW_TYPE, so raw data needs none.
 	if (target.Type(name) != type) {
-		uint8 bytes[4] = {(uint8)type, (uint8)(type >> 8),
-			(uint8)(type >> 16), (uint8)(type >> 24)};
+		uint8 bytes[4] = {(uint8)type, (uint8)(type >> 8), (uint8)(type >> 16),
+		                  (uint8)(type >> 24)};
 		if (target.Set(typeName.text, bytes, sizeof bytes) != 0)
 			return BPrivate::status_from_errno(errno);
 	}
@@ -333,7 +316,7 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 }
 
 ssize_t BNode::ReadAttr(const char* name, type_code type, off_t offset,
-	void* buffer, size_t length) const
+                        void* buffer, size_t length) const
 {
 	(void)type; // the bytes are given whatever code they were written with
 	if (fCStatus != B_OK)
@@ -341,8 +324,8 @@ ssize_t BNode::ReadAttr(const char* name, type_code type, off_t offset,
 	if ((buffer == NULL && length > 0) || offset < 0 || length > SSIZE_MAX)
 		return B_BAD_VALUE;
 	xattr_name valueName;
-	status_t status = make_xattr_name(name, kValuePrefix, kValuePrefixLength,
-		&valueName);
+	status_t status =
+	    make_xattr_name(name, kValuePrefix, kValuePrefixLength, &valueName);
 	if (status != B_OK)
 		return status;
 
@@ -380,13 +363,13 @@ status_t BNode::RemoveAttr(const char* name)
 	if (fCStatus != B_OK)
 		return B_NO_INIT;
 	xattr_name valueName;
-	status_t status = make_xattr_name(name, kValuePrefix, kValuePrefixLength,
-		&valueName);
+	status_t status =
+	    make_xattr_name(name, kValuePrefix, kValuePrefixLength, &valueName);
 	if (status != B_OK)
 		return status;
 	xattr_name typeName;
 	bool hasTypeName = make_xattr_name(name, kTypePrefix, kTypePrefixLength,
-		&typeName) == B_OK;
+	                                   &typeName) == B_OK;
 
 	XattrTarget target(fFd, fPathOnly);
 	if (target.Remove(valueName.text) != 0) {
@@ -408,8 +391,8 @@ status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
 	if (info == NULL)
 		return B_BAD_VALUE;
 	xattr_name valueName;
-	status_t status = make_xattr_name(name, kValuePrefix, kValuePrefixLength,
-		&valueName);
+	status_t status =
+	    make_xattr_name(name, kValuePrefix, kValuePrefixLength, &valueName);
 	if (status != B_OK)
 		return status;
 
@@ -459,8 +442,8 @@ status_t BNode::GetNextAttrName(char* buffer)
 		const char* name = fAttrNames + fAttrNamesPos;
 		size_t length = strnlen(name, fAttrNamesSize - fAttrNamesPos);
 		fAttrNamesPos += length + 1;
-		if (strncmp(name, kValuePrefix, kValuePrefixLength) != 0
-			|| strncmp(name, kTypePrefix, kTypePrefixLength) == 0)
+		if (strncmp(name, kValuePrefix, kValuePrefixLength) != 0 ||
+		    strncmp(name, kTypePrefix, kTypePrefixLength) == 0)
 			continue;
 		size_t nameLength = length - kValuePrefixLength;
 		if (nameLength == 0 || nameLength >= B_ATTR_NAME_LENGTH)

@@ -20,7 +20,8 @@
 using BPrivate::EntryFolder;
 using BPrivate::EntryRefAccess;
 
-namespace {
+namespace
+{
 
 bool has_dot_component(const std::string& path)
 {
@@ -30,8 +31,8 @@ bool has_dot_component(const std::string& path)
 		if (end == std::string::npos)
 			end = path.size();
 		size_t length = end - start;
-		if ((length == 1 && path[start] == '.')
-			|| (length == 2 && path.compare(start, 2, "..") == 0))
+		if ((length == 1 && path[start] == '.') ||
+		    (length == 2 && path.compare(start, 2, "..") == 0))
 			return true;
 		start = end + 1;
 	}
@@ -78,7 +79,7 @@ status_t normalize_on_disk(const std::string& path, std::string* normalized)
 
 // The platform text for host folder joined with leaf.
 status_t compose(const std::string& hostFolder, const char* leaf,
-	bool normalize, std::string* text)
+                 bool normalize, std::string* text)
 {
 	if (leaf != NULL && leaf[0] == '/')
 		return B_BAD_VALUE;
@@ -113,44 +114,29 @@ status_t compose(const std::string& hostFolder, const char* leaf,
 
 } // namespace
 
-BPath::BPath()
-	:
-	fName(NULL),
-	fCStatus(B_NO_INIT)
-{
-}
+BPath::BPath() : fName(NULL), fCStatus(B_NO_INIT) {}
 
-BPath::BPath(const BPath& path)
-	:
-	BPath()
+BPath::BPath(const BPath& path) : BPath()
 {
 	*this = path;
 }
 
-BPath::BPath(const entry_ref* ref)
-	:
-	BPath()
+BPath::BPath(const entry_ref* ref) : BPath()
 {
 	SetTo(ref);
 }
 
-BPath::BPath(const BEntry* entry)
-	:
-	BPath()
+BPath::BPath(const BEntry* entry) : BPath()
 {
 	SetTo(entry);
 }
 
-BPath::BPath(const char* dir, const char* leaf, bool normalize)
-	:
-	BPath()
+BPath::BPath(const char* dir, const char* leaf, bool normalize) : BPath()
 {
 	SetTo(dir, leaf, normalize);
 }
 
-BPath::BPath(const BDirectory* dir, const char* leaf, bool normalize)
-	:
-	BPath()
+BPath::BPath(const BDirectory* dir, const char* leaf, bool normalize) : BPath()
 {
 	SetTo(dir, leaf, normalize);
 }
@@ -203,8 +189,8 @@ status_t BPath::SetTo(const char* dir, const char* leaf, bool normalize)
 		return fCStatus = B_BAD_VALUE;
 	}
 	std::string text;
-	status_t status = compose(BPrivate::host_path_for(dir), leaf, normalize,
-		&text);
+	status_t status =
+	    compose(BPrivate::host_path_for(dir), leaf, normalize, &text);
 	if (status != B_OK) {
 		Unset();
 		return fCStatus = status;
@@ -242,8 +228,8 @@ status_t BPath::Append(const char* path, bool normalize)
 	if (path == NULL || path[0] == '/')
 		return B_BAD_VALUE;
 	std::string text;
-	status_t status = compose(BPrivate::host_path_for(fName), path, normalize,
-		&text);
+	status_t status =
+	    compose(BPrivate::host_path_for(fName), path, normalize, &text);
 	if (status != B_OK)
 		return status;
 	return _SetText(text.c_str());

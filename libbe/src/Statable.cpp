@@ -1,9 +1,7 @@
 // BStatable: the stat-based queries that entries and nodes share.
 #include <Statable.h>
 
-BStatable::~BStatable()
-{
-}
+BStatable::~BStatable() {}
 
 bool BStatable::IsFile() const
 {

@@ -4,7 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-namespace {
+namespace
+{
 
 // The length of at most maxLength bytes of string, up to its first NUL.
 int32 bounded_length(const char* string, int32 maxLength)
@@ -16,31 +17,19 @@ int32 bounded_length(const char* string, int32 maxLength)
 
 } // namespace
 
-BString::BString()
-	:
-	fPrivateData(NULL),
-	fLength(0),
-	fCapacity(0)
-{
-}
+BString::BString() : fPrivateData(NULL), fLength(0), fCapacity(0) {}
 
-BString::BString(const char* string)
-	:
-	BString()
+BString::BString(const char* string) : BString()
 {
 	SetTo(string);
 }
 
-BString::BString(const char* string, int32 maxLength)
-	:
-	BString()
+BString::BString(const char* string, int32 maxLength) : BString()
 {
 	SetTo(string, maxLength);
 }
 
-BString::BString(const BString& string)
-	:
-	BString()
+BString::BString(const BString& string) : BString()
 {
 	Append(string.String(), string.Length());
 }
@@ -81,8 +70,8 @@ BString& BString::SetTo(const char* string, int32 maxLength)
 {
 	int32 length = bounded_length(string, maxLength);
 	// The text may lie inside our own storage: move it down, never free it.
-	if (string != NULL && fPrivateData != NULL && string >= fPrivateData
-		&& string <= fPrivateData + fLength) {
+	if (string != NULL && fPrivateData != NULL && string >= fPrivateData &&
+	    string <= fPrivateData + fLength) {
 		memmove(fPrivateData, string, (size_t)length);
 		fLength = length;
 		fPrivateData[fLength] = '\0';
@@ -103,8 +92,8 @@ BString& BString::Append(const char* string, int32 length)
 	// Appending a piece of our own text: remember where it sits, as growing
 	// may move the storage.
 	ptrdiff_t selfOffset = -1;
-	if (fPrivateData != NULL && string >= fPrivateData
-		&& string < fPrivateData + fLength)
+	if (fPrivateData != NULL && string >= fPrivateData &&
+	    string < fPrivateData + fLength)
 		selfOffset = string - fPrivateData;
 
 	if (!_Reserve(fLength + length))
@@ -169,8 +158,8 @@ bool BString::operator!=(const char* string) const
 
 bool BString::operator==(const BString& string) const
 {
-	return fLength == string.fLength
-		&& memcmp(String(), string.String(), (size_t)fLength) == 0;
+	return fLength == string.fLength &&
+	       memcmp(String(), string.String(), (size_t)fLength) == 0;
 }
 
 bool BString::operator!=(const BString& string) const

@@ -15,9 +15,11 @@
 #include "errno_status.h"
 #include "host_folders.h"
 
-namespace BPrivate {
+namespace BPrivate
+{
 
-namespace {
+namespace
+{
 
 const char kBootPrefix[] = "/boot";
 const size_t kBootPrefixLength = sizeof(kBootPrefix) - 1;
@@ -109,8 +111,8 @@ std::string host_path_for(const char* path)
 {
 	if (path == NULL)
 		return std::string();
-	if (strncmp(path, kBootPrefix, kBootPrefixLength) != 0
-		|| (path[kBootPrefixLength] != '\0' && path[kBootPrefixLength] != '/'))
+	if (strncmp(path, kBootPrefix, kBootPrefixLength) != 0 ||
+	    (path[kBootPrefixLength] != '\0' && path[kBootPrefixLength] != '/'))
 		return path;
 
 	std::string folder;

@@ -17,7 +17,8 @@
 
 #include "errno_status.h"
 
-namespace BPrivate {
+namespace BPrivate
+{
 
 // Every live handle by (device, inode), and the handle the last Open gave
 // with the text it was opened by: a caller naming many entries of one
@@ -38,14 +39,10 @@ struct FolderRegistry {
 	}
 };
 
-EntryFolder::EntryFolder(int descriptor, const std::string& path,
-	dev_t device, ino_t inode)
-	:
-	fReferences(1),
-	fDescriptor(descriptor),
-	fPath(path),
-	fDevice(device),
-	fInode(inode)
+EntryFolder::EntryFolder(int descriptor, const std::string& path, dev_t device,
+                         ino_t inode)
+    : fReferences(1), fDescriptor(descriptor), fPath(path), fDevice(device),
+      fInode(inode)
 {
 }
 
@@ -86,7 +83,7 @@ bool EntryFolder::_TryAcquire()
 	int32 count = fReferences.load(std::memory_order_relaxed);
 	while (count > 0) {
 		if (fReferences.compare_exchange_weak(count, count + 1,
-				std::memory_order_acq_rel))
+		                                      std::memory_order_acq_rel))
 			return true;
 	}
 	return false;
@@ -105,7 +102,7 @@ EntryFolder* EntryFolder::Find(dev_t device, ino_t inode)
 // A handle for the folder st describes: the live one when there is one
 // (descriptor is then closed), else a new one that takes descriptor over.
 EntryFolder* EntryFolder::_Adopt(int descriptor, const std::string& path,
-	const struct stat& st)
+                                 const struct stat& st)
 {
 	FolderRegistry& registry = FolderRegistry::Get();
 	std::lock_guard<std::mutex> guard(registry.lock);
@@ -116,8 +113,8 @@ EntryFolder* EntryFolder::_Adopt(int descriptor, const std::string& path,
 			close(descriptor);
 		return found->second;
 	}
-	EntryFolder* folder = new (std::nothrow)
-		EntryFolder(descriptor, path, st.st_dev, st.st_ino);
+	EntryFolder* folder =
+	    new (std::nothrow) EntryFolder(descriptor, path, st.st_dev, st.st_ino);
 	if (folder == NULL) {
 		if (descriptor >= 0)
 			close(descriptor);
@@ -132,8 +129,8 @@ EntryFolder* EntryFolder::Open(const std::string& text, status_t* status)
 	FolderRegistry& registry = FolderRegistry::Get();
 	{
 		std::lock_guard<std::mutex> guard(registry.lock);
-		if (registry.last != NULL && registry.lastText == text
-			&& registry.last->_TryAcquire()) {
+		if (registry.last != NULL && registry.lastText == text &&
+		    registry.last->_TryAcquire()) {
 			*status = B_OK;
 			return registry.last;
 		}
@@ -150,8 +147,8 @@ EntryFolder* EntryFolder::Open(const std::string& text, status_t* status)
 		}
 		// Out of descriptors: keep the path only; calls then resolve it.
 		char resolved[PATH_MAX];
-		if (realpath(text.c_str(), resolved) == NULL
-			|| stat(resolved, &st) != 0) {
+		if (realpath(text.c_str(), resolved) == NULL ||
+		    stat(resolved, &st) != 0) {
 			*status = status_from_errno(errno);
 			return NULL;
 		}
@@ -231,7 +228,7 @@ EntryFolder* EntryFolder::FromDescriptor(int fd, status_t* status)
 }
 
 status_t EntryRefAccess::Set(entry_ref* ref, EntryFolder* folder,
-	const char* name)
+                             const char* name)
 {
 	status_t status = ref->set_name(name);
 	if (status != B_OK) {

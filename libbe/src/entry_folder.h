@@ -14,14 +14,16 @@
 class BDirectory;
 class BNode;
 
-namespace BPrivate {
+namespace BPrivate
+{
 
 // One open folder: an O_PATH descriptor and the folder's absolute host
 // path, counted by the refs that hold it. Every live handle is listed by
 // (device, inode), so a ref made from those numbers finds its folder, and
 // two ways of naming one folder share one handle. When no descriptor can
 // be had (the process ran out of them) the handle keeps only the path.
-class EntryFolder {
+class EntryFolder
+{
 public:
 	// A held handle on the folder at host path text (relative to the
 	// current folder or absolute), or NULL and the status in *status.
@@ -36,18 +38,30 @@ public:
 	void Release();
 
 	// The descriptor for *at() calls, or -1 when only the path is kept.
-	int Descriptor() const { return fDescriptor; }
-	const std::string& Path() const { return fPath; }
-	dev_t Device() const { return fDevice; }
-	ino_t Inode() const { return fInode; }
+	int Descriptor() const
+	{
+		return fDescriptor;
+	}
+	const std::string& Path() const
+	{
+		return fPath;
+	}
+	dev_t Device() const
+	{
+		return fDevice;
+	}
+	ino_t Inode() const
+	{
+		return fInode;
+	}
 
 private:
 	EntryFolder(int descriptor, const std::string& path, dev_t device,
-		ino_t inode);
+	            ino_t inode);
 	~EntryFolder();
 
 	static EntryFolder* _Adopt(int descriptor, const std::string& path,
-		const struct stat& st);
+	                           const struct stat& st);
 	static void _Remember(EntryFolder* folder, const std::string& text);
 	bool _TryAcquire();
 
@@ -68,12 +82,15 @@ struct entry_location {
 	std::string path; // holds the full path when folder is AT_FDCWD
 };
 
-class EntryRefAccess {
+class EntryRefAccess
+{
 public:
-	static EntryFolder* Folder(const entry_ref& ref) { return ref.fFolder; }
+	static EntryFolder* Folder(const entry_ref& ref)
+	{
+		return ref.fFolder;
+	}
 	// Set ref to name in folder; takes over the caller's hold on folder.
-	static status_t Set(entry_ref* ref, EntryFolder* folder,
-		const char* name);
+	static status_t Set(entry_ref* ref, EntryFolder* folder, const char* name);
 
 	// B_OK and where ref's entry is; B_BAD_VALUE for a ref without a name
 	// or with a '/' in it; B_ENTRY_NOT_FOUND when its folder is unknown.
@@ -81,7 +98,10 @@ public:
 	// The absolute host path of ref's entry ("." names the folder itself).
 	static status_t HostPath(const entry_ref& ref, std::string* path);
 
-	static const entry_ref& Ref(const BEntry& entry) { return entry.fRef; }
+	static const entry_ref& Ref(const BEntry& entry)
+	{
+		return entry.fRef;
+	}
 	static int Descriptor(const BNode& node);
 	// The handle refs into dir share, made on first use; not held.
 	static EntryFolder* Folder(const BDirectory& dir, status_t* status);

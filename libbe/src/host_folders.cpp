@@ -5,7 +5,8 @@
 
 #include "errno_status.h"
 
-namespace BPrivate {
+namespace BPrivate
+{
 
 status_t make_host_folders(const std::string& folder, mode_t mode)
 {

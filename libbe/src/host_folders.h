@@ -8,7 +8,8 @@
 
 #include <SupportDefs.h>
 
-namespace BPrivate {
+namespace BPrivate
+{
 
 // mkdir -p of a host path: every missing folder is made with mode. B_OK
 // when the folder exists afterwards; B_NOT_A_DIRECTORY when something else
