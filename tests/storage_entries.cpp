@@ -66,18 +66,24 @@ TEST_F(Refs, PathFormsNameTheEntryInItsFolder)
 TEST_F(Refs, RelativePathsStartAtTheCurrentFolder)
 {
 	make_folder("dir");
+	make_folder("other");
 	char* saved = getcwd(nullptr, 0);
+	// Each ref is kept, so its folder handle stays alive across the change
+	// of the current folder.
+	entry_ref inside, above, elsewhere;
+	status_t statuses[3];
 	ASSERT_EQ(chdir(path("dir").c_str()), 0);
-	entry_ref inside;
-	entry_ref above;
-	status_t insideStatus = get_ref_for_path("name", &inside);
-	status_t aboveStatus = get_ref_for_path("../other", &above);
+	statuses[0] = get_ref_for_path("../up", &above);
+	statuses[1] = get_ref_for_path("name", &inside);
+	ASSERT_EQ(chdir(path("other").c_str()), 0);
+	statuses[2] = get_ref_for_path("name", &elsewhere);
 	ASSERT_EQ(chdir(saved), 0);
 	free(saved);
-	ASSERT_EQ(insideStatus, B_OK);
-	ASSERT_EQ(aboveStatus, B_OK);
+	for (status_t status : statuses)
+		ASSERT_EQ(status, B_OK);
 	EXPECT_EQ(path_of(inside), path("dir/name"));
-	EXPECT_EQ(path_of(above), path("other"));
+	EXPECT_EQ(path_of(above), path("up"));
+	EXPECT_EQ(path_of(elsewhere), path("other/name"));
 }
 
 TEST_F(Refs, RefsOfOneFolderShareOneHandle)

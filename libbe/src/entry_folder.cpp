@@ -127,13 +127,24 @@ EntryFolder* EntryFolder::_Adopt(int descriptor, const std::string& path,
 EntryFolder* EntryFolder::Open(const std::string& text, status_t* status)
 {
 	FolderRegistry& registry = FolderRegistry::Get();
+	EntryFolder* cached = NULL;
 	{
 		std::lock_guard<std::mutex> guard(registry.lock);
 		if (registry.last != NULL && registry.lastText == text &&
-		    registry.last->_TryAcquire()) {
+		    registry.last->_TryAcquire())
+			cached = registry.last;
+	}
+	if (cached != NULL) {
+		// A relative text names another folder once the process changed
+		// its current folder: one stat tells, far cheaper than an open.
+		struct stat now;
+		if (text[0] == '/' ||
+		    (stat(text.c_str(), &now) == 0 && now.st_dev == cached->fDevice &&
+		     now.st_ino == cached->fInode)) {
 			*status = B_OK;
-			return registry.last;
+			return cached;
 		}
+		cached->Release();
 	}
 
 	struct stat st;
