@@ -29,31 +29,33 @@ attr_info file_attr_info;
 
 const char app_main_line[] = "\nHarrowin -- main()\n";
 const char app_signature[] = HARROWIN_SIGNATURE;
-const char app_lost_message[]
-	= "Uh, Hullo?..\n It's so dark I can't see where I am..\n";
+const char app_lost_message[] =
+    "Uh, Hullo?..\n It's so dark I can't see where I am..\n";
 const char app_offer_title[] = "Harrowin";
 const char app_offer_text[] = "Hi! I'm Harrowin 001 !\n\nI'd like to live in\n"
-							  "/boot/home/config/add-ons/Tracker/\n\nI could "
-							  "try to move myself, if you like..";
+                              "/boot/home/config/add-ons/Tracker/\n\nI could "
+                              "try to move myself, if you like..";
 
-APP_RESOURCES(HARROWIN_SIGNATURE, "Harrowin",
-	"Tracker add-on that copies the filetype of the first file, in a set of "
-	"files, to the clipboard,\nand then removes the type of the files.");
+APP_RESOURCES(
+    HARROWIN_SIGNATURE, "Harrowin",
+    "Tracker add-on that copies the filetype of the first file, in a set of "
+    "files, to the clipboard,\nand then removes the type of the files.");
 
-namespace {
+namespace
+{
 
 // The removal runs only once the type is safely on the clipboard: after a
 // refused lock or a failed commit it would lose the types for good.
 const capture_variant kCut = {
-	"\nHarrowin -- process_refs()\n",
-	"read_type() successful. :)\n",
-	remove_type,
+    "\nHarrowin -- process_refs()\n",
+    "read_type() successful. :)\n",
+    remove_type,
 };
 
 } // namespace
 
 extern "C" _EXPORT void process_refs(entry_ref directory, BMessage* msg,
-	void* /*reserved*/)
+                                     void* /*reserved*/)
 {
 	capture_type(directory, msg, kCut);
 }

@@ -28,28 +28,30 @@ attr_info file_attr_info;
 
 const char app_main_line[] = "\nLodestrel -- main()\n";
 const char app_signature[] = LODESTREL_SIGNATURE;
-const char app_lost_message[]
-	= "Uh, Hullo?..\n It's so dark I can't see where I am..\n";
+const char app_lost_message[] =
+    "Uh, Hullo?..\n It's so dark I can't see where I am..\n";
 const char app_offer_title[] = "Lodestrel";
 const char app_offer_text[] = "Hi! I'm Lodestrel 001 !\n\nI'd like to live in\n"
-							  "/boot/home/config/add-ons/Tracker/\n\nI could "
-							  "try to move myself, if you like..";
+                              "/boot/home/config/add-ons/Tracker/\n\nI could "
+                              "try to move myself, if you like..";
 
-APP_RESOURCES(LODESTREL_SIGNATURE, "Lodestrel",
-	"Tracker add-on that copies the files filetype to the clipboard.");
+APP_RESOURCES(
+    LODESTREL_SIGNATURE, "Lodestrel",
+    "Tracker add-on that copies the files filetype to the clipboard.");
 
-namespace {
+namespace
+{
 
 const capture_variant kCopy = {
-	"\nLodestrel -- process_refs()\n",
-	"read_type() succesfull. :)\n",
-	NULL,
+    "\nLodestrel -- process_refs()\n",
+    "read_type() succesfull. :)\n",
+    NULL,
 };
 
 } // namespace
 
 extern "C" _EXPORT void process_refs(entry_ref directory, BMessage* msg,
-	void* /*reserved*/)
+                                     void* /*reserved*/)
 {
 	capture_type(directory, msg, kCopy);
 }

@@ -29,19 +29,20 @@ BString type;
 const char app_main_line[] = "\nQuennick -- main()\n";
 const char app_signature[] = QUENNICK_SIGNATURE;
 // Ends without a line feed, unlike the other two.
-const char app_lost_message[]
-	= "Uh, Hullo?..\n It's so dark I can't see where I am..";
+const char app_lost_message[] =
+    "Uh, Hullo?..\n It's so dark I can't see where I am..";
 const char app_offer_title[] = "Quennick";
 const char app_offer_text[] = "Hi! I'm Quennick 001 !\n\nI'd like to live in\n"
-							  "/boot/home/config/add-ons/Tracker/\n\nI could "
-							  "try to move myself, if you like..";
+                              "/boot/home/config/add-ons/Tracker/\n\nI could "
+                              "try to move myself, if you like..";
 
-APP_RESOURCES(QUENNICK_SIGNATURE, "Quennick",
-	"Tracker add-on that reads a filetype from the clipboard and sets the type "
-	"of the files you've selected. Used in conjunction with Lodestrel.");
+APP_RESOURCES(
+    QUENNICK_SIGNATURE, "Quennick",
+    "Tracker add-on that reads a filetype from the clipboard and sets the type "
+    "of the files you've selected. Used in conjunction with Lodestrel.");
 
 extern "C" _EXPORT void process_refs(entry_ref directory, BMessage* msg,
-	void* /*reserved*/)
+                                     void* /*reserved*/)
 {
 	fputs("\nQuennick -- process_refs()\n", stdout);
 	paste_type(directory, msg);

@@ -10,9 +10,9 @@
 #include <String.h>
 #include <fs_attr.h>
 
-extern BString type;              // the MIME type being carried
-extern BEntry file_entry;         // the entry being captured
-extern BNode file_node;           // the node being worked on
-extern attr_info file_attr_info;  // the probe of its type attribute
+extern BString type;             // the MIME type being carried
+extern BEntry file_entry;        // the entry being captured
+extern BNode file_node;          // the node being worked on
+extern attr_info file_attr_info; // the probe of its type attribute
 
 #endif

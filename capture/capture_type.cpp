@@ -11,7 +11,7 @@
 #include "type_names.h"
 
 void capture_type(entry_ref directory, BMessage* msg,
-	const capture_variant& variant)
+                  const capture_variant& variant)
 {
 	fputs(variant.banner, stdout);
 

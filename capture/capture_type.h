@@ -9,8 +9,8 @@
 
 // Where the copy and the cut differ.
 struct capture_variant {
-	const char* banner;     // first line of the trace
-	const char* read_done;  // the line after a successful read
+	const char* banner;    // first line of the trace
+	const char* read_done; // the line after a successful read
 	// Run with the selection once the record is committed; NULL for none.
 	status_t (*after_commit)(BMessage* msg);
 };
@@ -20,6 +20,6 @@ struct capture_variant {
 // it, tracing each step. after_commit runs only when the commit succeeded,
 // so that nothing is taken away unless the type is on the clipboard.
 void capture_type(entry_ref directory, BMessage* msg,
-	const capture_variant& variant);
+                  const capture_variant& variant);
 
 #endif

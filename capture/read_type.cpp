@@ -21,7 +21,7 @@ status_t read_type()
 	}
 	if (status != B_OK) {
 		fputs("Darn.. Somethings wrong the TYPE-attribute of that file.\n",
-			stdout);
+		      stdout);
 		return -1;
 	}
 
@@ -29,8 +29,8 @@ status_t read_type()
 	// buffer may be filled whole, so nothing beyond the bytes read is ever
 	// looked at.
 	char buffer[256];
-	ssize_t read_bytes = file_node.ReadAttr(type_attribute_name,
-		B_STRING_TYPE, 0, buffer, sizeof buffer);
+	ssize_t read_bytes = file_node.ReadAttr(type_attribute_name, B_STRING_TYPE,
+	                                        0, buffer, sizeof buffer);
 	if (read_bytes <= 0)
 		return -1;
 

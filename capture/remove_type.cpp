@@ -7,7 +7,8 @@
 #include "shared_state.h"
 #include "type_names.h"
 
-namespace {
+namespace
+{
 
 status_t remove_from(BNode* node)
 {

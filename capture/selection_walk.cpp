@@ -6,7 +6,7 @@
 #include <TypeConstants.h>
 
 status_t walk_selection(BMessage* msg, const char* heading,
-	selection_action action)
+                        selection_action action)
 {
 	// One reference, entry and node serve every entry; each is set afresh
 	// for the entry at hand.

@@ -19,6 +19,6 @@ typedef status_t (*selection_action)(BNode* node);
 // B_NAME_NOT_FOUND when it has no "refs" or B_BAD_TYPE when they are not
 // references.
 status_t walk_selection(BMessage* msg, const char* heading,
-	selection_action action);
+                        selection_action action);
 
 #endif

@@ -6,6 +6,6 @@
 
 #include "capture_state.h"
 
-extern entry_ref file_ref;  // copy of the folder reference of the last paste
+extern entry_ref file_ref; // copy of the folder reference of the last paste
 
 #endif

@@ -8,7 +8,8 @@
 #include "selection_walk.h"
 #include "type_names.h"
 
-namespace {
+namespace
+{
 
 status_t write_to(BNode* node)
 {
@@ -18,11 +19,11 @@ status_t write_to(BNode* node)
 
 	ssize_t length = type.Length() + 1;
 	ssize_t written = node->WriteAttr(type_attribute_name, B_STRING_TYPE, 0,
-		type.String(), length);
+	                                  type.String(), length);
 	if (written != length) {
 		fputs("Writing the BEOS:TYPE attribute: \n Written_bytes != "
-			  "Length+1.\n",
-			stdout);
+		      "Length+1.\n",
+		      stdout);
 		return B_ERROR;
 	}
 

@@ -7,11 +7,13 @@
 
 #include "addons_support.h"
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
-class ClipboardRefused : public AddonTest {
+class ClipboardRefused : public AddonTest
+{
 protected:
 	// a and b with types; the capture reads a's.
 	void SetUp() override
@@ -30,8 +32,8 @@ protected:
 
 struct capture_case {
 	const char* addon;
-	std::string locked_out;  // trace after a refused lock
-	std::string commit_out;  // trace after a failed commit
+	std::string locked_out; // trace after a refused lock
+	std::string commit_out; // trace after a failed commit
 };
 
 void PrintTo(const capture_case& c, std::ostream* os)
@@ -40,7 +42,7 @@ void PrintTo(const capture_case& c, std::ostream* os)
 }
 
 const capture_case kCaptures[] = {
-	{"Lodestrel", R"(
+    {"Lodestrel", R"(
 Lodestrel -- process_refs()
 msg->FindRef()B_OK 
 file_entry.SetTo()B_OK 
@@ -54,7 +56,7 @@ read_type() succesfull. :)
 Could not lock clipboard.
 
 )",
-		R"(
+     R"(
 Lodestrel -- process_refs()
 msg->FindRef()B_OK 
 file_entry.SetTo()B_OK 
@@ -68,7 +70,7 @@ read_type() succesfull. :)
 be_clipboard->Commit(): B_NOT_ALLOWED 
 
 )"},
-	{"Harrowin", R"(
+    {"Harrowin", R"(
 Harrowin -- process_refs()
 msg->FindRef()B_OK 
 file_entry.SetTo()B_OK 
@@ -82,7 +84,7 @@ read_type() successful. :)
 Could not lock clipboard.
 
 )",
-		R"(
+     R"(
 Harrowin -- process_refs()
 msg->FindRef()B_OK 
 file_entry.SetTo()B_OK 
@@ -99,13 +101,15 @@ be_clipboard->Commit(): B_NOT_ALLOWED
 };
 
 class CaptureRefused : public ClipboardRefused,
-					   public testing::WithParamInterface<capture_case> {};
+                       public testing::WithParamInterface<capture_case>
+{
+};
 
 TEST_P(CaptureRefused, LockRefusedLeavesClipboardAndFiles)
 {
 	block_clipboard();
 	EXPECT_EQ(run_addon(GetParam().addon, {path("a"), path("b")}),
-		GetParam().locked_out);
+	          GetParam().locked_out);
 	expect_types_kept();
 	// Nothing was stored where the clipboard would be.
 	EXPECT_EQ(read_file(clipboard_folder()), "not a folder");
@@ -117,16 +121,16 @@ TEST_P(CaptureRefused, CommitFailedLeavesClipboardAndFiles)
 	std::string before = clipboard_dump();
 	freeze_clipboard();
 	EXPECT_EQ(run_addon(GetParam().addon, {path("a"), path("b")}),
-		GetParam().commit_out);
+	          GetParam().commit_out);
 	thaw_clipboard();
 	expect_types_kept();
 	EXPECT_EQ(clipboard_dump(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Addon, CaptureRefused, testing::ValuesIn(kCaptures),
-	[](const testing::TestParamInfo<capture_case>& info) {
-		return std::string(info.param.addon);
-	});
+                         [](const testing::TestParamInfo<capture_case>& info) {
+	                         return std::string(info.param.addon);
+                         });
 
 TEST_F(ClipboardRefused, PasteWithLockRefusedWritesNothing)
 {

@@ -5,15 +5,18 @@
 
 #include "addons_support.h"
 
-namespace {
+namespace
+{
 
-class Copy : public AddonTest {};
+class Copy : public AddonTest
+{
+};
 
 struct copy_case {
 	const char* name;
-	std::optional<std::string> attribute;  // the file's type bytes, or none
+	std::optional<std::string> attribute; // the file's type bytes, or none
 	std::string trace;
-	std::optional<std::string> record;     // on the clipboard, or untouched
+	std::optional<std::string> record; // on the clipboard, or untouched
 };
 
 void PrintTo(const copy_case& c, std::ostream* os)
@@ -24,7 +27,7 @@ void PrintTo(const copy_case& c, std::ostream* os)
 const std::string k256(256, 't');
 
 const copy_case kCopyCases[] = {
-	{"type with its NUL", "text/plain" + kNul, R"(
+    {"type with its NUL", "text/plain" + kNul, R"(
 Lodestrel -- process_refs()
 msg->FindRef()B_OK 
 file_entry.SetTo()B_OK 
@@ -37,8 +40,8 @@ buffer length: 10
 read_type() succesfull. :)
 
 )",
-		"text/plain"},
-	{"type without its NUL", "text/plain", R"(
+     "text/plain"},
+    {"type without its NUL", "text/plain", R"(
 Lodestrel -- process_refs()
 msg->FindRef()B_OK 
 file_entry.SetTo()B_OK 
@@ -51,8 +54,8 @@ buffer length: 10
 read_type() succesfull. :)
 
 )",
-		"text/plain"},
-	{"bytes after the first NUL", "text/plain" + kNul + "tail" + kNul, R"(
+     "text/plain"},
+    {"bytes after the first NUL", "text/plain" + kNul + "tail" + kNul, R"(
 Lodestrel -- process_refs()
 msg->FindRef()B_OK 
 file_entry.SetTo()B_OK 
@@ -65,8 +68,8 @@ buffer length: 10
 read_type() succesfull. :)
 
 )",
-		"text/plain"},
-	{"empty text", kNul, R"(
+     "text/plain"},
+    {"empty text", kNul, R"(
 Lodestrel -- process_refs()
 msg->FindRef()B_OK 
 file_entry.SetTo()B_OK 
@@ -79,8 +82,8 @@ buffer length: 0
 read_type() succesfull. :)
 
 )",
-		""},
-	{"per cent sign and backslash", R"(text/%s%n%d\x\)" + kNul, R"(
+     ""},
+    {"per cent sign and backslash", R"(text/%s%n%d\x\)" + kNul, R"(
 Lodestrel -- process_refs()
 msg->FindRef()B_OK 
 file_entry.SetTo()B_OK 
@@ -93,8 +96,8 @@ buffer length: 14
 read_type() succesfull. :)
 
 )",
-		R"(text/%s%n%d\x\)"},
-	{"longer than 256 bytes without a NUL", std::string(300, 't'), R"(
+     R"(text/%s%n%d\x\)"},
+    {"longer than 256 bytes without a NUL", std::string(300, 't'), R"(
 Lodestrel -- process_refs()
 msg->FindRef()B_OK 
 file_entry.SetTo()B_OK 
@@ -107,8 +110,8 @@ buffer length: 256
 read_type() succesfull. :)
 
 )",
-		k256},
-	{"attribute missing", std::nullopt, R"(
+     k256},
+    {"attribute missing", std::nullopt, R"(
 Lodestrel -- process_refs()
 msg->FindRef()B_OK 
 file_entry.SetTo()B_OK 
@@ -117,8 +120,8 @@ read_type() : file_node.GetAttrInfo : B_ENTRY_NOT_FOUND
 Couldn't find TYPE-attribute of that file.
 read_type() failed: B_ERROR 
 )",
-		std::nullopt},
-	{"attribute of zero bytes", "", R"(
+     std::nullopt},
+    {"attribute of zero bytes", "", R"(
 Lodestrel -- process_refs()
 msg->FindRef()B_OK 
 file_entry.SetTo()B_OK 
@@ -126,11 +129,12 @@ file_node.SetTo()B_OK
 read_type() : file_node.GetAttrInfo : B_OK 
 read_type() failed: B_ERROR 
 )",
-		std::nullopt},
+     std::nullopt},
 };
 
-class CopyCases : public Copy,
-				  public testing::WithParamInterface<copy_case> {};
+class CopyCases : public Copy, public testing::WithParamInterface<copy_case>
+{
+};
 
 TEST_P(CopyCases, TraceAndClipboard)
 {
@@ -158,12 +162,13 @@ TEST_P(CopyCases, TraceAndClipboard)
 }
 
 INSTANTIATE_TEST_SUITE_P(Attribute, CopyCases, testing::ValuesIn(kCopyCases),
-	[](const testing::TestParamInfo<copy_case>& info) {
-		std::string name;
-		for (const char* p = info.param.name; *p != '\0'; p++)
-			name += isalnum((unsigned char)*p) ? *p : '_';
-		return name;
-	});
+                         [](const testing::TestParamInfo<copy_case>& info) {
+	                         std::string name;
+	                         for (const char* p = info.param.name; *p != '\0';
+	                              p++)
+		                         name += isalnum((unsigned char)*p) ? *p : '_';
+	                         return name;
+                         });
 
 TEST_F(Copy, ProbeThatFailsWithANamedCode)
 {
@@ -212,7 +217,7 @@ read_type() succesfull. :)
 
 )");
 	EXPECT_NE(clipboard_dump().find("application/x-vnd.Be-directory"),
-		std::string::npos);
+	          std::string::npos);
 }
 
 TEST_F(Copy, OnlyTheFirstOfSeveralEntriesCounts)

@@ -9,11 +9,13 @@
 
 #include "addons_support.h"
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
-class Cut : public AddonTest {
+class Cut : public AddonTest
+{
 protected:
 	// Files a, b and c with the types text/a, text/b and text/c.
 	void make_abc()
@@ -134,10 +136,9 @@ TEST_F(Cut, LinksStandForWhatTheyLeadTo)
 	fs::create_symlink(path("b"), path("to-file"));
 	fs::create_symlink(folder, path("to-folder"));
 	fs::create_symlink(path("nothing"), path("dangling"));
-	EXPECT_EQ(run_addon("Harrowin",
-				  {path("a"), path("to-file"), path("to-folder"),
-					  path("dangling")}),
-		R"(
+	EXPECT_EQ(run_addon("Harrowin", {path("a"), path("to-file"),
+	                                 path("to-folder"), path("dangling")}),
+	          R"(
 Harrowin -- process_refs()
 msg->FindRef()B_OK 
 file_entry.SetTo()B_OK 

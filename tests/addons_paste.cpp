@@ -12,14 +12,16 @@
 
 #include "addons_support.h"
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
 const char kDumpStart[] = "Ok, passed that clause.\n";
 const char kDumpEnd[] = "clipper is not NULL. Good.\n";
 
-class Paste : public AddonTest {
+class Paste : public AddonTest
+{
 protected:
 	// Copy type onto the clipboard with Lodestrel, from a file of its own.
 	void copy_type(const std::string& type)
@@ -28,14 +30,15 @@ protected:
 		give_type(source, type + kNul);
 		std::string out = run_addon("Lodestrel", {source});
 		ASSERT_NE(out.find("read_type() succesfull. :)\n"), std::string::npos)
-			<< out;
+		    << out;
 	}
 
 	// Run Quennick on paths; the description of the data message, which is
 	// the platform's to word, comes back in dump and stands as "[clipper]\n"
 	// in the trace.
 	std::string paste(const std::vector<std::string>& paths,
-		std::string* dump = nullptr, const std::string& folder = "")
+	                  std::string* dump = nullptr,
+	                  const std::string& folder = "")
 	{
 		return mask_dump(run_addon("Quennick", paths, folder), dump);
 	}
@@ -43,12 +46,12 @@ protected:
 	// out with the description of the data message put in dump and
 	// replaced by "[clipper]\n".
 	static std::string mask_dump(const std::string& out,
-		std::string* dump = nullptr)
+	                             std::string* dump = nullptr)
 	{
 		size_t start = out.find(kDumpStart);
 		size_t end = out.find(kDumpEnd);
-		if (start == std::string::npos || end == std::string::npos
-			|| end < start)
+		if (start == std::string::npos || end == std::string::npos ||
+		    end < start)
 			return out;
 		start += strlen(kDumpStart);
 		if (dump != nullptr)
@@ -58,12 +61,13 @@ protected:
 
 	// A description of a data message that holds the record type.
 	static void expect_record_dump(const std::string& dump,
-		const std::string& type)
+	                               const std::string& type)
 	{
 		// Whole lines, in the form of a message description.
-		EXPECT_TRUE(std::regex_match(dump,
-			std::regex(R"(BMessage\(0x[0-9a-fA-F]+\) \{\n(\t[^\n]*\n)*\}\n)")))
-			<< dump;
+		EXPECT_TRUE(std::regex_match(
+		    dump,
+		    std::regex(R"(BMessage\(0x[0-9a-fA-F]+\) \{\n(\t[^\n]*\n)*\}\n)")))
+		    << dump;
 		EXPECT_NE(dump.find("Tolvarin-Brasswold"), std::string::npos) << dump;
 		EXPECT_NE(dump.find(type), std::string::npos) << dump;
 	}
@@ -71,8 +75,9 @@ protected:
 	// The file's type attribute as a second reader sees it: getfattr.
 	static std::string getfattr(const std::string& path)
 	{
-		process_result r = run_process({"/usr/bin/getfattr", "--absolute-names",
-			"--only-values", "-n", "user.BEOS:TYPE", path});
+		process_result r =
+		    run_process({"/usr/bin/getfattr", "--absolute-names",
+		                 "--only-values", "-n", "user.BEOS:TYPE", path});
 		EXPECT_EQ(r.status, 0) << r.err;
 		return r.out;
 	}
@@ -121,7 +126,7 @@ BEOS:TYPE = text/x-source: text/x-source	14
 	std::string d = make_file("d"), e = make_file("e");
 	std::string second = paste({d, e});
 	EXPECT_NE(second.find("type: text/x-source\n"), std::string::npos)
-		<< second;
+	    << second;
 	EXPECT_EQ(type_of(d), "text/x-source" + kNul);
 	EXPECT_EQ(type_of(e), "text/x-source" + kNul);
 	std::string left = clipboard_dump();
@@ -214,19 +219,19 @@ TEST_F(Paste, WholeRecordOf256BytesIsWritten)
 {
 	const std::string type(256, 'q');
 	std::string source = make_file("source");
-	give_type(source, type + "tail");  // the copy keeps the first 256 bytes
+	give_type(source, type + "tail"); // the copy keeps the first 256 bytes
 	run_addon("Lodestrel", {source});
 	std::string a = make_file("a");
 	std::string out = paste({a});
 	EXPECT_NE(out.find("BEOS:TYPE = " + type + ": " + type + "\t257\n"),
-		std::string::npos)
-		<< out;
+	          std::string::npos)
+	    << out;
 	EXPECT_EQ(type_of(a), type + kNul);
 }
 
 struct no_record_case {
 	const char* name;
-	std::vector<std::string> clipboard;  // tracker arguments, or none
+	std::vector<std::string> clipboard; // tracker arguments, or none
 };
 
 void PrintTo(const no_record_case& c, std::ostream* os)
@@ -235,7 +240,9 @@ void PrintTo(const no_record_case& c, std::ostream* os)
 }
 
 class NoRecord : public Paste,
-				 public testing::WithParamInterface<no_record_case> {};
+                 public testing::WithParamInterface<no_record_case>
+{
+};
 
 TEST_P(NoRecord, NothingIsWritten)
 {
@@ -257,15 +264,15 @@ Could not find filetype in clipboard: B_NAME_NOT_FOUND
 	EXPECT_EQ(type_of(b), std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clipboard, NoRecord,
-	testing::Values(
-		no_record_case{"OtherApplicationsText",
-			{"clipboard", "text", "Tolvarin-Brasswold"}},
-		no_record_case{"Cleared", {"clipboard", "clear"}},
-		no_record_case{"NeverUsed", {}}),
-	[](const testing::TestParamInfo<no_record_case>& info) {
-		return std::string(info.param.name);
-	});
+INSTANTIATE_TEST_SUITE_P(
+    Clipboard, NoRecord,
+    testing::Values(no_record_case{"OtherApplicationsText",
+                                   {"clipboard", "text", "Tolvarin-Brasswold"}},
+                    no_record_case{"Cleared", {"clipboard", "clear"}},
+                    no_record_case{"NeverUsed", {}}),
+    [](const testing::TestParamInfo<no_record_case>& info) {
+	    return std::string(info.param.name);
+    });
 
 TEST_F(Paste, FailingWriteEndsTheWalk)
 {
@@ -334,8 +341,8 @@ TEST_F(Paste, OnlyPlainFilesReachedThroughTheSelectionAreWritten)
 	fs::create_symlink(path("nothing"), path("dangling"));
 	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);
 	EXPECT_EQ(paste({folder, path("to-file"), path("to-folder"),
-				  path("dangling"), path("fifo")}),
-		R"(
+	                 path("dangling"), path("fifo")}),
+	          R"(
 Quennick -- process_refs()
 file_node.SetTo() B_OK 
 Trying to get a BMess pointer to clipboard...
@@ -364,8 +371,8 @@ TEST_F(Paste, OnlyFoldersSelectedWritesNothing)
 	std::string one = make_folder("one"), two = make_folder("two");
 	std::string out = paste({one, two});
 	EXPECT_NE(out.find("Passed the Unlock clause.\nwrite_type() \n\n"),
-		std::string::npos)
-		<< out;
+	          std::string::npos)
+	    << out;
 	EXPECT_EQ(type_of(one), std::nullopt);
 	EXPECT_EQ(type_of(two), std::nullopt);
 }
@@ -387,8 +394,8 @@ TEST_F(Paste, FolderWhoseNodeCannotBeSetIsReportedAndThePasteGoesOn)
 			ADD_FAILURE() << "cannot write the selection";
 		close(fd);
 	});
-	process_result pasted = run_tracker({"run", bin_path("Quennick"),
-		"--folder", window, "--refs-from", list});
+	process_result pasted = run_tracker(
+	    {"run", bin_path("Quennick"), "--folder", window, "--refs-from", list});
 	selection.join();
 	EXPECT_EQ(pasted.status, 0) << pasted.err;
 	EXPECT_EQ(pasted.err, "");
@@ -414,26 +421,27 @@ BEOS:TYPE = text/new: text/new	9
 
 // Put bytes into the record's field with a writer other than the copy.
 void write_record(const char* as, const std::string& bytes,
-	const std::string& scratch_file)
+                  const std::string& scratch_file)
 {
 	write_file(scratch_file, bytes);
-	process_result r = run_process(
-		{std::string(TYPECLIP_TEST_DIR) + "/addons_record_writer", as,
-			scratch_file});
+	process_result r =
+	    run_process({std::string(TYPECLIP_TEST_DIR) + "/addons_record_writer",
+	                 as, scratch_file});
 	ASSERT_EQ(r.status, 0) << r.err;
 }
 
 TEST_F(Paste, LongRecordFromAnotherWriterIsTakenWhole)
 {
 	// Longer than any attribute read, with a per cent sign in the middle.
-	const std::string type = std::string(1500, 'x') + "%s" + std::string(1500, 'y');
+	const std::string type =
+	    std::string(1500, 'x') + "%s" + std::string(1500, 'y');
 	write_record("string", type, path("record"));
 	std::string a = make_file("a");
 	std::string out = paste({a});
 	EXPECT_NE(out.find("\ntype: " + type + "\n"), std::string::npos);
-	EXPECT_NE(out.find("Adding TYPE: " + type + " to file.\n\nBEOS:TYPE = "
-				  + type + ": " + type + "\t3003\n"),
-		std::string::npos);
+	EXPECT_NE(out.find("Adding TYPE: " + type + " to file.\n\nBEOS:TYPE = " +
+	                   type + ": " + type + "\t3003\n"),
+	          std::string::npos);
 	EXPECT_EQ(type_of(a), type + kNul);
 }
 

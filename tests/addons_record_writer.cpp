@@ -36,7 +36,7 @@ int main(int argc, char** argv)
 		result = data->AddString("Tolvarin-Brasswold", text.c_str());
 	else
 		result = data->AddData("Tolvarin-Brasswold", B_MIME_TYPE, text.data(),
-			text.size());
+		                       text.size());
 	if (result == B_OK)
 		result = be_clipboard->Commit();
 	be_clipboard->Unlock();

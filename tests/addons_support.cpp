@@ -7,10 +7,11 @@
 namespace fs = std::filesystem;
 
 std::string AddonTest::run_addon(const std::string& name,
-	const std::vector<std::string>& paths, const std::string& folder)
+                                 const std::vector<std::string>& paths,
+                                 const std::string& folder)
 {
 	std::vector<std::string> args{"run", bin_path(name), "--folder",
-		folder.empty() ? root() : folder};
+	                              folder.empty() ? root() : folder};
 	args.insert(args.end(), paths.begin(), paths.end());
 	process_result result = run_tracker(args);
 	EXPECT_EQ(result.status, 0) << result.err;
@@ -62,7 +63,7 @@ void AddonTest::thaw_clipboard()
 
 void AddonTest::make_immutable(const std::string& path, bool on)
 {
-	process_result result = run_process(
-		{"/usr/bin/chattr", on ? "+i" : "-i", path});
+	process_result result =
+	    run_process({"/usr/bin/chattr", on ? "+i" : "-i", path});
 	ASSERT_EQ(result.status, 0) << result.err;
 }

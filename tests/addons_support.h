@@ -13,13 +13,15 @@
 // A NUL byte inside an attribute value or a trace.
 inline const std::string kNul(1, '\0');
 
-class AddonTest : public ScratchTest {
+class AddonTest : public ScratchTest
+{
 protected:
 	// `tracker run` of the built add-on name with the folder (root() when
 	// empty) and the selected paths, in order. Fails the test unless the
 	// host exits 0 with nothing on standard error; returns standard output.
 	std::string run_addon(const std::string& name,
-		const std::vector<std::string>& paths, const std::string& folder = "");
+	                      const std::vector<std::string>& paths,
+	                      const std::string& folder = "");
 
 	// The raw bytes of the file's type attribute, or nothing.
 	static std::optional<std::string> type_of(const std::string& path);
