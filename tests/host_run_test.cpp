@@ -12,25 +12,28 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 const std::string kProbe = PROBE_ADDON;
 const std::string kNoEntry = NO_ENTRY_ADDON;
 
 const std::string kBuilt = "probe: build first\nprobe: build second\n";
-const std::string kTornDown
-	= "probe: tear down second\nprobe: tear down first\n";
+const std::string kTornDown =
+    "probe: tear down second\nprobe: tear down first\n";
 
-class HostRunTest : public ScratchTest {
+class HostRunTest : public ScratchTest
+{
 protected:
 	// What the probe prints for a run with folder and these refs.
 	static std::string probe_transcript(const std::string& folder,
-		const std::vector<std::string>& refs)
+	                                    const std::vector<std::string>& refs)
 	{
-		std::string out = kBuilt + "probe: folder " + folder + "\n"
-			+ "probe: reserved NULL\n";
+		std::string out = kBuilt + "probe: folder " + folder + "\n" +
+		                  "probe: reserved NULL\n";
 		if (!refs.empty())
-			out += "probe: field refs RREF " + std::to_string(refs.size()) + "\n";
+			out +=
+			    "probe: field refs RREF " + std::to_string(refs.size()) + "\n";
 		for (const std::string& ref : refs)
 			out += "probe: ref " + ref + "\n";
 		return out + kTornDown;
@@ -41,8 +44,8 @@ TEST_F(HostRunTest, BuildsGlobalsCallsProcessRefsAndTearsThemDown)
 {
 	make_file("a");
 	make_file("b");
-	process_result r = run_tracker({"run", kProbe, "--folder", root(),
-		path("b"), path("a")});
+	process_result r =
+	    run_tracker({"run", kProbe, "--folder", root(), path("b"), path("a")});
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(r.err, "");
 	EXPECT_EQ(r.out, probe_transcript(root(), {path("b"), path("a")}));
@@ -51,19 +54,22 @@ TEST_F(HostRunTest, BuildsGlobalsCallsProcessRefsAndTearsThemDown)
 TEST_F(HostRunTest, KeepsCommandLineOrderAcrossPathsAndLists)
 {
 	make_folder("d");
-	write_file(path("list"), path("with space") + '\0' + path("new\nline")
-		+ '\0' + path("d/ghost") + '\0');
+	write_file(path("list"), path("with space") + '\0' + path("new\nline") +
+	                             '\0' + path("d/ghost") + '\0');
 	process_options options;
 	options.input = path("from stdin") + '\0' + path("last");
 	// An entry need not exist, only its folder.
 	process_result r = run_tracker({"run", kProbe, "--folder", root(),
-		path("first"), "--refs-from", path("list"), path("middle"),
-		"--refs-from", "-"}, options);
+	                                path("first"), "--refs-from", path("list"),
+	                                path("middle"), "--refs-from", "-"},
+	                               options);
 	EXPECT_EQ(r.status, 0) << r.err;
 	EXPECT_EQ(r.err, "");
-	EXPECT_EQ(r.out, probe_transcript(root(), {path("first"),
-		path("with space"), path("new\nline"), path("d/ghost"),
-		path("middle"), path("from stdin"), path("last")}));
+	EXPECT_EQ(r.out,
+	          probe_transcript(root(), {path("first"), path("with space"),
+	                                    path("new\nline"), path("d/ghost"),
+	                                    path("middle"), path("from stdin"),
+	                                    path("last")}));
 }
 
 TEST_F(HostRunTest, DefaultsToTheCurrentFolderAndNoRefsField)
@@ -79,7 +85,7 @@ TEST_F(HostRunTest, DefaultsToTheCurrentFolderAndNoRefsField)
 	// nothing.
 	write_file(path("empty"), "");
 	r = run_tracker({"run", kProbe, "--refs-from", path("empty"), "x"},
-		options);
+	                options);
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(r.out, probe_transcript(sub, {sub + "/x"}));
 }
@@ -95,8 +101,8 @@ TEST_F(HostRunTest, FindsAnAddonByNameInTheUserTrackerFolder)
 	EXPECT_EQ(r.out, probe_transcript(root(), {path("f")}));
 
 	// A "/boot/..." path names the same image.
-	r = run_tracker({"run", "/boot/home/config/add-ons/Tracker/Probe",
-		"-f", root()});
+	r = run_tracker(
+	    {"run", "/boot/home/config/add-ons/Tracker/Probe", "-f", root()});
 	EXPECT_EQ(r.status, 0) << r.err;
 	EXPECT_EQ(r.out, probe_transcript(root(), {}));
 }
@@ -107,33 +113,47 @@ TEST_F(HostRunTest, RefusesWhatCannotRunWithExitTwo)
 	write_file(path("bad-list"), path("ok") + '\0' + path("gone/x") + '\0');
 	struct refusal {
 		std::vector<std::string> args;
-		std::string err;       // the whole message, or its start
+		std::string err; // the whole message, or its start
 		bool errIsPrefix;
-		std::string out;       // what the image printed, if it was loaded
+		std::string out; // what the image printed, if it was loaded
 	} cases[] = {
-		{{"run", kProbe, path("ok"), path("gone/x")},
-			"tracker: " + path("gone/x") + ": its folder does not exist\n",
-			false, ""},
-		{{"run", kProbe, "--refs-from", path("bad-list")},
-			"tracker: " + path("gone/x") + ": its folder does not exist\n",
-			false, ""},
-		{{"run", kProbe, "--refs-from", path("no-list")},
-			"tracker: " + path("no-list") + ": No such file or directory\n",
-			false, ""},
-		{{"run", kProbe, "--folder", path("nowhere")},
-			"tracker: " + path("nowhere") + ": Entry not found\n", false, ""},
-		{{"run", kProbe, "--folder", path("plain")},
-			"tracker: " + path("plain") + ": Not a directory\n", false, ""},
-		{{"run", path("missing.so")},
-			"tracker: " + path("missing.so") + ": cannot load: ", true, ""},
-		{{"run", path("plain")},
-			"tracker: " + path("plain") + ": cannot load: ", true, ""},
-		{{"run", "Nothing"},
-			"tracker: Nothing: no such add-on in "
-			"/boot/home/config/add-ons/Tracker\n", false, ""},
-		{{"run", kNoEntry},
-			"tracker: " + kNoEntry + ": exports no process_refs\n", false,
-			"plain: build\nplain: tear down\n"},
+	    {{"run", kProbe, path("ok"), path("gone/x")},
+	     "tracker: " + path("gone/x") + ": its folder does not exist\n",
+	     false,
+	     ""},
+	    {{"run", kProbe, "--refs-from", path("bad-list")},
+	     "tracker: " + path("gone/x") + ": its folder does not exist\n",
+	     false,
+	     ""},
+	    {{"run", kProbe, "--refs-from", path("no-list")},
+	     "tracker: " + path("no-list") + ": No such file or directory\n",
+	     false,
+	     ""},
+	    {{"run", kProbe, "--folder", path("nowhere")},
+	     "tracker: " + path("nowhere") + ": Entry not found\n",
+	     false,
+	     ""},
+	    {{"run", kProbe, "--folder", path("plain")},
+	     "tracker: " + path("plain") + ": Not a directory\n",
+	     false,
+	     ""},
+	    {{"run", path("missing.so")},
+	     "tracker: " + path("missing.so") + ": cannot load: ",
+	     true,
+	     ""},
+	    {{"run", path("plain")},
+	     "tracker: " + path("plain") + ": cannot load: ",
+	     true,
+	     ""},
+	    {{"run", "Nothing"},
+	     "tracker: Nothing: no such add-on in "
+	     "/boot/home/config/add-ons/Tracker\n",
+	     false,
+	     ""},
+	    {{"run", kNoEntry},
+	     "tracker: " + kNoEntry + ": exports no process_refs\n",
+	     false,
+	     "plain: build\nplain: tear down\n"},
 	};
 	for (const refusal& c : cases) {
 		process_result r = run_tracker(c.args);
@@ -170,14 +190,17 @@ TEST_F(HostRunTest, RaisesTheDescriptorLimitForManyFolders)
 	write_file(path("list"), list);
 	process_options options;
 	options.env = {"PROBE_SHOW_LIMIT=1"};
-	process_result r = run_process({"/bin/sh", "-c",
-		"ulimit -Sn 64 && exec \"$0\" run \"$1\" --folder \"$2\" --refs-from \"$3\"",
-		bin_path("tracker"), kProbe, root(), path("list")}, options);
+	process_result r =
+	    run_process({"/bin/sh", "-c",
+	                 "ulimit -Sn 64 && exec \"$0\" run \"$1\" --folder \"$2\" "
+	                 "--refs-from \"$3\"",
+	                 bin_path("tracker"), kProbe, root(), path("list")},
+	                options);
 	EXPECT_EQ(r.status, 0) << r.err;
 	std::string hard = std::to_string((unsigned long long)limit.rlim_max);
 	std::string expected = probe_transcript(root(), refs);
 	expected.insert(expected.find("probe: field"),
-		"probe: descriptor limit " + hard + " of " + hard + "\n");
+	                "probe: descriptor limit " + hard + " of " + hard + "\n");
 	EXPECT_EQ(r.out, expected);
 }
 

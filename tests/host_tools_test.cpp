@@ -18,18 +18,20 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 const std::string kNul(1, '\0');
 
-class HostToolsTest : public ScratchTest {
+class HostToolsTest : public ScratchTest
+{
 protected:
 	// The value as getfattr, another program, reads it; nothing if missing.
 	std::optional<std::string> getfattr(const std::string& file,
-		const std::string& name)
+	                                    const std::string& name)
 	{
-		process_result r = run_process({"/usr/bin/getfattr", "--only-values",
-			"-n", "user." + name, file});
+		process_result r = run_process(
+		    {"/usr/bin/getfattr", "--only-values", "-n", "user." + name, file});
 		if (r.status != 0)
 			return std::nullopt;
 		return r.out;
@@ -54,18 +56,18 @@ TEST_F(HostToolsTest, AttrSetStoresExactlyTheBytesGiven)
 	write_file(path("big"), big);
 	struct setting {
 		std::vector<std::string> options;
-		std::string input;   // standard input
+		std::string input; // standard input
 		std::string stored;
 		std::string type;
 	} cases[] = {
-		{{"--string", "text/plain"}, "", "text/plain" + kNul, "CSTR"},
-		{{"-s", "image/png", "--type", "MIMS"}, "", "image/png" + kNul, "MIMS"},
-		{{"--value", "text/plain"}, "", "text/plain", "RAWT"},
-		{{"-v", ""}, "", "", "RAWT"},
-		{{"--from", path("big")}, "", big, "RAWT"},
-		{{"-F", "-", "-t", "CSTR"}, "a/b" + kNul, "a/b" + kNul, "CSTR"},
-		// A shorter value replaces a longer one entirely.
-		{{"--value", "ab"}, "", "ab", "RAWT"},
+	    {{"--string", "text/plain"}, "", "text/plain" + kNul, "CSTR"},
+	    {{"-s", "image/png", "--type", "MIMS"}, "", "image/png" + kNul, "MIMS"},
+	    {{"--value", "text/plain"}, "", "text/plain", "RAWT"},
+	    {{"-v", ""}, "", "", "RAWT"},
+	    {{"--from", path("big")}, "", big, "RAWT"},
+	    {{"-F", "-", "-t", "CSTR"}, "a/b" + kNul, "a/b" + kNul, "CSTR"},
+	    // A shorter value replaces a longer one entirely.
+	    {{"--value", "ab"}, "", "ab", "RAWT"},
 	};
 	for (const setting& c : cases) {
 		SCOPED_TRACE(c.options[0] + " " + c.options[1]);
@@ -77,9 +79,11 @@ TEST_F(HostToolsTest, AttrSetStoresExactlyTheBytesGiven)
 		ASSERT_EQ(r.status, 0) << r.err;
 		EXPECT_EQ(r.out + r.err, "");
 		EXPECT_EQ(getfattr(file, "BEOS:TYPE"), c.stored);
-		EXPECT_EQ(run_tracker({"attr", "get", file, "BEOS:TYPE"}).out, c.stored);
+		EXPECT_EQ(run_tracker({"attr", "get", file, "BEOS:TYPE"}).out,
+		          c.stored);
 		EXPECT_EQ(run_tracker({"attr", "list", "--long", file}).out,
-			c.type + "\t" + std::to_string(c.stored.size()) + "\tBEOS:TYPE\n");
+		          c.type + "\t" + std::to_string(c.stored.size()) +
+		              "\tBEOS:TYPE\n");
 	}
 	EXPECT_EQ(read_file(file), "content");
 }
@@ -87,21 +91,25 @@ TEST_F(HostToolsTest, AttrSetStoresExactlyTheBytesGiven)
 TEST_F(HostToolsTest, AttrListsGetsAndRemovesWhatOthersWrote)
 {
 	std::string file = make_file("f");
-	ASSERT_EQ(run_process({"/usr/bin/setfattr", "-n", "user.one", "-v", "1",
-		file}).status, 0);
+	ASSERT_EQ(
+	    run_process({"/usr/bin/setfattr", "-n", "user.one", "-v", "1", file})
+	        .status,
+	    0);
 	ASSERT_EQ(run_process({"/usr/bin/setfattr", "-n", "user.two words", "-v",
-		"0x00ff", file}).status, 0);
+	                       "0x00ff", file})
+	              .status,
+	          0);
 
 	process_result r = run_tracker({"attr", "list", file});
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(sorted_lines(r.out),
-		(std::vector<std::string>{"one", "two words"}));
+	          (std::vector<std::string>{"one", "two words"}));
 	// Written without a type code of ours: raw data.
 	r = run_tracker({"attr", "list", "-l", file});
 	EXPECT_EQ(sorted_lines(r.out),
-		(std::vector<std::string>{"RAWT\t1\tone", "RAWT\t2\ttwo words"}));
+	          (std::vector<std::string>{"RAWT\t1\tone", "RAWT\t2\ttwo words"}));
 	EXPECT_EQ(run_tracker({"attr", "get", file, "two words"}).out,
-		std::string("\0\xff", 2));
+	          std::string("\0\xff", 2));
 
 	r = run_tracker({"attr", "rm", file, "one"});
 	EXPECT_EQ(r.status, 0);
@@ -112,7 +120,7 @@ TEST_F(HostToolsTest, AttrListsGetsAndRemovesWhatOthersWrote)
 	// A link stands for its target.
 	fs::create_symlink(file, path("link"));
 	EXPECT_EQ(run_tracker({"attr", "get", path("link"), "two words"}).out,
-		std::string("\0\xff", 2));
+	          std::string("\0\xff", 2));
 }
 
 TEST_F(HostToolsTest, AttrFailuresNameTheFileAndExitOne)
@@ -124,18 +132,18 @@ TEST_F(HostToolsTest, AttrFailuresNameTheFileAndExitOne)
 		std::vector<std::string> args;
 		std::string err;
 	} cases[] = {
-		{{"attr", "get", file, "absent"},
-			"tracker: " + file + ": Entry not found\n"},
-		{{"attr", "rm", file, "absent"},
-			"tracker: " + file + ": Entry not found\n"},
-		{{"attr", "list", path("none")},
-			"tracker: " + path("none") + ": Entry not found\n"},
-		{{"attr", "set", path("none"), "n", "-s", "x"},
-			"tracker: " + path("none") + ": Entry not found\n"},
-		{{"attr", "set", file, "n", "--from", path("none")},
-			"tracker: " + path("none") + ": No such file or directory\n"},
-		{{"attr", "set", frozen, "n", "-s", "x"},
-			"tracker: " + frozen + ": Operation not allowed\n"},
+	    {{"attr", "get", file, "absent"},
+	     "tracker: " + file + ": Entry not found\n"},
+	    {{"attr", "rm", file, "absent"},
+	     "tracker: " + file + ": Entry not found\n"},
+	    {{"attr", "list", path("none")},
+	     "tracker: " + path("none") + ": Entry not found\n"},
+	    {{"attr", "set", path("none"), "n", "-s", "x"},
+	     "tracker: " + path("none") + ": Entry not found\n"},
+	    {{"attr", "set", file, "n", "--from", path("none")},
+	     "tracker: " + path("none") + ": No such file or directory\n"},
+	    {{"attr", "set", frozen, "n", "-s", "x"},
+	     "tracker: " + frozen + ": Operation not allowed\n"},
 	};
 	for (const failure& c : cases) {
 		SCOPED_TRACE(c.args[1] + " " + c.args[2]);
@@ -181,8 +189,9 @@ TEST_F(HostToolsTest, ClipboardTextIsSeenByAnotherProcess)
 		ASSERT_TRUE(clipboard.Lock());
 		const void* data;
 		ssize_t size;
-		ASSERT_EQ(clipboard.Data()->FindData("text/plain", B_MIME_TYPE, &data,
-			&size), B_OK);
+		ASSERT_EQ(
+		    clipboard.Data()->FindData("text/plain", B_MIME_TYPE, &data, &size),
+		    B_OK);
 		EXPECT_EQ(std::string((const char*)data, size), "hello there");
 		EXPECT_EQ(clipboard.Data()->CountNames(B_ANY_TYPE), 1);
 		clipboard.Unlock();
@@ -201,7 +210,7 @@ TEST_F(HostToolsTest, ClipboardTextIsSeenByAnotherProcess)
 		clipboard.Unlock();
 	}
 	EXPECT_EQ(run_tracker({"clipboard"}).out.find("text/plain"),
-		std::string::npos);
+	          std::string::npos);
 }
 
 TEST_F(HostToolsTest, ClipboardOutOfReachExitsOne)
@@ -210,22 +219,29 @@ TEST_F(HostToolsTest, ClipboardOutOfReachExitsOne)
 	std::string blocked = make_file("not-a-volume");
 	process_options options;
 	options.env = {"BE_BOOT_VOLUME=" + blocked};
-	for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-			 {"clipboard"}, {"clipboard", "clear"}, {"clipboard", "text", "x"}}) {
+	for (std::vector<std::string> args :
+	     std::vector<std::vector<std::string>>{{"clipboard"},
+	                                           {"clipboard", "clear"},
+	                                           {"clipboard", "text", "x"}}) {
 		process_result r = run_tracker(args, options);
 		EXPECT_EQ(r.status, 1);
 		EXPECT_EQ(r.out, "");
 		EXPECT_EQ(r.err,
-			"tracker: clipboard: cannot reach the clipboard store\n");
+		          "tracker: clipboard: cannot reach the clipboard store\n");
 	}
 }
 
 TEST_F(HostToolsTest, HelpGoesToStandardOutput)
 {
-	for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-			 {"--help"}, {"-h"}, {"run", "--help"}, {"run", "x", "-h"},
-			 {"list", "--help"}, {"attr", "--help"}, {"attr", "set", "-h"},
-			 {"clipboard", "-h"}}) {
+	for (std::vector<std::string> args :
+	     std::vector<std::vector<std::string>>{{"--help"},
+	                                           {"-h"},
+	                                           {"run", "--help"},
+	                                           {"run", "x", "-h"},
+	                                           {"list", "--help"},
+	                                           {"attr", "--help"},
+	                                           {"attr", "set", "-h"},
+	                                           {"clipboard", "-h"}}) {
 		SCOPED_TRACE(args[0]);
 		process_result r = run_tracker(args);
 		EXPECT_EQ(r.status, 0);
@@ -241,38 +257,46 @@ TEST_F(HostToolsTest, BadCommandLinesGetASynopsisAndExitTwo)
 		std::string problem;
 		std::string synopsis; // the start of the synopsis that follows
 	} cases[] = {
-		{{}, "no command named", "usage: tracker run "},
-		{{"frob"}, "unknown command 'frob'", "usage: tracker run "},
-		{{"run"}, "run: no add-on named", "usage: tracker run "},
-		{{"run", "--bogus"}, "run: unknown option '--bogus'",
-			"usage: tracker run "},
-		{{"run", "-x"}, "run: unknown option '-x'", "usage: tracker run "},
-		{{"run", "addon", "--folder"}, "run: option '--folder' needs a value",
-			"usage: tracker run "},
-		{{"list", "extra"}, "list: too many arguments", "usage: tracker list"},
-		{{"attr"}, "attr: no action named", "usage: tracker attr "},
-		{{"attr", "frob", "f"}, "attr: unknown action 'frob'",
-			"usage: tracker attr "},
-		{{"attr", "get", "f"}, "attr get: no attribute NAME named",
-			"usage: tracker attr "},
-		{{"attr", "list"}, "attr list: no FILE named", "usage: tracker attr "},
-		{{"attr", "rm", "f", "n", "x"}, "attr rm: too many arguments",
-			"usage: tracker attr "},
-		{{"attr", "set", "f", "n"},
-			"attr set: give one of --string, --value or --from",
-			"usage: tracker attr "},
-		{{"attr", "set", "f", "n", "-s", "a", "-v", "b"},
-			"attr set: give one of --string, --value or --from",
-			"usage: tracker attr "},
-		{{"attr", "set", "f", "n", "-t", "CSTRX", "-v", "b"},
-			"attr set: the type code 'CSTRX' is not four characters",
-			"usage: tracker attr "},
-		{{"attr", "get", "f", "n", "-s", "x"}, "attr get: takes no value or type",
-			"usage: tracker attr "},
-		{{"clipboard", "text"}, "clipboard text: no TEXT given",
-			"usage: tracker clipboard"},
-		{{"clipboard", "paste"}, "clipboard: unknown action 'paste'",
-			"usage: tracker clipboard"},
+	    {{}, "no command named", "usage: tracker run "},
+	    {{"frob"}, "unknown command 'frob'", "usage: tracker run "},
+	    {{"run"}, "run: no add-on named", "usage: tracker run "},
+	    {{"run", "--bogus"},
+	     "run: unknown option '--bogus'",
+	     "usage: tracker run "},
+	    {{"run", "-x"}, "run: unknown option '-x'", "usage: tracker run "},
+	    {{"run", "addon", "--folder"},
+	     "run: option '--folder' needs a value",
+	     "usage: tracker run "},
+	    {{"list", "extra"}, "list: too many arguments", "usage: tracker list"},
+	    {{"attr"}, "attr: no action named", "usage: tracker attr "},
+	    {{"attr", "frob", "f"},
+	     "attr: unknown action 'frob'",
+	     "usage: tracker attr "},
+	    {{"attr", "get", "f"},
+	     "attr get: no attribute NAME named",
+	     "usage: tracker attr "},
+	    {{"attr", "list"}, "attr list: no FILE named", "usage: tracker attr "},
+	    {{"attr", "rm", "f", "n", "x"},
+	     "attr rm: too many arguments",
+	     "usage: tracker attr "},
+	    {{"attr", "set", "f", "n"},
+	     "attr set: give one of --string, --value or --from",
+	     "usage: tracker attr "},
+	    {{"attr", "set", "f", "n", "-s", "a", "-v", "b"},
+	     "attr set: give one of --string, --value or --from",
+	     "usage: tracker attr "},
+	    {{"attr", "set", "f", "n", "-t", "CSTRX", "-v", "b"},
+	     "attr set: the type code 'CSTRX' is not four characters",
+	     "usage: tracker attr "},
+	    {{"attr", "get", "f", "n", "-s", "x"},
+	     "attr get: takes no value or type",
+	     "usage: tracker attr "},
+	    {{"clipboard", "text"},
+	     "clipboard text: no TEXT given",
+	     "usage: tracker clipboard"},
+	    {{"clipboard", "paste"},
+	     "clipboard: unknown action 'paste'",
+	     "usage: tracker clipboard"},
 	};
 	for (const misuse& c : cases) {
 		SCOPED_TRACE(c.problem);

@@ -13,7 +13,8 @@
 #include "commands.h"
 #include "status_text.h"
 
-namespace {
+namespace
+{
 
 int fail(const char* file, status_t status)
 {
@@ -55,8 +56,7 @@ std::string type_code_text(type_code type)
 int finish_output(const char* what)
 {
 	if (fflush(stdout) != 0 || ferror(stdout)) {
-		fprintf(stderr, "tracker: %s: cannot write to standard output\n",
-			what);
+		fprintf(stderr, "tracker: %s: cannot write to standard output\n", what);
 		return kExitFailed;
 	}
 	return kExitOK;
@@ -102,7 +102,7 @@ int attr_list_command(const char* file, bool longForm)
 		if (status != B_OK)
 			return fail(file, status);
 		printf("%s\t%lld\t%s\n", type_code_text(info.type).c_str(),
-			(long long)info.size, name);
+		       (long long)info.size, name);
 	}
 	if (status != B_ENTRY_NOT_FOUND)
 		return fail(file, status);
@@ -122,8 +122,8 @@ int attr_get_command(const char* file, const char* name)
 	std::vector<char> buffer(info.size);
 	size_t done = 0;
 	while (done < buffer.size()) {
-		ssize_t read = node.ReadAttr(name, info.type, done,
-			buffer.data() + done, buffer.size() - done);
+		ssize_t read = node.ReadAttr(
+		    name, info.type, done, buffer.data() + done, buffer.size() - done);
 		if (read < 0)
 			return fail(file, read);
 		if (read == 0)
@@ -135,7 +135,7 @@ int attr_get_command(const char* file, const char* name)
 }
 
 int attr_set_command(const char* file, const char* name, type_code type,
-	const void* data, size_t size)
+                     const void* data, size_t size)
 {
 	BNode node;
 	status_t status = open_node(file, &node);
@@ -143,13 +143,13 @@ int attr_set_command(const char* file, const char* name, type_code type,
 		return fail(file, status);
 	// An empty value still needs a buffer to point at.
 	static const char kNothing = '\0';
-	ssize_t written = node.WriteAttr(name, type, 0,
-		size > 0 ? data : &kNothing, size);
+	ssize_t written =
+	    node.WriteAttr(name, type, 0, size > 0 ? data : &kNothing, size);
 	if (written < 0)
 		return fail(file, written);
 	if ((size_t)written != size) {
 		fprintf(stderr, "tracker: %s: wrote %zd of %zu bytes of %s\n", file,
-			written, size, name);
+		        written, size, name);
 		return kExitFailed;
 	}
 	return kExitOK;
@@ -167,7 +167,7 @@ int attr_rm_command(const char* file, const char* name)
 }
 
 int attr_set_from_command(const char* file, const char* name, type_code type,
-	const char* source)
+                          const char* source)
 {
 	std::string bytes;
 	if (!read_value_file(source, &bytes))

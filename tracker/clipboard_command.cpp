@@ -9,7 +9,8 @@
 #include "commands.h"
 #include "status_text.h"
 
-namespace {
+namespace
+{
 
 int cannot_lock()
 {
@@ -32,7 +33,8 @@ int clipboard_print_command()
 	be_clipboard->Data()->PrintToStream();
 	be_clipboard->Unlock();
 	if (fflush(stdout) != 0 || ferror(stdout)) {
-		fprintf(stderr, "tracker: clipboard: cannot write to standard output\n");
+		fprintf(stderr,
+		        "tracker: clipboard: cannot write to standard output\n");
 		return kExitFailed;
 	}
 	return kExitOK;
@@ -57,8 +59,8 @@ int clipboard_text_command(const char* text)
 		return cannot_lock();
 	status_t status = be_clipboard->Clear();
 	if (status == B_OK) {
-		status = be_clipboard->Data()->AddData("text/plain", B_MIME_TYPE,
-			text, strlen(text));
+		status = be_clipboard->Data()->AddData("text/plain", B_MIME_TYPE, text,
+		                                       strlen(text));
 	}
 	if (status == B_OK)
 		status = be_clipboard->Commit();

@@ -29,7 +29,7 @@ struct selection_source {
 // 0 when process_refs returned; 2 when the folder, a reference or the
 // add-on is not usable.
 int run_command(const char* addon, const char* folder,
-	const std::vector<selection_source>& sources);
+                const std::vector<selection_source>& sources);
 
 // Print the names of the add-ons in the user Tracker add-on folder, sorted.
 // 0, or 1 when the folder cannot be read.
@@ -39,10 +39,10 @@ int list_command();
 int attr_list_command(const char* file, bool longForm);
 int attr_get_command(const char* file, const char* name);
 int attr_set_command(const char* file, const char* name, type_code type,
-	const void* data, size_t size);
+                     const void* data, size_t size);
 // The same with the whole content of source ("-" for standard input).
 int attr_set_from_command(const char* file, const char* name, type_code type,
-	const char* source);
+                          const char* source);
 int attr_rm_command(const char* file, const char* name);
 
 // The system clipboard. 0, or 1 on failure.

@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
-#include <Entry.h>
 #include <Directory.h>
+#include <Entry.h>
 #include <Path.h>
 
 #include "addon_folder.h"
 #include "commands.h"
 #include "status_text.h"
 
-namespace {
+namespace
+{
 
 // An add-on is a plain file, or a link that leads to one, that someone may
 // execute: what the loader can take. Folders and other entries are left out.
@@ -23,8 +24,9 @@ bool is_addon(const entry_ref& ref)
 {
 	BEntry target(&ref, true);
 	struct stat st;
-	return target.InitCheck() == B_OK && target.GetStat(&st) == B_OK
-		&& S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+	return target.InitCheck() == B_OK && target.GetStat(&st) == B_OK &&
+	       S_ISREG(st.st_mode) &&
+	       (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 
 } // namespace
@@ -41,7 +43,8 @@ int list_command()
 		return kExitOK;
 	if (status != B_OK) {
 		fprintf(stderr, "tracker: %s: %s\n",
-			path.Path() != NULL ? path.Path() : "add-ons", status_text(status));
+		        path.Path() != NULL ? path.Path() : "add-ons",
+		        status_text(status));
 		return kExitFailed;
 	}
 

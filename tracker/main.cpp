@@ -13,38 +13,38 @@
 #include "commands.h"
 #include "usage.h"
 
-namespace {
+namespace
+{
 
 // What getopt_long found wrong, as "COMMAND: unknown option '-x'" or
 // "COMMAND: option '--folder' needs a value".
-int option_error(tracker_command command, const char* name, int c,
-	char** argv)
+int option_error(tracker_command command, const char* name, int c, char** argv)
 {
 	std::string option;
 	if (optopt != 0 && optopt < 256 && strncmp(argv[optind - 1], "--", 2) != 0)
 		option = std::string("-") + (char)optopt;
 	else
-		option = std::string(argv[optind - 1]).substr(0,
-			std::string(argv[optind - 1]).find('='));
-	std::string problem = std::string(name) + ": "
-		+ (c == ':' ? "option '" + option + "' needs a value"
-					: "unknown option '" + option + "'");
+		option = std::string(argv[optind - 1])
+		             .substr(0, std::string(argv[optind - 1]).find('='));
+	std::string problem = std::string(name) + ": " +
+	                      (c == ':' ? "option '" + option + "' needs a value"
+	                                : "unknown option '" + option + "'");
 	return usage_error(command, problem.c_str());
 }
 
 int too_many(tracker_command command, const char* name)
 {
 	return usage_error(command,
-		(std::string(name) + ": too many arguments").c_str());
+	                   (std::string(name) + ": too many arguments").c_str());
 }
 
 int parse_run(int argc, char** argv)
 {
 	static const option kOptions[] = {
-		{"folder", required_argument, NULL, 'f'},
-		{"refs-from", required_argument, NULL, 'r'},
-		{"help", no_argument, NULL, 'h'},
-		{NULL, 0, NULL, 0},
+	    {"folder", required_argument, NULL, 'f'},
+	    {"refs-from", required_argument, NULL, 'r'},
+	    {"help", no_argument, NULL, 'h'},
+	    {NULL, 0, NULL, 0},
 	};
 	const char* addon = NULL;
 	const char* folder = NULL;
@@ -54,22 +54,22 @@ int parse_run(int argc, char** argv)
 	int c;
 	while ((c = getopt_long(argc, argv, "-:f:r:h", kOptions, NULL)) != -1) {
 		switch (c) {
-			case 1:
-				if (addon == NULL)
-					addon = optarg;
-				else
-					sources.push_back({false, optarg});
-				break;
-			case 'f':
-				folder = optarg;
-				break;
-			case 'r':
-				sources.push_back({true, optarg});
-				break;
-			case 'h':
-				return print_help(kCommandRun);
-			default:
-				return option_error(kCommandRun, "run", c, argv);
+		case 1:
+			if (addon == NULL)
+				addon = optarg;
+			else
+				sources.push_back({false, optarg});
+			break;
+		case 'f':
+			folder = optarg;
+			break;
+		case 'r':
+			sources.push_back({true, optarg});
+			break;
+		case 'h':
+			return print_help(kCommandRun);
+		default:
+			return option_error(kCommandRun, "run", c, argv);
 		}
 	}
 	// Operands after "--".
@@ -87,8 +87,8 @@ int parse_run(int argc, char** argv)
 int parse_list(int argc, char** argv)
 {
 	static const option kOptions[] = {
-		{"help", no_argument, NULL, 'h'},
-		{NULL, 0, NULL, 0},
+	    {"help", no_argument, NULL, 'h'},
+	    {NULL, 0, NULL, 0},
 	};
 	int c;
 	while ((c = getopt_long(argc, argv, ":h", kOptions, NULL)) != -1) {
@@ -115,13 +115,13 @@ bool parse_type_code(const char* text, type_code* type)
 int parse_attr(int argc, char** argv)
 {
 	static const option kOptions[] = {
-		{"long", no_argument, NULL, 'l'},
-		{"string", required_argument, NULL, 's'},
-		{"value", required_argument, NULL, 'v'},
-		{"from", required_argument, NULL, 'F'},
-		{"type", required_argument, NULL, 't'},
-		{"help", no_argument, NULL, 'h'},
-		{NULL, 0, NULL, 0},
+	    {"long", no_argument, NULL, 'l'},
+	    {"string", required_argument, NULL, 's'},
+	    {"value", required_argument, NULL, 'v'},
+	    {"from", required_argument, NULL, 'F'},
+	    {"type", required_argument, NULL, 't'},
+	    {"help", no_argument, NULL, 'h'},
+	    {NULL, 0, NULL, 0},
 	};
 	bool longForm = false;
 	int valueOptions = 0;
@@ -131,23 +131,23 @@ int parse_attr(int argc, char** argv)
 	int c;
 	while ((c = getopt_long(argc, argv, ":ls:v:F:t:h", kOptions, NULL)) != -1) {
 		switch (c) {
-			case 'l':
-				longForm = true;
-				break;
-			case 's':
-			case 'v':
-			case 'F':
-				value = c;
-				valueText = optarg;
-				valueOptions++;
-				break;
-			case 't':
-				typeText = optarg;
-				break;
-			case 'h':
-				return print_help(kCommandAttr);
-			default:
-				return option_error(kCommandAttr, "attr", c, argv);
+		case 'l':
+			longForm = true;
+			break;
+		case 's':
+		case 'v':
+		case 'F':
+			value = c;
+			valueText = optarg;
+			valueOptions++;
+			break;
+		case 't':
+			typeText = optarg;
+			break;
+		case 'h':
+			return print_help(kCommandAttr);
+		default:
+			return option_error(kCommandAttr, "attr", c, argv);
 		}
 	}
 	std::vector<const char*> operands(argv + optind, argv + argc);
@@ -157,20 +157,23 @@ int parse_attr(int argc, char** argv)
 	operands.erase(operands.begin());
 	bool isSet = action == "set";
 	if ((valueOptions > 0 || typeText != NULL) && !isSet)
-		return usage_error(kCommandAttr,
-			("attr " + action + ": takes no value or type").c_str());
+		return usage_error(
+		    kCommandAttr,
+		    ("attr " + action + ": takes no value or type").c_str());
 	if (longForm && action != "list")
 		return usage_error(kCommandAttr,
-			("attr " + action + ": takes no --long").c_str());
+		                   ("attr " + action + ": takes no --long").c_str());
 
 	size_t wanted = action == "list" ? 1 : 2;
 	if (action != "list" && action != "get" && !isSet && action != "rm")
 		return usage_error(kCommandAttr,
-			("attr: unknown action '" + action + "'").c_str());
+		                   ("attr: unknown action '" + action + "'").c_str());
 	if (operands.size() < wanted)
-		return usage_error(kCommandAttr, ("attr " + action + ": "
-			+ (operands.empty() ? "no FILE named" : "no attribute NAME named"))
-			.c_str());
+		return usage_error(
+		    kCommandAttr,
+		    ("attr " + action + ": " +
+		     (operands.empty() ? "no FILE named" : "no attribute NAME named"))
+		        .c_str());
 	if (operands.size() > wanted)
 		return too_many(kCommandAttr, ("attr " + action).c_str());
 	const char* file = operands[0];
@@ -185,23 +188,25 @@ int parse_attr(int argc, char** argv)
 
 	if (valueOptions != 1)
 		return usage_error(kCommandAttr,
-			"attr set: give one of --string, --value or --from");
+		                   "attr set: give one of --string, --value or --from");
 	type_code type = value == 's' ? B_STRING_TYPE : B_RAW_TYPE;
 	if (typeText != NULL && !parse_type_code(typeText, &type))
-		return usage_error(kCommandAttr, ("attr set: the type code '"
-			+ std::string(typeText) + "' is not four characters").c_str());
+		return usage_error(kCommandAttr,
+		                   ("attr set: the type code '" +
+		                    std::string(typeText) + "' is not four characters")
+		                       .c_str());
 	if (value == 'F')
 		return attr_set_from_command(file, name, type, valueText);
 	// A string is stored with its NUL, as the platform stores strings.
 	return attr_set_command(file, name, type, valueText,
-		strlen(valueText) + (value == 's' ? 1 : 0));
+	                        strlen(valueText) + (value == 's' ? 1 : 0));
 }
 
 int parse_clipboard(int argc, char** argv)
 {
 	static const option kOptions[] = {
-		{"help", no_argument, NULL, 'h'},
-		{NULL, 0, NULL, 0},
+	    {"help", no_argument, NULL, 'h'},
+	    {NULL, 0, NULL, 0},
 	};
 	int c;
 	while ((c = getopt_long(argc, argv, ":h", kOptions, NULL)) != -1) {
@@ -221,13 +226,13 @@ int parse_clipboard(int argc, char** argv)
 	if (action == "text") {
 		if (operands < 2)
 			return usage_error(kCommandClipboard,
-				"clipboard text: no TEXT given");
+			                   "clipboard text: no TEXT given");
 		if (operands > 2)
 			return too_many(kCommandClipboard, "clipboard text");
 		return clipboard_text_command(argv[optind + 1]);
 	}
 	return usage_error(kCommandClipboard,
-		("clipboard: unknown action '" + action + "'").c_str());
+	                   ("clipboard: unknown action '" + action + "'").c_str());
 }
 
 } // namespace
@@ -252,5 +257,5 @@ int main(int argc, char** argv)
 	if (command == "clipboard")
 		return parse_clipboard(subArgc, subArgv);
 	return usage_error(kCommandNone,
-		("unknown command '" + command + "'").c_str());
+	                   ("unknown command '" + command + "'").c_str());
 }

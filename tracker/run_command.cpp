@@ -18,7 +18,8 @@
 #include "commands.h"
 #include "status_text.h"
 
-namespace {
+namespace
+{
 
 // The command of the message that carries a selection.
 const uint32 kRefsReceived = 'RRCV';
@@ -29,7 +30,8 @@ typedef void (*process_refs_hook)(entry_ref, BMessage*, void*);
 void raise_file_limit()
 {
 	struct rlimit limit;
-	if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+	if (getrlimit(RLIMIT_NOFILE, &limit) == 0 &&
+	    limit.rlim_cur < limit.rlim_max) {
 		limit.rlim_cur = limit.rlim_max;
 		setrlimit(RLIMIT_NOFILE, &limit);
 	}
@@ -110,7 +112,7 @@ bool add_paths_from(BMessage* message, const char* name)
 	}
 	if (ok && ferror(file)) {
 		fprintf(stderr, "tracker: %s: %s\n", name,
-			strerror(errno != 0 ? errno : EIO));
+		        strerror(errno != 0 ? errno : EIO));
 		ok = false;
 	}
 	free(record);
@@ -140,7 +142,7 @@ bool find_addon(const char* addon, std::string* image)
 		BPath folder;
 		path.GetParent(&folder);
 		fprintf(stderr, "tracker: %s: no such add-on in %s\n", addon,
-			folder.Path());
+		        folder.Path());
 		return false;
 	}
 	*image = host_path(path.Path());
@@ -150,7 +152,7 @@ bool find_addon(const char* addon, std::string* image)
 } // namespace
 
 int run_command(const char* addon, const char* folder,
-	const std::vector<selection_source>& sources)
+                const std::vector<selection_source>& sources)
 {
 	raise_file_limit();
 
@@ -165,7 +167,7 @@ int run_command(const char* addon, const char* folder,
 	BMessage message(kRefsReceived);
 	for (const selection_source& source : sources) {
 		bool ok = source.listFile ? add_paths_from(&message, source.text)
-								  : add_path(&message, source.text);
+		                          : add_path(&message, source.text);
 		if (!ok)
 			return kExitUsage;
 	}

@@ -4,84 +4,86 @@
 
 #include "commands.h"
 
-namespace {
+namespace
+{
 
-const char kRunSynopsis[]
-	= "usage: tracker run ADDON [--folder DIR] [--refs-from FILE] [PATH ...]\n";
+const char kRunSynopsis[] =
+    "usage: tracker run ADDON [--folder DIR] [--refs-from FILE] [PATH ...]\n";
 const char kListSynopsis[] = "usage: tracker list\n";
-const char kAttrSynopsis[]
-	= "usage: tracker attr list [--long] FILE\n"
-	  "       tracker attr get FILE NAME\n"
-	  "       tracker attr set FILE NAME [--type CODE]"
-	  " (--string TEXT | --value TEXT | --from FILE)\n"
-	  "       tracker attr rm FILE NAME\n";
-const char kClipboardSynopsis[]
-	= "usage: tracker clipboard\n"
-	  "       tracker clipboard clear\n"
-	  "       tracker clipboard text TEXT\n";
-const char kTrackerSynopsis[]
-	= "usage: tracker run ADDON [--folder DIR] [--refs-from FILE] [PATH ...]\n"
-	  "       tracker list\n"
-	  "       tracker attr (list | get | set | rm) FILE ...\n"
-	  "       tracker clipboard [clear | text TEXT]\n"
-	  "       tracker COMMAND --help\n";
+const char kAttrSynopsis[] = "usage: tracker attr list [--long] FILE\n"
+                             "       tracker attr get FILE NAME\n"
+                             "       tracker attr set FILE NAME [--type CODE]"
+                             " (--string TEXT | --value TEXT | --from FILE)\n"
+                             "       tracker attr rm FILE NAME\n";
+const char kClipboardSynopsis[] = "usage: tracker clipboard\n"
+                                  "       tracker clipboard clear\n"
+                                  "       tracker clipboard text TEXT\n";
+const char kTrackerSynopsis[] =
+    "usage: tracker run ADDON [--folder DIR] [--refs-from FILE] [PATH ...]\n"
+    "       tracker list\n"
+    "       tracker attr (list | get | set | rm) FILE ...\n"
+    "       tracker clipboard [clear | text TEXT]\n"
+    "       tracker COMMAND --help\n";
 
-const char kRunHelp[]
-	= "Load an add-on and call it with a selection, as Tracker's add-on menu does.\n"
-	  "\n"
-	  "ADDON is a path when it contains a '/', else the name of an add-on in\n"
-	  "/boot/home/config/add-ons/Tracker. The selection message gets one\n"
-	  "reference in its \"refs\" field per PATH, in command-line order; with\n"
-	  "no PATH it has no \"refs\" field. A PATH need not exist, its folder must.\n"
-	  "\n"
-	  "  -f, --folder DIR      the folder the add-on is called with\n"
-	  "                        (default: the current folder)\n"
-	  "  -r, --refs-from FILE  add the NUL-separated paths in FILE (- for\n"
-	  "                        standard input) at this place of the selection\n"
-	  "  -h, --help            show this help\n"
-	  "\n"
-	  "Exit status: 0 when the add-on returned; 2 when the add-on cannot be\n"
-	  "found or loaded or exports no process_refs, or a folder does not exist.\n";
-const char kListHelp[]
-	= "List the add-ons in /boot/home/config/add-ons/Tracker, one name a line,\n"
-	  "sorted: the executable plain files there and links that lead to one.\n"
-	  "\n"
-	  "  -h, --help  show this help\n";
-const char kAttrHelp[]
-	= "Work with the attributes of FILE (links are followed).\n"
-	  "\n"
-	  "  list FILE       the attribute names, one a line; with -l, --long each\n"
-	  "                  line reads TYPE<tab>SIZE<tab>NAME\n"
-	  "  get FILE NAME   the attribute's bytes on standard output, as stored\n"
-	  "  set FILE NAME   write the attribute, replacing any earlier value:\n"
-	  "    -s, --string TEXT  TEXT and its terminating NUL (type CSTR)\n"
-	  "    -v, --value TEXT   the bytes of TEXT, no NUL added (type RAWT)\n"
-	  "    -F, --from FILE    the bytes of FILE, - for standard input (type RAWT)\n"
-	  "    -t, --type CODE    the four-character type code, such as MIMS\n"
-	  "  rm FILE NAME    remove the attribute\n"
-	  "  -h, --help      show this help\n"
-	  "\n"
-	  "Exit status: 0 on success, 1 when the attribute work fails, 2 for a bad\n"
-	  "command line.\n";
-const char kClipboardHelp[]
-	= "Work with the system clipboard.\n"
-	  "\n"
-	  "  (nothing)   print the clipboard's data message\n"
-	  "  clear       empty the clipboard\n"
-	  "  text TEXT   put TEXT on the clipboard as copied text (a \"text/plain\"\n"
-	  "              field of type MIME)\n"
-	  "  -h, --help  show this help\n";
-const char kTrackerHelp[]
-	= "tracker: the Tracker host. It loads Tracker add-ons and handles file\n"
-	  "attributes and the clipboard.\n"
-	  "\n"
-	  "  run        load an add-on and call it with a selection\n"
-	  "  list       list the installed Tracker add-ons\n"
-	  "  attr       list, get, set or remove file attributes\n"
-	  "  clipboard  print, clear or fill the system clipboard\n"
-	  "\n"
-	  "The folder standing for /boot is the setting BE_BOOT_VOLUME.\n"
-	  "Run 'tracker COMMAND --help' for the options of a command.\n";
+const char kRunHelp[] =
+    "Load an add-on and call it with a selection, as Tracker's add-on menu "
+    "does.\n"
+    "\n"
+    "ADDON is a path when it contains a '/', else the name of an add-on in\n"
+    "/boot/home/config/add-ons/Tracker. The selection message gets one\n"
+    "reference in its \"refs\" field per PATH, in command-line order; with\n"
+    "no PATH it has no \"refs\" field. A PATH need not exist, its folder "
+    "must.\n"
+    "\n"
+    "  -f, --folder DIR      the folder the add-on is called with\n"
+    "                        (default: the current folder)\n"
+    "  -r, --refs-from FILE  add the NUL-separated paths in FILE (- for\n"
+    "                        standard input) at this place of the selection\n"
+    "  -h, --help            show this help\n"
+    "\n"
+    "Exit status: 0 when the add-on returned; 2 when the add-on cannot be\n"
+    "found or loaded or exports no process_refs, or a folder does not exist.\n";
+const char kListHelp[] =
+    "List the add-ons in /boot/home/config/add-ons/Tracker, one name a line,\n"
+    "sorted: the executable plain files there and links that lead to one.\n"
+    "\n"
+    "  -h, --help  show this help\n";
+const char kAttrHelp[] =
+    "Work with the attributes of FILE (links are followed).\n"
+    "\n"
+    "  list FILE       the attribute names, one a line; with -l, --long each\n"
+    "                  line reads TYPE<tab>SIZE<tab>NAME\n"
+    "  get FILE NAME   the attribute's bytes on standard output, as stored\n"
+    "  set FILE NAME   write the attribute, replacing any earlier value:\n"
+    "    -s, --string TEXT  TEXT and its terminating NUL (type CSTR)\n"
+    "    -v, --value TEXT   the bytes of TEXT, no NUL added (type RAWT)\n"
+    "    -F, --from FILE    the bytes of FILE, - for standard input (type "
+    "RAWT)\n"
+    "    -t, --type CODE    the four-character type code, such as MIMS\n"
+    "  rm FILE NAME    remove the attribute\n"
+    "  -h, --help      show this help\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the attribute work fails, 2 for a bad\n"
+    "command line.\n";
+const char kClipboardHelp[] =
+    "Work with the system clipboard.\n"
+    "\n"
+    "  (nothing)   print the clipboard's data message\n"
+    "  clear       empty the clipboard\n"
+    "  text TEXT   put TEXT on the clipboard as copied text (a \"text/plain\"\n"
+    "              field of type MIME)\n"
+    "  -h, --help  show this help\n";
+const char kTrackerHelp[] =
+    "tracker: the Tracker host. It loads Tracker add-ons and handles file\n"
+    "attributes and the clipboard.\n"
+    "\n"
+    "  run        load an add-on and call it with a selection\n"
+    "  list       list the installed Tracker add-ons\n"
+    "  attr       list, get, set or remove file attributes\n"
+    "  clipboard  print, clear or fill the system clipboard\n"
+    "\n"
+    "The folder standing for /boot is the setting BE_BOOT_VOLUME.\n"
+    "Run 'tracker COMMAND --help' for the options of a command.\n";
 
 struct command_texts {
 	const char* synopsis;
@@ -91,16 +93,16 @@ struct command_texts {
 command_texts texts_of(tracker_command command)
 {
 	switch (command) {
-		case kCommandRun:
-			return {kRunSynopsis, kRunHelp};
-		case kCommandList:
-			return {kListSynopsis, kListHelp};
-		case kCommandAttr:
-			return {kAttrSynopsis, kAttrHelp};
-		case kCommandClipboard:
-			return {kClipboardSynopsis, kClipboardHelp};
-		case kCommandNone:
-			break;
+	case kCommandRun:
+		return {kRunSynopsis, kRunHelp};
+	case kCommandList:
+		return {kListSynopsis, kListHelp};
+	case kCommandAttr:
+		return {kAttrSynopsis, kAttrHelp};
+	case kCommandClipboard:
+		return {kClipboardSynopsis, kClipboardHelp};
+	case kCommandNone:
+		break;
 	}
 	return {kTrackerSynopsis, kTrackerHelp};
 }
