@@ -15,40 +15,37 @@
 
 extern char** environ;
 
-namespace {
+namespace
+{
 
-char*
-copy_text(const char* text)
+char* copy_text(const char* text)
 {
 	return text != NULL ? strdup(text) : NULL;
 }
 
 // The whole text as an int32; false for anything else.
-bool
-parse_index(const char* text, int32* index)
+bool parse_index(const char* text, int32* index)
 {
 	errno = 0;
 	char* end;
 	long value = strtol(text, &end, 10);
-	if (end == text || *end != '\0' || errno != 0 || value < INT32_MIN
-		|| value > INT32_MAX)
+	if (end == text || *end != '\0' || errno != 0 || value < INT32_MIN ||
+	    value > INT32_MAX)
 		return false;
 	*index = (int32)value;
 	return true;
 }
 
-bool
-has_display()
+bool has_display()
 {
 	const char* x11 = getenv("DISPLAY");
 	const char* wayland = getenv("WAYLAND_DISPLAY");
-	return (x11 != NULL && x11[0] != '\0')
-		|| (wayland != NULL && wayland[0] != '\0');
+	return (x11 != NULL && x11[0] != '\0') ||
+	       (wayland != NULL && wayland[0] != '\0');
 }
 
 // The path of program in PATH, or empty.
-std::string
-find_in_path(const char* program)
+std::string find_in_path(const char* program)
 {
 	const char* path = getenv("PATH");
 	if (path == NULL)
@@ -72,9 +69,8 @@ find_in_path(const char* program)
 
 // Show the alert with zenity and return the button's index; -1 when closed
 // without a choice; -2 when zenity could not show it.
-int32
-go_with_zenity(const std::string& zenity, const char* title, const char* text,
-	const std::vector<const char*>& buttons)
+int32 go_with_zenity(const std::string& zenity, const char* title,
+                     const char* text, const std::vector<const char*>& buttons)
 {
 	// Every text goes in as one argument of its own, never through a shell,
 	// and --no-markup keeps zenity from reading markup in it.
@@ -83,13 +79,13 @@ go_with_zenity(const std::string& zenity, const char* title, const char* text,
 	if (count == 1) {
 		args.insert(args.end(), {"--info", "--ok-label", buttons[0]});
 	} else {
-		args.insert(args.end(), {"--question", "--ok-label",
-			buttons[count - 1], "--cancel-label", buttons[0]});
+		args.insert(args.end(), {"--question", "--ok-label", buttons[count - 1],
+		                         "--cancel-label", buttons[0]});
 		if (count == 3)
 			args.insert(args.end(), {"--extra-button", buttons[1]});
 	}
-	args.insert(args.end(), {"--title", title, "--text", text, "--no-markup",
-		"--no-wrap"});
+	args.insert(args.end(),
+	            {"--title", title, "--text", text, "--no-markup", "--no-wrap"});
 	std::vector<char*> argv;
 	for (std::string& arg : args)
 		argv.push_back(arg.data());
@@ -105,8 +101,8 @@ go_with_zenity(const std::string& zenity, const char* title, const char* text,
 	posix_spawn_file_actions_adddup2(&actions, output[1], 1);
 	posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
 	pid_t pid;
-	int spawned = posix_spawn(&pid, argv[0], &actions, NULL, argv.data(),
-		environ);
+	int spawned =
+	    posix_spawn(&pid, argv[0], &actions, NULL, argv.data(), environ);
 	posix_spawn_file_actions_destroy(&actions);
 	close(output[1]);
 	if (spawned != 0) {
@@ -132,24 +128,23 @@ go_with_zenity(const std::string& zenity, const char* title, const char* text,
 	if (!WIFEXITED(status))
 		return -1;
 	switch (WEXITSTATUS(status)) {
-		case 0:
-			return count - 1;
-		case 1:
-			// Cancel, or the extra button, whose label zenity prints.
-			if (count == 3 && printed == std::string(buttons[1]) + "\n")
-				return 1;
-			return count == 1 ? -1 : 0;
-		case 5:
-			return -1; // timed out
-		default:
-			return -2; // no dialog could be shown
+	case 0:
+		return count - 1;
+	case 1:
+		// Cancel, or the extra button, whose label zenity prints.
+		if (count == 3 && printed == std::string(buttons[1]) + "\n")
+			return 1;
+		return count == 1 ? -1 : 0;
+	case 5:
+		return -1; // timed out
+	default:
+		return -2; // no dialog could be shown
 	}
 }
 
 // Write text to the terminal with its control characters (but for line
 // feeds and tabs) made visible, so that a name cannot drive the terminal.
-void
-write_terminal(int tty, const char* text)
+void write_terminal(int tty, const char* text)
 {
 	std::string shown;
 	for (const char* c = text; *c != '\0'; c++) {
@@ -173,8 +168,7 @@ write_terminal(int tty, const char* text)
 }
 
 // One line from the terminal without its line feed; false at the end.
-bool
-read_terminal_line(int tty, std::string* line)
+bool read_terminal_line(int tty, std::string* line)
 {
 	line->clear();
 	while (true) {
@@ -190,8 +184,7 @@ read_terminal_line(int tty, std::string* line)
 	}
 }
 
-std::string
-trimmed(const std::string& text)
+std::string trimmed(const std::string& text)
 {
 	size_t start = text.find_first_not_of(" \t\r");
 	if (start == std::string::npos)
@@ -202,9 +195,8 @@ trimmed(const std::string& text)
 
 // Ask on the controlling terminal: the buttons are numbered from 1, and
 // either the number or the label chooses one.
-int32
-go_on_terminal(int tty, const char* title, const char* text,
-	const std::vector<const char*>& buttons)
+int32 go_on_terminal(int tty, const char* title, const char* text,
+                     const std::vector<const char*>& buttons)
 {
 	if (title[0] != '\0') {
 		write_terminal(tty, title);
@@ -219,14 +211,14 @@ go_on_terminal(int tty, const char* title, const char* text,
 	}
 	std::string line;
 	while (true) {
-		write_terminal(tty,
-			("Choose 1-" + std::to_string(buttons.size()) + ": ").c_str());
+		write_terminal(
+		    tty, ("Choose 1-" + std::to_string(buttons.size()) + ": ").c_str());
 		if (!read_terminal_line(tty, &line))
 			return -1;
 		std::string answer = trimmed(line);
 		int32 number;
-		if (parse_index(answer.c_str(), &number) && number >= 1
-			&& number <= (int32)buttons.size())
+		if (parse_index(answer.c_str(), &number) && number >= 1 &&
+		    number <= (int32)buttons.size())
 			return number - 1;
 		for (size_t i = 0; i < buttons.size(); i++) {
 			if (!answer.empty() && strcasecmp(answer.c_str(), buttons[i]) == 0)
@@ -238,13 +230,12 @@ go_on_terminal(int tty, const char* title, const char* text,
 } // namespace
 
 BAlert::BAlert(const char* title, const char* text, const char* button1,
-	const char* button2, const char* button3, button_width width,
-	alert_type type)
-	: fTitle(copy_text(title)),
-	  fText(copy_text(text)),
-	  fButtons{copy_text(button1), copy_text(button2), copy_text(button3)},
-	  fWidth(width),
-	  fType(type)
+               const char* button2, const char* button3, button_width width,
+               alert_type type)
+    : fTitle(copy_text(title)),
+      fText(copy_text(text)), fButtons{copy_text(button1), copy_text(button2),
+                                       copy_text(button3)},
+      fWidth(width), fType(type)
 {
 }
 
@@ -256,8 +247,7 @@ BAlert::~BAlert()
 		free(button);
 }
 
-int32
-BAlert::CountButtons() const
+int32 BAlert::CountButtons() const
 {
 	// The buttons go from the first up to the first one missing.
 	if (fButtons[1] == NULL)
@@ -265,8 +255,7 @@ BAlert::CountButtons() const
 	return fButtons[2] == NULL ? 2 : 3;
 }
 
-int32
-BAlert::Go()
+int32 BAlert::Go()
 {
 	int32 result = -1;
 	const char* choice = getenv("BE_ALERT_CHOICE");

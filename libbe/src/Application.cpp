@@ -13,25 +13,25 @@
 
 BApplication* be_app = NULL;
 
-namespace {
+namespace
+{
 
 // "application/" and a subtype, short enough for app_info.
-bool
-valid_signature(const char* signature)
+bool valid_signature(const char* signature)
 {
 	static const char kPrefix[] = "application/";
 	const size_t prefixLength = sizeof(kPrefix) - 1;
 	if (signature == NULL)
 		return false;
 	size_t length = strlen(signature);
-	return length > prefixLength && length < B_MIME_TYPE_LENGTH
-		&& strncasecmp(signature, kPrefix, prefixLength) == 0;
+	return length > prefixLength && length < B_MIME_TYPE_LENGTH &&
+	       strncasecmp(signature, kPrefix, prefixLength) == 0;
 }
 
 } // namespace
 
 BApplication::BApplication(const char* signature)
-	: fSignature(NULL), fInitError(B_OK)
+    : fSignature(NULL), fInitError(B_OK)
 {
 	if (signature != NULL)
 		fSignature = strdup(signature);
@@ -42,7 +42,7 @@ BApplication::BApplication(const char* signature)
 }
 
 BApplication::BApplication(const char* signature, status_t* error)
-	: BApplication(signature)
+    : BApplication(signature)
 {
 	if (error != NULL)
 		*error = fInitError;
@@ -55,14 +55,12 @@ BApplication::~BApplication()
 	free(fSignature);
 }
 
-status_t
-BApplication::InitCheck() const
+status_t BApplication::InitCheck() const
 {
 	return fInitError;
 }
 
-status_t
-BApplication::GetAppInfo(app_info* info) const
+status_t BApplication::GetAppInfo(app_info* info) const
 {
 	if (info == NULL)
 		return B_BAD_VALUE;
@@ -91,19 +89,14 @@ BApplication::GetAppInfo(app_info* info) const
 	return B_OK;
 }
 
-const char*
-BApplication::Signature() const
+const char* BApplication::Signature() const
 {
 	return fSignature;
 }
 
-int32
-BApplication::Run()
+int32 BApplication::Run()
 {
 	return 0;
 }
 
-void
-BApplication::Quit()
-{
-}
+void BApplication::Quit() {}

@@ -6,7 +6,8 @@
 
 using BPrivate::ClipboardStore;
 
-namespace {
+namespace
+{
 
 // The system clipboard exists from the moment the library is loaded, so
 // that add-ons running in a host without an application object have it.
@@ -17,7 +18,7 @@ BClipboard sSystemClipboard("system");
 BClipboard* be_clipboard = &sSystemClipboard;
 
 BClipboard::BClipboard(const char* name, bool transient)
-	: fStore(new ClipboardStore(name))
+    : fStore(new ClipboardStore(name))
 {
 	(void)transient; // every clipboard here lives in its store file
 }
@@ -27,32 +28,27 @@ BClipboard::~BClipboard()
 	delete fStore;
 }
 
-const char*
-BClipboard::Name() const
+const char* BClipboard::Name() const
 {
 	return fStore->Name();
 }
 
-bool
-BClipboard::Lock()
+bool BClipboard::Lock()
 {
 	return fStore->Lock();
 }
 
-void
-BClipboard::Unlock()
+void BClipboard::Unlock()
 {
 	fStore->Unlock();
 }
 
-bool
-BClipboard::IsLocked() const
+bool BClipboard::IsLocked() const
 {
 	return fStore->IsLocked();
 }
 
-status_t
-BClipboard::Clear()
+status_t BClipboard::Clear()
 {
 	if (!fStore->IsLocked())
 		return B_NOT_ALLOWED;
@@ -60,16 +56,14 @@ BClipboard::Clear()
 	return B_OK;
 }
 
-status_t
-BClipboard::Commit()
+status_t BClipboard::Commit()
 {
 	if (!fStore->IsLocked())
 		return B_NOT_ALLOWED;
 	return fStore->Commit();
 }
 
-status_t
-BClipboard::Revert()
+status_t BClipboard::Revert()
 {
 	if (!fStore->IsLocked())
 		return B_NOT_ALLOWED;
@@ -77,14 +71,12 @@ BClipboard::Revert()
 	return B_OK;
 }
 
-BMessage*
-BClipboard::Data() const
+BMessage* BClipboard::Data() const
 {
 	return fStore->IsLocked() ? fStore->Data() : NULL;
 }
 
-uint32
-BClipboard::SystemCount() const
+uint32 BClipboard::SystemCount() const
 {
 	return fStore->SystemCount();
 }

@@ -16,13 +16,13 @@
 using BPrivate::MessageBody;
 using BPrivate::MessageField;
 
-namespace {
+namespace
+{
 
 // The bytes of a value of a fixed-size number type, when it has that size.
 template <typename T>
-status_t
-find_number(const BMessage* message, const char* name, type_code type,
-	int32 index, T* value)
+status_t find_number(const BMessage* message, const char* name, type_code type,
+                     int32 index, T* value)
 {
 	if (value == NULL)
 		return B_BAD_VALUE;
@@ -37,25 +37,22 @@ find_number(const BMessage* message, const char* name, type_code type,
 	return B_OK;
 }
 
-bool
-is_text_type(type_code type)
+bool is_text_type(type_code type)
 {
-	return type == B_STRING_TYPE || type == B_MIME_TYPE
-		|| type == B_MIME_STRING_TYPE || type == B_ASCII_TYPE;
+	return type == B_STRING_TYPE || type == B_MIME_TYPE ||
+	       type == B_MIME_STRING_TYPE || type == B_ASCII_TYPE;
 }
 
-void
-print_indent(int depth)
+void print_indent(int depth)
 {
 	for (int i = 0; i < depth; i++)
 		fputc('\t', stdout);
 }
 
-void
-print_type(type_code type)
+void print_type(type_code type)
 {
 	char code[4] = {(char)(type >> 24), (char)(type >> 16), (char)(type >> 8),
-		(char)type};
+	                (char)type};
 	bool printable = true;
 	for (char c : code)
 		printable = printable && c >= 0x20 && c <= 0x7e;
@@ -65,8 +62,7 @@ print_type(type_code type)
 		printf("0x%08x", (unsigned)type);
 }
 
-void
-print_bytes(const char* data, size_t size)
+void print_bytes(const char* data, size_t size)
 {
 	printf("%zu %s", size, size == 1 ? "byte" : "bytes");
 	if (size == 0)
@@ -79,8 +75,7 @@ print_bytes(const char* data, size_t size)
 		fputs(" ...", stdout);
 }
 
-void
-print_value(const MessageField& field, int32 index)
+void print_value(const MessageField& field, int32 index)
 {
 	printf("[%d] ", (int)index);
 	if (field.type == B_REF_TYPE) {
@@ -92,7 +87,7 @@ print_value(const MessageField& field, int32 index)
 			fputs(path.Path(), stdout);
 		else {
 			printf("(ref %lld, %lld, \"", (long long)ref.device,
-				(long long)ref.directory);
+			       (long long)ref.directory);
 			fputs(ref.name, stdout);
 			fputs("\")", stdout);
 		}
@@ -109,8 +104,8 @@ print_value(const MessageField& field, int32 index)
 		fputc('"', stdout);
 		if (size != length + 1)
 			printf(" (%zu bytes)", size);
-	} else if ((field.type == B_INT32_TYPE || field.type == B_UINT32_TYPE)
-		&& size == 4) {
+	} else if ((field.type == B_INT32_TYPE || field.type == B_UINT32_TYPE) &&
+	           size == 4) {
 		int32 number;
 		memcpy(&number, value, 4);
 		if (field.type == B_INT32_TYPE)
@@ -131,18 +126,12 @@ const int kMaxPrintDepth = 16;
 
 } // namespace
 
-BMessage::BMessage()
-	: what(0), fBody(new MessageBody)
-{
-}
+BMessage::BMessage() : what(0), fBody(new MessageBody) {}
 
-BMessage::BMessage(uint32 what)
-	: what(what), fBody(new MessageBody)
-{
-}
+BMessage::BMessage(uint32 what) : what(what), fBody(new MessageBody) {}
 
 BMessage::BMessage(const BMessage& message)
-	: what(message.what), fBody(new MessageBody(*message.fBody))
+    : what(message.what), fBody(new MessageBody(*message.fBody))
 {
 }
 
@@ -151,8 +140,7 @@ BMessage::~BMessage()
 	delete fBody;
 }
 
-BMessage&
-BMessage::operator=(const BMessage& message)
+BMessage& BMessage::operator=(const BMessage& message)
 {
 	if (this != &message) {
 		*fBody = *message.fBody;
@@ -161,9 +149,8 @@ BMessage::operator=(const BMessage& message)
 	return *this;
 }
 
-status_t
-BMessage::GetInfo(const char* name, type_code* typeFound,
-	int32* countFound) const
+status_t BMessage::GetInfo(const char* name, type_code* typeFound,
+                           int32* countFound) const
 {
 	if (name == NULL)
 		return B_BAD_VALUE;
@@ -177,9 +164,8 @@ BMessage::GetInfo(const char* name, type_code* typeFound,
 	return B_OK;
 }
 
-status_t
-BMessage::GetInfo(const char* name, type_code* typeFound,
-	bool* fixedSize) const
+status_t BMessage::GetInfo(const char* name, type_code* typeFound,
+                           bool* fixedSize) const
 {
 	if (name == NULL)
 		return B_BAD_VALUE;
@@ -193,9 +179,9 @@ BMessage::GetInfo(const char* name, type_code* typeFound,
 	return B_OK;
 }
 
-status_t
-BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFound,
-	type_code* typeFound, int32* countFound) const
+status_t BMessage::GetInfo(type_code typeRequested, int32 index,
+                           char** nameFound, type_code* typeFound,
+                           int32* countFound) const
 {
 	bool anyOfType = false;
 	for (const MessageField& field : fBody->Fields()) {
@@ -217,8 +203,7 @@ BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFound,
 	return anyOfType ? B_BAD_INDEX : B_BAD_TYPE;
 }
 
-int32
-BMessage::CountNames(type_code type) const
+int32 BMessage::CountNames(type_code type) const
 {
 	if (type == B_ANY_TYPE)
 		return (int32)fBody->CountFields();
@@ -228,8 +213,7 @@ BMessage::CountNames(type_code type) const
 	return count;
 }
 
-bool
-BMessage::IsEmpty() const
+bool BMessage::IsEmpty() const
 {
 	return fBody->CountFields() == 0;
 }
@@ -252,15 +236,13 @@ BMessage::IsEmpty() const
 //		"[INDEX] " and its fields one level deeper
 //	any other	N bytes: 01 02 ... (at most 16 bytes in hex, then " ..."),
 //		or "1 byte: 01"; no data gives "0 bytes"
-void
-BMessage::PrintToStream() const
+void BMessage::PrintToStream() const
 {
 	_PrintTo(0);
 }
 
 // The first line continues the current one: the caller has indented it.
-void
-BMessage::_PrintTo(int depth) const
+void BMessage::_PrintTo(int depth) const
 {
 	printf("BMessage(0x%08x) {\n", (unsigned)what);
 	for (const MessageField& field : fBody->Fields()) {
@@ -291,24 +273,21 @@ BMessage::_PrintTo(int depth) const
 	fputs("}\n", stdout);
 }
 
-status_t
-BMessage::MakeEmpty()
+status_t BMessage::MakeEmpty()
 {
 	fBody->MakeEmpty();
 	return B_OK;
 }
 
-status_t
-BMessage::RemoveName(const char* name)
+status_t BMessage::RemoveName(const char* name)
 {
 	if (name == NULL)
 		return B_BAD_VALUE;
 	return fBody->RemoveField(name) ? B_OK : B_NAME_NOT_FOUND;
 }
 
-status_t
-BMessage::AddData(const char* name, type_code type, const void* data,
-	ssize_t numBytes, bool isFixedSize, int32 count)
+status_t BMessage::AddData(const char* name, type_code type, const void* data,
+                           ssize_t numBytes, bool isFixedSize, int32 count)
 {
 	(void)count; // only a hint of how many values will follow
 	if (name == NULL || data == NULL || numBytes < 0 || strlen(name) > 255)
@@ -343,23 +322,20 @@ BMessage::AddData(const char* name, type_code type, const void* data,
 	return status;
 }
 
-status_t
-BMessage::AddString(const char* name, const char* string)
+status_t BMessage::AddString(const char* name, const char* string)
 {
 	if (string == NULL)
 		return B_BAD_VALUE;
 	return AddData(name, B_STRING_TYPE, string, strlen(string) + 1, false);
 }
 
-status_t
-BMessage::AddString(const char* name, const BString& string)
+status_t BMessage::AddString(const char* name, const BString& string)
 {
 	return AddData(name, B_STRING_TYPE, string.String(), string.Length() + 1,
-		false);
+	               false);
 }
 
-status_t
-BMessage::AddRef(const char* name, const entry_ref* ref)
+status_t BMessage::AddRef(const char* name, const entry_ref* ref)
 {
 	if (name == NULL || ref == NULL || strlen(name) > 255)
 		return B_BAD_VALUE;
@@ -382,36 +358,32 @@ BMessage::AddRef(const char* name, const entry_ref* ref)
 	return B_OK;
 }
 
-status_t
-BMessage::AddInt32(const char* name, int32 value)
+status_t BMessage::AddInt32(const char* name, int32 value)
 {
 	return AddData(name, B_INT32_TYPE, &value, sizeof(value), true);
 }
 
-status_t
-BMessage::AddBool(const char* name, bool value)
+status_t BMessage::AddBool(const char* name, bool value)
 {
 	// One byte, as the platform flattens a bool.
 	uint8 byte = value ? 1 : 0;
 	return AddData(name, B_BOOL_TYPE, &byte, 1, true);
 }
 
-status_t
-BMessage::AddMessage(const char* name, const BMessage* message)
+status_t BMessage::AddMessage(const char* name, const BMessage* message)
 {
 	if (message == NULL)
 		return B_BAD_VALUE;
 	std::string flat;
-	status_t status = BPrivate::flatten_message(message->what,
-		*message->fBody, &flat);
+	status_t status =
+	    BPrivate::flatten_message(message->what, *message->fBody, &flat);
 	if (status != B_OK)
 		return status;
 	return AddData(name, B_MESSAGE_TYPE, flat.data(), flat.size(), false);
 }
 
-status_t
-BMessage::FindData(const char* name, type_code type, int32 index,
-	const void** data, ssize_t* numBytes) const
+status_t BMessage::FindData(const char* name, type_code type, int32 index,
+                            const void** data, ssize_t* numBytes) const
 {
 	if (name == NULL || data == NULL)
 		return B_BAD_VALUE;
@@ -436,21 +408,19 @@ BMessage::FindData(const char* name, type_code type, int32 index,
 	return B_OK;
 }
 
-status_t
-BMessage::FindData(const char* name, type_code type, const void** data,
-	ssize_t* numBytes) const
+status_t BMessage::FindData(const char* name, type_code type, const void** data,
+                            ssize_t* numBytes) const
 {
 	return FindData(name, type, 0, data, numBytes);
 }
 
-status_t
-BMessage::FindString(const char* name, const char** string) const
+status_t BMessage::FindString(const char* name, const char** string) const
 {
 	return FindString(name, 0, string);
 }
 
-status_t
-BMessage::FindString(const char* name, int32 index, const char** string) const
+status_t BMessage::FindString(const char* name, int32 index,
+                              const char** string) const
 {
 	if (string == NULL)
 		return B_BAD_VALUE;
@@ -464,14 +434,13 @@ BMessage::FindString(const char* name, int32 index, const char** string) const
 	return B_OK;
 }
 
-status_t
-BMessage::FindString(const char* name, BString* string) const
+status_t BMessage::FindString(const char* name, BString* string) const
 {
 	return FindString(name, 0, string);
 }
 
-status_t
-BMessage::FindString(const char* name, int32 index, BString* string) const
+status_t BMessage::FindString(const char* name, int32 index,
+                              BString* string) const
 {
 	if (string == NULL)
 		return B_BAD_VALUE;
@@ -482,14 +451,12 @@ BMessage::FindString(const char* name, int32 index, BString* string) const
 	return status;
 }
 
-status_t
-BMessage::FindRef(const char* name, entry_ref* ref) const
+status_t BMessage::FindRef(const char* name, entry_ref* ref) const
 {
 	return FindRef(name, 0, ref);
 }
 
-status_t
-BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
+status_t BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
 {
 	if (ref == NULL)
 		return B_BAD_VALUE;
@@ -501,20 +468,17 @@ BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
 	return B_OK;
 }
 
-status_t
-BMessage::FindInt32(const char* name, int32* value) const
+status_t BMessage::FindInt32(const char* name, int32* value) const
 {
 	return find_number(this, name, B_INT32_TYPE, 0, value);
 }
 
-status_t
-BMessage::FindInt32(const char* name, int32 index, int32* value) const
+status_t BMessage::FindInt32(const char* name, int32 index, int32* value) const
 {
 	return find_number(this, name, B_INT32_TYPE, index, value);
 }
 
-status_t
-BMessage::FindBool(const char* name, bool* value) const
+status_t BMessage::FindBool(const char* name, bool* value) const
 {
 	uint8 byte;
 	status_t status = find_number(this, name, B_BOOL_TYPE, 0, &byte);
@@ -523,14 +487,13 @@ BMessage::FindBool(const char* name, bool* value) const
 	return status;
 }
 
-status_t
-BMessage::FindMessage(const char* name, BMessage* message) const
+status_t BMessage::FindMessage(const char* name, BMessage* message) const
 {
 	return FindMessage(name, 0, message);
 }
 
-status_t
-BMessage::FindMessage(const char* name, int32 index, BMessage* message) const
+status_t BMessage::FindMessage(const char* name, int32 index,
+                               BMessage* message) const
 {
 	if (message == NULL)
 		return B_BAD_VALUE;
@@ -546,16 +509,14 @@ BMessage::FindMessage(const char* name, int32 index, BMessage* message) const
 	return status;
 }
 
-ssize_t
-BMessage::FlattenedSize() const
+ssize_t BMessage::FlattenedSize() const
 {
 	std::string flat;
 	status_t status = BPrivate::flatten_message(what, *fBody, &flat);
 	return status == B_OK ? (ssize_t)flat.size() : (ssize_t)status;
 }
 
-status_t
-BMessage::Flatten(char* buffer, ssize_t size) const
+status_t BMessage::Flatten(char* buffer, ssize_t size) const
 {
 	if (buffer == NULL || size < 0)
 		return B_BAD_VALUE;
@@ -569,8 +530,7 @@ BMessage::Flatten(char* buffer, ssize_t size) const
 	return B_OK;
 }
 
-status_t
-BMessage::Unflatten(const char* flatBuffer)
+status_t BMessage::Unflatten(const char* flatBuffer)
 {
 	if (flatBuffer == NULL) {
 		MakeEmpty();
@@ -584,8 +544,7 @@ BMessage::Unflatten(const char* flatBuffer)
 	return Unflatten(flatBuffer, size);
 }
 
-status_t
-BMessage::Unflatten(const char* buffer, ssize_t size)
+status_t BMessage::Unflatten(const char* buffer, ssize_t size)
 {
 	if (buffer == NULL || size < 0) {
 		MakeEmpty();
@@ -598,4 +557,3 @@ BMessage::Unflatten(const char* buffer, ssize_t size)
 	}
 	return status;
 }
-

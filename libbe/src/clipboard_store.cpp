@@ -14,13 +14,15 @@
 #include "boot_volume.h"
 #include "errno_status.h"
 
-namespace BPrivate {
+namespace BPrivate
+{
 
-namespace {
+namespace
+{
 
 // The folder of the stores, below the boot volume, one component a time.
-const char* const kStoreFolder[]
-	= {"home", "config", "settings", "typeclip", "clipboard"};
+const char* const kStoreFolder[] = {"home", "config", "settings", "typeclip",
+                                    "clipboard"};
 
 const char kMagic[4] = {'T', 'C', 'B', '1'};
 const size_t kHeaderSize = 8;
@@ -28,28 +30,24 @@ const size_t kHeaderSize = 8;
 // A store name is one plain file name of the folder: nothing that leads
 // elsewhere, no leading dot, which the temporary files use, and room for
 // their suffix.
-bool
-valid_store_name(const char* name)
+bool valid_store_name(const char* name)
 {
-	return name != NULL && name[0] != '\0' && name[0] != '.'
-		&& strchr(name, '/') == NULL && strlen(name) <= 200;
+	return name != NULL && name[0] != '\0' && name[0] != '.' &&
+	       strchr(name, '/') == NULL && strlen(name) <= 200;
 }
 
-status_t
-last_error()
+status_t last_error()
 {
 	return status_from_errno(errno);
 }
 
-void
-put_u32(char* out, uint32 value)
+void put_u32(char* out, uint32 value)
 {
 	for (int i = 0; i < 4; i++)
 		out[i] = (char)(value >> (8 * i));
 }
 
-uint32
-get_u32(const char* in)
+uint32 get_u32(const char* in)
 {
 	uint32 value = 0;
 	for (int i = 3; i >= 0; i--)
@@ -57,8 +55,7 @@ get_u32(const char* in)
 	return value;
 }
 
-status_t
-write_all(int fd, const char* data, size_t size)
+status_t write_all(int fd, const char* data, size_t size)
 {
 	while (size > 0) {
 		ssize_t written = write(fd, data, size);
@@ -75,8 +72,7 @@ write_all(int fd, const char* data, size_t size)
 
 // Create a new temporary file in folder for a store of name; its name in
 // *tempName.
-int
-create_temporary(int folder, const std::string& name, std::string* tempName)
+int create_temporary(int folder, const std::string& name, std::string* tempName)
 {
 	static std::atomic<uint32> sSerial;
 	for (int attempt = 0; attempt < 100; attempt++) {
@@ -84,10 +80,11 @@ create_temporary(int folder, const std::string& name, std::string* tempName)
 		clock_gettime(CLOCK_REALTIME, &now);
 		char suffix[64];
 		snprintf(suffix, sizeof(suffix), ".%d.%u.%ld", (int)getpid(),
-			(unsigned)sSerial++, (long)now.tv_nsec);
+		         (unsigned)sSerial++, (long)now.tv_nsec);
 		*tempName = "." + name + suffix;
-		int fd = openat(folder, tempName->c_str(),
-			O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+		int fd =
+		    openat(folder, tempName->c_str(),
+		           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 		if (fd >= 0 || errno != EEXIST)
 			return fd;
 	}
@@ -98,12 +95,8 @@ create_temporary(int folder, const std::string& name, std::string* tempName)
 } // namespace
 
 ClipboardStore::ClipboardStore(const char* name)
-	: fName(name != NULL ? name : ""),
-	  fNameValid(valid_store_name(name)),
-	  fOwner(std::thread::id()),
-	  fDepth(0),
-	  fFolder(-1),
-	  fCount(0)
+    : fName(name != NULL ? name : ""), fNameValid(valid_store_name(name)),
+      fOwner(std::thread::id()), fDepth(0), fFolder(-1), fCount(0)
 {
 }
 
@@ -113,8 +106,7 @@ ClipboardStore::~ClipboardStore()
 		close(fFolder);
 }
 
-bool
-ClipboardStore::Lock()
+bool ClipboardStore::Lock()
 {
 	fMutex.lock();
 	if (fDepth > 0) {
@@ -141,8 +133,7 @@ ClipboardStore::Lock()
 	return true;
 }
 
-void
-ClipboardStore::Unlock()
+void ClipboardStore::Unlock()
 {
 	if (!IsLocked())
 		return;
@@ -158,14 +149,12 @@ ClipboardStore::Unlock()
 	fMutex.unlock();
 }
 
-bool
-ClipboardStore::IsLocked() const
+bool ClipboardStore::IsLocked() const
 {
 	return fOwner.load() == std::this_thread::get_id();
 }
 
-status_t
-ClipboardStore::Commit()
+status_t ClipboardStore::Commit()
 {
 	ssize_t flatSize = fData.FlattenedSize();
 	if (flatSize < 0)
@@ -199,8 +188,8 @@ ClipboardStore::Commit()
 		status = last_error();
 	if (close(fd) != 0 && status == B_OK)
 		status = last_error();
-	if (status == B_OK
-		&& renameat(fFolder, tempName.c_str(), fFolder, fName.c_str()) != 0)
+	if (status == B_OK &&
+	    renameat(fFolder, tempName.c_str(), fFolder, fName.c_str()) != 0)
 		status = last_error();
 	if (status != B_OK) {
 		unlinkat(fFolder, tempName.c_str(), 0);
@@ -212,14 +201,12 @@ ClipboardStore::Commit()
 	return B_OK;
 }
 
-void
-ClipboardStore::Revert()
+void ClipboardStore::Revert()
 {
 	_Load();
 }
 
-status_t
-ClipboardStore::_OpenFolder(int* folder) const
+status_t ClipboardStore::_OpenFolder(int* folder) const
 {
 	if (!fNameValid)
 		return B_BAD_VALUE;
@@ -235,12 +222,12 @@ ClipboardStore::_OpenFolder(int* folder) const
 	for (size_t i = 0; i < count; i++) {
 		bool last = i == count - 1;
 		// The clipboard folder itself is never reached through a link.
-		int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC
-			| (last ? O_NOFOLLOW : 0);
+		int flags =
+		    O_RDONLY | O_DIRECTORY | O_CLOEXEC | (last ? O_NOFOLLOW : 0);
 		int next = openat(fd, kStoreFolder[i], flags);
 		if (next < 0 && errno == ENOENT) {
-			if (mkdirat(fd, kStoreFolder[i], last ? 0700 : 0777) != 0
-				&& errno != EEXIST) {
+			if (mkdirat(fd, kStoreFolder[i], last ? 0700 : 0777) != 0 &&
+			    errno != EEXIST) {
 				status = last_error();
 				close(fd);
 				return status;
@@ -272,8 +259,7 @@ ClipboardStore::_OpenFolder(int* folder) const
 	return B_OK;
 }
 
-void
-ClipboardStore::_Load()
+void ClipboardStore::_Load()
 {
 	fData.MakeEmpty();
 	fData.what = 0;
@@ -281,7 +267,7 @@ ClipboardStore::_Load()
 
 	// Not blocking: a FIFO planted at the store path must not hang us.
 	int fd = openat(fFolder, fName.c_str(),
-		O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+	                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 	if (fd < 0)
 		return;
 	struct stat st;
@@ -291,8 +277,8 @@ ClipboardStore::_Load()
 			content.resize(st.st_size);
 			size_t done = 0;
 			while (done < content.size()) {
-				ssize_t got = read(fd, content.data() + done,
-					content.size() - done);
+				ssize_t got =
+				    read(fd, content.data() + done, content.size() - done);
 				if (got < 0 && errno == EINTR)
 					continue;
 				if (got <= 0)
@@ -306,12 +292,10 @@ ClipboardStore::_Load()
 	}
 	close(fd);
 
-	if (content.size() < kHeaderSize
-		|| memcmp(content.data(), kMagic, 4) != 0)
+	if (content.size() < kHeaderSize || memcmp(content.data(), kMagic, 4) != 0)
 		return;
 	fCount = get_u32(content.data() + 4);
-	fData.Unflatten(content.data() + kHeaderSize,
-		content.size() - kHeaderSize);
+	fData.Unflatten(content.data() + kHeaderSize, content.size() - kHeaderSize);
 }
 
 } // namespace BPrivate

@@ -11,7 +11,8 @@
 #include <Message.h>
 #include <SupportDefs.h>
 
-namespace BPrivate {
+namespace BPrivate
+{
 
 // The folder "/boot/home/config/settings/typeclip/clipboard" (mode 0700)
 // holds the store file NAME (mode 0600): an 8-byte header (the magic
@@ -22,12 +23,16 @@ namespace BPrivate {
 // The lock is a recursive mutex for the threads of this process and
 // flock on the folder itself for other processes: the kernel drops it when
 // its holder dies, and taking it never needs to write into the folder.
-class ClipboardStore {
+class ClipboardStore
+{
 public:
 	explicit ClipboardStore(const char* name);
 	~ClipboardStore();
 
-	const char* Name() const { return fName.c_str(); }
+	const char* Name() const
+	{
+		return fName.c_str();
+	}
 
 	// Take the lock (nested in one thread) and load the store. False when
 	// the folder cannot be made or opened, is a link or is not the user's.
@@ -38,14 +43,20 @@ public:
 	bool IsLocked() const;
 
 	// These need the calling thread to hold the lock.
-	BMessage* Data() { return &fData; }
+	BMessage* Data()
+	{
+		return &fData;
+	}
 	// Write the data message to a new file and rename it over the store.
 	// B_OK, or the failing call's status with the store unchanged.
 	status_t Commit();
 	// Load the store again.
 	void Revert();
 
-	uint32 SystemCount() const { return fCount; }
+	uint32 SystemCount() const
+	{
+		return fCount;
+	}
 
 private:
 	status_t _OpenFolder(int* folder) const;
@@ -55,8 +66,8 @@ private:
 	bool fNameValid;
 	std::recursive_mutex fMutex;
 	std::atomic<std::thread::id> fOwner;
-	int32 fDepth;  // lock levels held by fOwner
-	int fFolder;   // the locked folder while locked, else -1
+	int32 fDepth; // lock levels held by fOwner
+	int fFolder;  // the locked folder while locked, else -1
 	BMessage fData;
 	std::atomic<uint32> fCount;
 };

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <new>
 
-namespace BPrivate {
+namespace BPrivate
+{
 
-int32
-MessageField::Count() const
+int32 MessageField::Count() const
 {
 	if (type == B_REF_TYPE)
 		return (int32)refs.size();
@@ -15,8 +15,7 @@ MessageField::Count() const
 	return (int32)ends.size();
 }
 
-const char*
-MessageField::ValueAt(int32 index, size_t* size) const
+const char* MessageField::ValueAt(int32 index, size_t* size) const
 {
 	if (fixedSize) {
 		*size = itemSize;
@@ -27,8 +26,7 @@ MessageField::ValueAt(int32 index, size_t* size) const
 	return bytes.data() + start;
 }
 
-status_t
-MessageField::AppendValue(const void* data, size_t size)
+status_t MessageField::AppendValue(const void* data, size_t size)
 {
 	try {
 		if (fixedSize) {
@@ -37,10 +35,10 @@ MessageField::AppendValue(const void* data, size_t size)
 			else if (size != itemSize)
 				return B_BAD_VALUE;
 			bytes.insert(bytes.end(), (const char*)data,
-				(const char*)data + size);
+			             (const char*)data + size);
 		} else {
 			bytes.insert(bytes.end(), (const char*)data,
-				(const char*)data + size);
+			             (const char*)data + size);
 			ends.push_back(bytes.size());
 			bytes.push_back('\0');
 		}
@@ -50,22 +48,20 @@ MessageField::AppendValue(const void* data, size_t size)
 	return B_OK;
 }
 
-MessageField*
-MessageBody::Find(const std::string& name)
+MessageField* MessageBody::Find(const std::string& name)
 {
 	auto found = fIndex.find(name);
 	return found == fIndex.end() ? NULL : &fFields[found->second];
 }
 
-const MessageField*
-MessageBody::Find(const std::string& name) const
+const MessageField* MessageBody::Find(const std::string& name) const
 {
 	auto found = fIndex.find(name);
 	return found == fIndex.end() ? NULL : &fFields[found->second];
 }
 
-MessageField*
-MessageBody::AddField(const std::string& name, type_code type, bool fixedSize)
+MessageField* MessageBody::AddField(const std::string& name, type_code type,
+                                    bool fixedSize)
 {
 	try {
 		MessageField& field = fFields.emplace_back();
@@ -82,8 +78,7 @@ MessageBody::AddField(const std::string& name, type_code type, bool fixedSize)
 	}
 }
 
-bool
-MessageBody::RemoveField(const std::string& name)
+bool MessageBody::RemoveField(const std::string& name)
 {
 	auto found = fIndex.find(name);
 	if (found == fIndex.end())
@@ -98,8 +93,7 @@ MessageBody::RemoveField(const std::string& name)
 	return true;
 }
 
-void
-MessageBody::MakeEmpty()
+void MessageBody::MakeEmpty()
 {
 	fFields.clear();
 	fIndex.clear();

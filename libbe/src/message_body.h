@@ -11,7 +11,8 @@
 #include <SupportDefs.h>
 #include <TypeConstants.h>
 
-namespace BPrivate {
+namespace BPrivate
+{
 
 // One named field: values of one type, in the order they were added.
 struct MessageField {
@@ -40,7 +41,8 @@ struct MessageField {
 	status_t AppendValue(const void* data, size_t size);
 };
 
-class MessageBody {
+class MessageBody
+{
 public:
 	// The field name, or NULL.
 	MessageField* Find(const std::string& name);
@@ -48,13 +50,19 @@ public:
 	// A new empty field at the end, or NULL when memory runs out. The name
 	// must not be in use.
 	MessageField* AddField(const std::string& name, type_code type,
-		bool fixedSize);
+	                       bool fixedSize);
 	// Remove the field name; false when there is none.
 	bool RemoveField(const std::string& name);
 	void MakeEmpty();
 
-	const std::vector<MessageField>& Fields() const { return fFields; }
-	size_t CountFields() const { return fFields.size(); }
+	const std::vector<MessageField>& Fields() const
+	{
+		return fFields;
+	}
+	size_t CountFields() const
+	{
+		return fFields.size();
+	}
 
 private:
 	std::vector<MessageField> fFields; // in the order they were added

@@ -12,9 +12,11 @@
 #include "boot_volume.h"
 #include "message_body.h"
 
-namespace BPrivate {
+namespace BPrivate
+{
 
-namespace {
+namespace
+{
 
 const uint32 kMagic = 'FOB1';
 const size_t kHeaderSize = 17; // magic, checksum, size, what, flags
@@ -32,14 +34,13 @@ const uint8 kFieldSingleItem = 0x08;
 
 // The header checksum: the bytes read as big-endian 32-bit groups, a short
 // tail as one big-endian number, summed modulo 2^32.
-uint32
-header_checksum(const uint8* data, size_t size)
+uint32 header_checksum(const uint8* data, size_t size)
 {
 	uint32 sum = 0;
 	size_t i = 0;
 	for (; i + 4 <= size; i += 4) {
-		sum += (uint32)data[i] << 24 | (uint32)data[i + 1] << 16
-			| (uint32)data[i + 2] << 8 | data[i + 3];
+		sum += (uint32)data[i] << 24 | (uint32)data[i + 1] << 16 |
+		       (uint32)data[i + 2] << 8 | data[i + 3];
 	}
 	uint32 tail = 0;
 	for (; i < size; i++)
@@ -47,23 +48,20 @@ header_checksum(const uint8* data, size_t size)
 	return sum + tail;
 }
 
-void
-put_u32(std::string* out, uint32 value)
+void put_u32(std::string* out, uint32 value)
 {
 	char bytes[4] = {(char)value, (char)(value >> 8), (char)(value >> 16),
-		(char)(value >> 24)};
+	                 (char)(value >> 24)};
 	out->append(bytes, 4);
 }
 
-void
-put_u8(std::string* out, uint8 value)
+void put_u8(std::string* out, uint8 value)
 {
 	out->push_back((char)value);
 }
 
 // The text a ref is flattened as.
-status_t
-ref_text(const entry_ref& ref, std::string* text)
+status_t ref_text(const entry_ref& ref, std::string* text)
 {
 	if (ref.name == NULL) {
 		text->clear();
@@ -79,16 +77,14 @@ ref_text(const entry_ref& ref, std::string* text)
 
 // Append one variable-size item: its length, its bytes, zero padding up to
 // a multiple of 8 of 4 + length.
-void
-put_item(std::string* out, const char* data, size_t size)
+void put_item(std::string* out, const char* data, size_t size)
 {
 	put_u32(out, (uint32)size);
 	out->append(data, size);
 	out->append((8 - (4 + size) % 8) % 8, '\0');
 }
 
-status_t
-flatten_field_data(const MessageField& field, std::string* data)
+status_t flatten_field_data(const MessageField& field, std::string* data)
 {
 	if (field.type == B_REF_TYPE) {
 		std::string text;
@@ -116,16 +112,26 @@ flatten_field_data(const MessageField& field, std::string* data)
 
 // Reads the flattened bytes in the message's byte order, never past the
 // end: every read that does not fit fails.
-class Reader {
+class Reader
+{
 public:
 	Reader(const uint8* data, size_t size, bool swap)
-		: fData(data), fSize(size), fPosition(0), fSwap(swap)
+	    : fData(data), fSize(size), fPosition(0), fSwap(swap)
 	{
 	}
 
-	size_t Position() const { return fPosition; }
-	size_t Remaining() const { return fSize - fPosition; }
-	const uint8* Here() const { return fData + fPosition; }
+	size_t Position() const
+	{
+		return fPosition;
+	}
+	size_t Remaining() const
+	{
+		return fSize - fPosition;
+	}
+	const uint8* Here() const
+	{
+		return fData + fPosition;
+	}
 
 	bool Skip(size_t count)
 	{
@@ -163,7 +169,10 @@ public:
 		return true;
 	}
 
-	bool Swapped() const { return fSwap; }
+	bool Swapped() const
+	{
+		return fSwap;
+	}
 
 private:
 	const uint8* fData;
@@ -174,8 +183,7 @@ private:
 
 // Whether the message was written in the other byte order; false with
 // *valid false when the magic is neither.
-bool
-byte_order_of(const char* buffer, bool* valid)
+bool byte_order_of(const char* buffer, bool* valid)
 {
 	uint32 raw;
 	memcpy(&raw, buffer, 4);
@@ -184,31 +192,30 @@ byte_order_of(const char* buffer, bool* valid)
 }
 
 // Swap fixed-size values of the number types to this machine's order.
-void
-swap_values(type_code type, char* data, size_t itemSize, size_t count)
+void swap_values(type_code type, char* data, size_t itemSize, size_t count)
 {
 	size_t width;
 	switch (type) {
-		case B_INT16_TYPE:
-		case B_UINT16_TYPE:
-			width = 2;
-			break;
-		case B_INT32_TYPE:
-		case B_UINT32_TYPE:
-		case B_FLOAT_TYPE:
-		case B_SIZE_T_TYPE:
-		case B_SSIZE_T_TYPE:
-		case B_TIME_TYPE:
-			width = 4;
-			break;
-		case B_INT64_TYPE:
-		case B_UINT64_TYPE:
-		case B_DOUBLE_TYPE:
-		case B_OFF_T_TYPE:
-			width = 8;
-			break;
-		default:
-			return;
+	case B_INT16_TYPE:
+	case B_UINT16_TYPE:
+		width = 2;
+		break;
+	case B_INT32_TYPE:
+	case B_UINT32_TYPE:
+	case B_FLOAT_TYPE:
+	case B_SIZE_T_TYPE:
+	case B_SSIZE_T_TYPE:
+	case B_TIME_TYPE:
+		width = 4;
+		break;
+	case B_INT64_TYPE:
+	case B_UINT64_TYPE:
+	case B_DOUBLE_TYPE:
+	case B_OFF_T_TYPE:
+		width = 8;
+		break;
+	default:
+		return;
 	}
 	if (itemSize != width)
 		return;
@@ -225,8 +232,7 @@ swap_values(type_code type, char* data, size_t itemSize, size_t count)
 // Read one ref item: an empty text is an empty ref, any other must be an
 // absolute path. A path whose folder is gone reads as an empty ref: the
 // data is sound, the entry is just no longer there.
-status_t
-read_ref(const char* value, size_t size, MessageField* field)
+status_t read_ref(const char* value, size_t size, MessageField* field)
 {
 	if (size == 0 || value[size - 1] != '\0' || strlen(value) != size - 1)
 		return B_BAD_DATA;
@@ -242,8 +248,7 @@ read_ref(const char* value, size_t size, MessageField* field)
 	return B_OK;
 }
 
-status_t
-read_fields(Reader& reader, MessageBody* body)
+status_t read_fields(Reader& reader, MessageBody* body)
 {
 	while (true) {
 		uint8 flags;
@@ -281,10 +286,12 @@ read_fields(Reader& reader, MessageBody* body)
 			return B_BAD_DATA;
 		std::string name((const char*)reader.Here(), nameLength);
 		reader.Skip(nameLength);
-		if (count <= 0 || dataSize <= 0
-			|| (size_t)dataSize > reader.Remaining())
+		if (count <= 0 || dataSize <= 0 ||
+		    (size_t)dataSize > reader.Remaining())
 			return B_BAD_DATA;
-		if (body->Find(name) != NULL)
+		// Names are C strings to every caller: one with a NUL inside would
+		// stand for another field's name.
+		if (name.find('\0') != std::string::npos || body->Find(name) != NULL)
 			return B_BAD_DATA; // a name appears once in a message
 		const char* data = (const char*)reader.Here();
 		reader.Skip(dataSize);
@@ -324,8 +331,8 @@ read_fields(Reader& reader, MessageBody* body)
 		}
 		for (int32 i = 0; i < count; i++) {
 			int32 length;
-			if (!items.ReadI32(&length) || length < 0
-				|| (size_t)length > items.Remaining())
+			if (!items.ReadI32(&length) || length < 0 ||
+			    (size_t)length > items.Remaining())
 				return B_BAD_DATA;
 			const char* value = (const char*)items.Here();
 			items.Skip(length);
@@ -333,10 +340,10 @@ read_fields(Reader& reader, MessageBody* body)
 			// there); the last item's may be cut short.
 			size_t padding = (8 - (4 + (size_t)length) % 8) % 8;
 			items.Skip(padding < items.Remaining() ? padding
-												   : items.Remaining());
+			                                       : items.Remaining());
 			status_t status = type == B_REF_TYPE
-				? read_ref(value, length, field)
-				: field->AppendValue(value, length);
+			                      ? read_ref(value, length, field)
+			                      : field->AppendValue(value, length);
 			if (status != B_OK)
 				return status;
 		}
@@ -347,8 +354,7 @@ read_fields(Reader& reader, MessageBody* body)
 
 } // namespace
 
-status_t
-flatten_message(uint32 what, const MessageBody& body, std::string* out)
+status_t flatten_message(uint32 what, const MessageBody& body, std::string* out)
 {
 	try {
 		std::string flat;
@@ -395,8 +401,8 @@ flatten_message(uint32 what, const MessageBody& body, std::string* out)
 
 		uint32 size = (uint32)flat.size();
 		memcpy(&flat[8], &size, 4);
-		uint32 checksum = header_checksum((const uint8*)flat.data() + 8,
-			kHeaderSize - 8);
+		uint32 checksum =
+		    header_checksum((const uint8*)flat.data() + 8, kHeaderSize - 8);
 		memcpy(&flat[4], &checksum, 4);
 		*out = std::move(flat);
 	} catch (const std::bad_alloc&) {
@@ -405,9 +411,8 @@ flatten_message(uint32 what, const MessageBody& body, std::string* out)
 	return B_OK;
 }
 
-status_t
-unflatten_message(const char* buffer, size_t size, uint32* what,
-	MessageBody* body)
+status_t unflatten_message(const char* buffer, size_t size, uint32* what,
+                           MessageBody* body)
 {
 	if (size < kHeaderSize + 1)
 		return B_BAD_DATA;
@@ -435,8 +440,8 @@ unflatten_message(const char* buffer, size_t size, uint32* what,
 		return B_BAD_DATA;
 	if ((flags & kHeaderHasReply) != 0 && !reader.Skip(16))
 		return B_BAD_DATA;
-	if (header_checksum((const uint8*)buffer + 8, reader.Position() - 8)
-		!= checksum)
+	if (header_checksum((const uint8*)buffer + 8, reader.Position() - 8) !=
+	    checksum)
 		return B_BAD_DATA;
 
 	MessageBody read;
@@ -451,8 +456,7 @@ unflatten_message(const char* buffer, size_t size, uint32* what,
 	return B_OK;
 }
 
-ssize_t
-flattened_size_field(const char* buffer)
+ssize_t flattened_size_field(const char* buffer)
 {
 	bool valid;
 	bool swap = byte_order_of(buffer, &valid);

@@ -6,7 +6,8 @@
 
 #include <SupportDefs.h>
 
-namespace BPrivate {
+namespace BPrivate
+{
 
 class MessageBody;
 
@@ -17,14 +18,14 @@ class MessageBody;
 // message is too large for the layout; or the status of finding a ref's
 // path.
 status_t flatten_message(uint32 what, const MessageBody& body,
-	std::string* out);
+                         std::string* out);
 
 // Read a message of either byte order, with or without compact fields,
 // from the size bytes at buffer. Every length and count is checked against
 // the bytes that remain. B_OK and the results; B_BAD_DATA, with what and
 // body untouched, for anything that does not parse; B_NO_MEMORY.
 status_t unflatten_message(const char* buffer, size_t size, uint32* what,
-	MessageBody* body);
+                           MessageBody* body);
 
 // The size a flattened message at buffer claims in its header, read from
 // its first 12 bytes; a negative status when the magic is wrong.
