@@ -12,16 +12,15 @@ target_link_libraries(typeclip_addons_test_support PUBLIC typeclip_test_support)
 foreach(area copy cut paste clipboard)
   typeclip_test(addons_${area} SOURCES addons_${area}.cpp
     LIBS typeclip_addons_test_support)
-  foreach(program tracker Lodestrel Harrowin Quennick)
+  foreach(program tracker Lodestrel Harrowin Quennick addons_record)
     if(TARGET ${program})
       add_dependencies(addons_${area} ${program})
     endif()
   endforeach()
 endforeach()
 
-# Another writer of the clipboard record, which the paste tests run.
-add_executable(addons_record_writer addons_record_writer.cpp)
-target_link_libraries(addons_record_writer PRIVATE be)
-set_target_properties(addons_record_writer PROPERTIES
+# Another reader and writer of the clipboard record, which the tests run.
+add_executable(addons_record addons_record.cpp)
+target_link_libraries(addons_record PRIVATE be)
+set_target_properties(addons_record PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
-add_dependencies(addons_paste addons_record_writer)

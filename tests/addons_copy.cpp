@@ -147,16 +147,13 @@ TEST_P(CopyCases, TraceAndClipboard)
 
 	EXPECT_EQ(run_addon("Lodestrel", {file}), c.trace);
 
-	// A second process sees the record, or the clipboard as it was.
+	// A second process sees the record alone, or the clipboard as it was.
+	EXPECT_EQ(clipboard_record(), c.record);
 	std::string after = clipboard_dump();
-	if (c.record) {
-		EXPECT_NE(after, before);
-		EXPECT_NE(after.find("Tolvarin-Brasswold"), std::string::npos) << after;
-		EXPECT_NE(after.find(*c.record), std::string::npos) << after;
+	if (c.record)
 		EXPECT_EQ(after.find("before"), std::string::npos) << after;
-	} else {
+	else
 		EXPECT_EQ(after, before);
-	}
 	// The copy never changes the file.
 	EXPECT_EQ(type_of(file), c.attribute);
 }
@@ -216,8 +213,7 @@ buffer length: 30
 read_type() succesfull. :)
 
 )");
-	EXPECT_NE(clipboard_dump().find("application/x-vnd.Be-directory"),
-	          std::string::npos);
+	EXPECT_EQ(clipboard_record(), "application/x-vnd.Be-directory");
 }
 
 TEST_F(Copy, OnlyTheFirstOfSeveralEntriesCounts)
@@ -239,9 +235,7 @@ buffer length: 6
 read_type() succesfull. :)
 
 )");
-	std::string dump = clipboard_dump();
-	EXPECT_NE(dump.find("text/a"), std::string::npos) << dump;
-	EXPECT_EQ(dump.find("text/bbbbbbbb"), std::string::npos) << dump;
+	EXPECT_EQ(clipboard_record(), "text/a");
 	EXPECT_EQ(type_of(a), "text/a" + kNul);
 	EXPECT_EQ(type_of(b), "text/bbbbbbbb" + kNul);
 }
@@ -265,7 +259,7 @@ buffer length: 11
 read_type() succesfull. :)
 
 )");
-	EXPECT_NE(clipboard_dump().find("text/folder"), std::string::npos);
+	EXPECT_EQ(clipboard_record(), "text/folder");
 }
 
 } // namespace

@@ -47,9 +47,7 @@ Removing TYPE of file.
 )");
 	for (const char* name : {"a", "b", "c"})
 		EXPECT_EQ(type_of(path(name)), std::nullopt) << name;
-	std::string dump = clipboard_dump();
-	EXPECT_NE(dump.find("Tolvarin-Brasswold"), std::string::npos) << dump;
-	EXPECT_NE(dump.find("text/a"), std::string::npos) << dump;
+	EXPECT_EQ(clipboard_record(), "text/a");
 }
 
 TEST_F(Cut, FailingRemovalEndsTheWalk)

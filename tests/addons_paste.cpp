@@ -124,13 +124,29 @@ BEOS:TYPE = text/x-source: text/x-source	14
 
 	// The record stays: a second paste writes the same type.
 	std::string d = make_file("d"), e = make_file("e");
-	std::string second = paste({d, e});
-	EXPECT_NE(second.find("type: text/x-source\n"), std::string::npos)
-	    << second;
+	EXPECT_EQ(paste({d, e}), R"(
+Quennick -- process_refs()
+file_node.SetTo() B_OK 
+Trying to get a BMess pointer to clipboard...
+Ok, passed that clause.
+[clipper]
+clipper is not NULL. Good.
+Ok, got the string from clipper..
+type: text/x-source
+Passed the FindString clause.
+Passed the Unlock clause.
+write_type() 
+Adding TYPE: text/x-source to file.
+
+BEOS:TYPE = text/x-source: text/x-source	14
+Adding TYPE: text/x-source to file.
+
+BEOS:TYPE = text/x-source: text/x-source	14
+
+)");
 	EXPECT_EQ(type_of(d), "text/x-source" + kNul);
 	EXPECT_EQ(type_of(e), "text/x-source" + kNul);
-	std::string left = clipboard_dump();
-	EXPECT_NE(left.find("text/x-source"), std::string::npos) << left;
+	EXPECT_EQ(clipboard_record(), "text/x-source");
 }
 
 TEST_F(Paste, CutThenPasteMovesTheType)
@@ -222,10 +238,24 @@ TEST_F(Paste, WholeRecordOf256BytesIsWritten)
 	give_type(source, type + "tail"); // the copy keeps the first 256 bytes
 	run_addon("Lodestrel", {source});
 	std::string a = make_file("a");
-	std::string out = paste({a});
-	EXPECT_NE(out.find("BEOS:TYPE = " + type + ": " + type + "\t257\n"),
-	          std::string::npos)
-	    << out;
+	EXPECT_EQ(paste({a}), R"(
+Quennick -- process_refs()
+file_node.SetTo() B_OK 
+Trying to get a BMess pointer to clipboard...
+Ok, passed that clause.
+[clipper]
+clipper is not NULL. Good.
+Ok, got the string from clipper..
+type: )" + type + R"(
+Passed the FindString clause.
+Passed the Unlock clause.
+write_type() 
+Adding TYPE: )" + type + R"( to file.
+
+BEOS:TYPE = )" + type + ": " + type +
+	                          R"(	257
+
+)");
 	EXPECT_EQ(type_of(a), type + kNul);
 }
 
@@ -369,10 +399,20 @@ TEST_F(Paste, OnlyFoldersSelectedWritesNothing)
 {
 	copy_type("text/new");
 	std::string one = make_folder("one"), two = make_folder("two");
-	std::string out = paste({one, two});
-	EXPECT_NE(out.find("Passed the Unlock clause.\nwrite_type() \n\n"),
-	          std::string::npos)
-	    << out;
+	EXPECT_EQ(paste({one, two}), R"(
+Quennick -- process_refs()
+file_node.SetTo() B_OK 
+Trying to get a BMess pointer to clipboard...
+Ok, passed that clause.
+[clipper]
+clipper is not NULL. Good.
+Ok, got the string from clipper..
+type: text/new
+Passed the FindString clause.
+Passed the Unlock clause.
+write_type() 
+
+)");
 	EXPECT_EQ(type_of(one), std::nullopt);
 	EXPECT_EQ(type_of(two), std::nullopt);
 }
@@ -419,35 +459,37 @@ BEOS:TYPE = text/new: text/new	9
 	EXPECT_EQ(type_of(a), "text/new" + kNul);
 }
 
-// Put bytes into the record's field with a writer other than the copy.
-void write_record(const char* as, const std::string& bytes,
-                  const std::string& scratch_file)
-{
-	write_file(scratch_file, bytes);
-	process_result r =
-	    run_process({std::string(TYPECLIP_TEST_DIR) + "/addons_record_writer",
-	                 as, scratch_file});
-	ASSERT_EQ(r.status, 0) << r.err;
-}
-
 TEST_F(Paste, LongRecordFromAnotherWriterIsTakenWhole)
 {
 	// Longer than any attribute read, with a per cent sign in the middle.
 	const std::string type =
 	    std::string(1500, 'x') + "%s" + std::string(1500, 'y');
-	write_record("string", type, path("record"));
+	write_record("string", type);
 	std::string a = make_file("a");
-	std::string out = paste({a});
-	EXPECT_NE(out.find("\ntype: " + type + "\n"), std::string::npos);
-	EXPECT_NE(out.find("Adding TYPE: " + type + " to file.\n\nBEOS:TYPE = " +
-	                   type + ": " + type + "\t3003\n"),
-	          std::string::npos);
+	EXPECT_EQ(paste({a}), R"(
+Quennick -- process_refs()
+file_node.SetTo() B_OK 
+Trying to get a BMess pointer to clipboard...
+Ok, passed that clause.
+[clipper]
+clipper is not NULL. Good.
+Ok, got the string from clipper..
+type: )" + type + R"(
+Passed the FindString clause.
+Passed the Unlock clause.
+write_type() 
+Adding TYPE: )" + type + R"( to file.
+
+BEOS:TYPE = )" + type + ": " + type +
+	                          R"(	3003
+
+)");
 	EXPECT_EQ(type_of(a), type + kNul);
 }
 
 TEST_F(Paste, RecordFieldThatIsNotAStringIsNotFound)
 {
-	write_record("mime", "text/plain", path("record"));
+	write_record("mime", "text/plain");
 	std::string a = make_file("a");
 	give_type(a, "text/old" + kNul);
 	EXPECT_EQ(paste({a}), R"(

@@ -41,6 +41,25 @@ std::string AddonTest::clipboard_dump()
 	return result.out;
 }
 
+std::optional<std::string> AddonTest::clipboard_record()
+{
+	process_result result = run_process(
+	    {std::string(TYPECLIP_TEST_DIR) + "/addons_record", "read"});
+	EXPECT_EQ(result.err, "");
+	if (result.status != 0)
+		return std::nullopt;
+	return result.out;
+}
+
+void AddonTest::write_record(const char* as, const std::string& bytes)
+{
+	std::string file = path("record-bytes");
+	write_file(file, bytes);
+	process_result result = run_process(
+	    {std::string(TYPECLIP_TEST_DIR) + "/addons_record", as, file});
+	ASSERT_EQ(result.status, 0) << result.err;
+}
+
 void AddonTest::block_clipboard()
 {
 	fs::create_directories(fs::path(clipboard_folder()).parent_path());

@@ -32,6 +32,12 @@ protected:
 	std::string clipboard_folder() const;
 	// What `tracker clipboard` prints of the data message.
 	std::string clipboard_dump();
+	// The text of the clipboard type record as another process reads it,
+	// or nothing when the clipboard holds no record.
+	static std::optional<std::string> clipboard_record();
+	// Put bytes into the record's field, as a string or (as "mime") with
+	// another type code, the way another program might.
+	void write_record(const char* as, const std::string& bytes);
 	// Make the clipboard unreachable: a plain file where its folder goes.
 	void block_clipboard();
 	// Make commits fail: the clipboard folder exists and is immutable.
