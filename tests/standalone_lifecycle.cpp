@@ -79,8 +79,13 @@ TEST_F(Lifecycle, GlobalsInOrderOnBothPaths)
 		std::map<unsigned long, std::string> globals = globals_of(file);
 		ASSERT_EQ(globals.size(), 5u);
 		std::string log = path(name + ".log");
+		// In a sanitized build the observer stands before the sanitizer's
+		// runtime, which then must not insist on coming first.
+		const char* asan = getenv("ASAN_OPTIONS");
 		std::vector<std::string> env = {"LD_PRELOAD=" + observer_path(),
-			"TYPECLIP_LIFECYCLE_LOG=" + log};
+			"TYPECLIP_LIFECYCLE_LOG=" + log,
+			std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "")
+				+ "verify_asan_link_order=0"};
 
 		process_result alone = start(file, "0", env);
 		ASSERT_EQ(alone.status, 0) << alone.out;
