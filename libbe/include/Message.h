@@ -15,7 +15,10 @@ class MessageBody;
 // Fields keep the order in which they were added. Values are looked up by
 // field name and index; looking one up takes constant time, so a walk over
 // a field of a million entries is linear. Flatten writes, and Unflatten
-// reads, the R5 flattened layout ('FOB1').
+// reads, the R5 flattened layout ('FOB1'). A B_REF_TYPE value is flattened
+// as its entry's absolute host path text with its NUL (an empty ref as the
+// empty text) and read back through get_ref_for_path: refs leave a process
+// only as text here.
 class BMessage {
 public:
 	BMessage();
