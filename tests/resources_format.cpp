@@ -184,6 +184,14 @@ TEST(ResourceSection, ReadsBackWhatItWrites)
 			EXPECT_EQ(read[i].data, written[i].data);
 		}
 	}
+	// No resources: the table is the separator, checksum and end marker.
+	std::string none = build_resource_section({}, true);
+	EXPECT_EQ(none.size(), 0x1ac + 0x600 + 16u);
+	EXPECT_EQ(le32(none, none.size() - 8), 0xfffffffeu);
+	std::vector<resource> read = {{'MIMS', 1, "left over", ""}};
+	std::string error;
+	EXPECT_TRUE(read_resource_section(none, 0, true, &read, &error)) << error;
+	EXPECT_TRUE(read.empty());
 }
 
 TEST(ResourceSection, RefusesADamagedSection)

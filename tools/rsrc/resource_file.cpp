@@ -334,6 +334,10 @@ bool read_resource_section(const std::string& file, uint64_t start,
 	uint64_t at = infoOffset;
 	uint64_t tableEnd = end - 8;
 	const std::string separator(8, '\xff');
+	// A section without resources has a table of the separator alone.
+	if (count == 0 && infoSize == 16
+		&& section.compare(infoOffset, 8, separator) == 0)
+		at = tableEnd;
 	while (at < tableEnd) {
 		if (!r.has(at, 4) || at + 4 > tableEnd)
 			return fail(error, "truncated info table");
