@@ -11,7 +11,8 @@
 #include "shared_state.h"
 #include "standalone.h"
 
-namespace {
+namespace
+{
 
 const char kHomeFolder[] = "/boot/home/config/add-ons/Tracker/";
 
@@ -24,9 +25,9 @@ void addon_is_at_home()
 	BString my_app_folder;
 
 	error_check("addon_is_at_home():my_app_entry.SetTo()",
-		my_app_entry.SetTo(&my_app_info.ref, true));
+	            my_app_entry.SetTo(&my_app_info.ref, true));
 	error_check("addon_is_at_home():my_app_path.SetTo()",
-		my_app_path.SetTo(&my_app_entry));
+	            my_app_path.SetTo(&my_app_entry));
 
 	// Without a path there is no folder text: the executable is then not
 	// at home, and gets the offer like any other.
@@ -44,7 +45,7 @@ void addon_is_at_home()
 		return;
 	}
 	BAlert* offer = new BAlert(app_offer_title, app_offer_text, "Don't move",
-		"Move", NULL, B_WIDTH_FROM_WIDEST, B_INFO_ALERT);
+	                           "Move", NULL, B_WIDTH_FROM_WIDEST, B_INFO_ALERT);
 	if (offer->Go() == 1)
 		install_myself();
 }

@@ -8,14 +8,15 @@
 #include "shared_state.h"
 #include "standalone.h"
 
-namespace {
+namespace
+{
 
 // Each step runs only when all before it were accepted; a refused step
 // ends the move with this message, whichever it was.
 void move_failed()
 {
 	printf("Help! Something's wrong. I can't move myself to \n"
-		   "/boot/home/config/add-ons/Tracker/");
+	       "/boot/home/config/add-ons/Tracker/");
 }
 
 } // namespace

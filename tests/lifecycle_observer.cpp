@@ -11,7 +11,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 void note(const char* what, void* self)
 {
@@ -20,10 +21,11 @@ void note(const char* what, void* self)
 	if (log == nullptr || dladdr(self, &info) == 0 || info.dli_fname == nullptr)
 		return;
 	char line[4200];
-	int size = snprintf(line, sizeof line, "%s %lx %s\n", what,
-		static_cast<unsigned long>(static_cast<char*>(self)
-			- static_cast<char*>(info.dli_fbase)),
-		info.dli_fname);
+	int size =
+	    snprintf(line, sizeof line, "%s %lx %s\n", what,
+	             static_cast<unsigned long>(static_cast<char*>(self) -
+	                                        static_cast<char*>(info.dli_fbase)),
+	             info.dli_fname);
 	int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
 	if (fd < 0)
 		return;
@@ -42,12 +44,12 @@ member real(const char* symbol)
 
 } // namespace
 
-#define OBSERVE(symbol, what)                                                \
-	extern "C" void symbol(void* self)                                       \
-	{                                                                        \
-		static member forward = real(#symbol);                               \
-		note(what, self);                                                    \
-		forward(self);                                                       \
+#define OBSERVE(symbol, what)                                                  \
+	extern "C" void symbol(void* self)                                         \
+	{                                                                          \
+		static member forward = real(#symbol);                                 \
+		note(what, self);                                                      \
+		forward(self);                                                         \
 	}
 
 OBSERVE(_ZN8app_infoC1Ev, "ctor app_info")

@@ -13,17 +13,18 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
-const char kProbeListing[]
-	= "1\tMSGG\t1\tBEOS:FILE_TYPES\t18\tmessage size 18 what 0x00000000 "
-	  "fields 0\n"
-	  "2\tMIMS\t1\tBEOS:APP_SIG\t39\t\"application/x-vnd.Tolvarin-Probe-addon\"\n"
-	  "3\tMIMS\t2\tBEOS:TYPE\t35\t\"application/x-vnd.Be-elfexecutable\"\n"
-	  "4\tAPPV\t1\tBEOS:APP_VERSION\t680\tapp 0.0.1 variety 0 internal 0 "
-	  "short \"Probe\" long \"Probe of the tests.\\nSecond line.\"; system "
-	  "0.0.0 variety 0 internal 0 short \"\" long \"\"\n"
-	  "5\tAPPF\t1\tBEOS:APP_FLAGS\t4\t0x00000000\n";
+const char kProbeListing[] =
+    "1\tMSGG\t1\tBEOS:FILE_TYPES\t18\tmessage size 18 what 0x00000000 "
+    "fields 0\n"
+    "2\tMIMS\t1\tBEOS:APP_SIG\t39\t\"application/x-vnd.Tolvarin-Probe-addon\"\n"
+    "3\tMIMS\t2\tBEOS:TYPE\t35\t\"application/x-vnd.Be-elfexecutable\"\n"
+    "4\tAPPV\t1\tBEOS:APP_VERSION\t680\tapp 0.0.1 variety 0 internal 0 "
+    "short \"Probe\" long \"Probe of the tests.\\nSecond line.\"; system "
+    "0.0.0 variety 0 internal 0 short \"\" long \"\"\n"
+    "5\tAPPF\t1\tBEOS:APP_FLAGS\t4\t0x00000000\n";
 
 std::string probe_path()
 {
@@ -46,7 +47,8 @@ resource_place place_of(const std::string& file)
 	return place;
 }
 
-class ResourceTool : public ScratchTest {
+class ResourceTool : public ScratchTest
+{
 protected:
 	std::string copy_probe(const std::string& name)
 	{
@@ -70,45 +72,46 @@ TEST_F(ResourceTool, ListsTheResourcesTheBuildAttached)
 // leaves each file byte for byte as the build made it.
 TEST_F(ResourceTool, EachDeliverableCarriesItsResources)
 {
-	const std::string common
-		= "1\tMSGG\t1\tBEOS:FILE_TYPES\t18\tmessage size 18 what 0x00000000 "
-		  "fields 0\n";
-	const std::string type
-		= "3\tMIMS\t2\tBEOS:TYPE\t35\t\"application/x-vnd.Be-elfexecutable\"\n";
+	const std::string common =
+	    "1\tMSGG\t1\tBEOS:FILE_TYPES\t18\tmessage size 18 what 0x00000000 "
+	    "fields 0\n";
+	const std::string type =
+	    "3\tMIMS\t2\tBEOS:TYPE\t35\t\"application/x-vnd.Be-elfexecutable\"\n";
 	const std::string flags = "5\tAPPF\t1\tBEOS:APP_FLAGS\t4\t0x00000000\n";
-	const std::string system
-		= "; system 0.0.0 variety 0 internal 0 short \"\" long \"\"\n";
+	const std::string system =
+	    "; system 0.0.0 variety 0 internal 0 short \"\" long \"\"\n";
 	struct deliverable {
 		const char* name;
 		std::string signature;
 		std::string version;
 	} cases[] = {
-		{"Harrowin",
-			"2\tMIMS\t1\tBEOS:APP_SIG\t42\t"
-			"\"application/x-vnd.Tolvarin-Harrowin-addon\"\n",
-			"4\tAPPV\t1\tBEOS:APP_VERSION\t680\tapp 0.0.1 variety 0 internal 0 "
-			"short \"Harrowin\" long \"Tracker add-on that copies the filetype "
-			"of the first file, in a set of files, to the clipboard,\\nand then "
-			"removes the type of the files.\""},
-		{"Lodestrel",
-			"2\tMIMS\t1\tBEOS:APP_SIG\t43\t"
-			"\"application/x-vnd.Tolvarin-Lodestrel-addon\"\n",
-			"4\tAPPV\t1\tBEOS:APP_VERSION\t680\tapp 0.0.1 variety 0 internal 0 "
-			"short \"Lodestrel\" long \"Tracker add-on that copies the files "
-			"filetype to the clipboard.\""},
-		{"Quennick",
-			"2\tMIMS\t1\tBEOS:APP_SIG\t42\t"
-			"\"application/x-vnd.Tolvarin-Quennick-addon\"\n",
-			"4\tAPPV\t1\tBEOS:APP_VERSION\t680\tapp 0.0.1 variety 0 internal 0 "
-			"short \"Quennick\" long \"Tracker add-on that reads a filetype from "
-			"the clipboard and sets the type of the files you've selected. Used "
-			"in conjunction with Lodestrel.\""},
+	    {"Harrowin",
+	     "2\tMIMS\t1\tBEOS:APP_SIG\t42\t"
+	     "\"application/x-vnd.Tolvarin-Harrowin-addon\"\n",
+	     "4\tAPPV\t1\tBEOS:APP_VERSION\t680\tapp 0.0.1 variety 0 internal 0 "
+	     "short \"Harrowin\" long \"Tracker add-on that copies the filetype "
+	     "of the first file, in a set of files, to the clipboard,\\nand then "
+	     "removes the type of the files.\""},
+	    {"Lodestrel",
+	     "2\tMIMS\t1\tBEOS:APP_SIG\t43\t"
+	     "\"application/x-vnd.Tolvarin-Lodestrel-addon\"\n",
+	     "4\tAPPV\t1\tBEOS:APP_VERSION\t680\tapp 0.0.1 variety 0 internal 0 "
+	     "short \"Lodestrel\" long \"Tracker add-on that copies the files "
+	     "filetype to the clipboard.\""},
+	    {"Quennick",
+	     "2\tMIMS\t1\tBEOS:APP_SIG\t42\t"
+	     "\"application/x-vnd.Tolvarin-Quennick-addon\"\n",
+	     "4\tAPPV\t1\tBEOS:APP_VERSION\t680\tapp 0.0.1 variety 0 internal 0 "
+	     "short \"Quennick\" long \"Tracker add-on that reads a filetype from "
+	     "the clipboard and sets the type of the files you've selected. Used "
+	     "in conjunction with Lodestrel.\""},
 	};
 	for (const deliverable& d : cases) {
 		SCOPED_TRACE(d.name);
 		process_result r = rsrc({"list", bin_path(d.name)});
 		EXPECT_EQ(r.status, 0);
-		EXPECT_EQ(r.out, common + d.signature + type + d.version + system + flags);
+		EXPECT_EQ(r.out,
+		          common + d.signature + type + d.version + system + flags);
 
 		std::string copy = path(d.name);
 		fs::copy_file(bin_path(d.name), copy);
@@ -131,11 +134,12 @@ TEST_F(ResourceTool, AttachingAgainReplacesNeverStacks)
 		const char* what;
 		std::string content;
 	} cases[] = {
-		{"with its resources", built},
-		{"bare ELF image", image},
-		{"junk after the image", image + std::string(5000, 'j')},
-		{"a shorter section", image + std::string(place.start - place.elf_end, '\0')
-				+ built.substr(place.start, 0x100)},
+	    {"with its resources", built},
+	    {"bare ELF image", image},
+	    {"junk after the image", image + std::string(5000, 'j')},
+	    {"a shorter section",
+	     image + std::string(place.start - place.elf_end, '\0') +
+	         built.substr(place.start, 0x100)},
 	};
 	for (const start& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -165,7 +169,7 @@ TEST_F(ResourceTool, AttachingKeepsTheFileItself)
 	EXPECT_EQ(before.st_ino, after.st_ino);
 	EXPECT_EQ(after.st_mode & 07777, 0750u);
 	EXPECT_EQ(get_xattr(file, "user.BEOS:TYPE"),
-		"application/x-vnd.Be-elfexecutable");
+	          "application/x-vnd.Be-elfexecutable");
 }
 
 TEST_F(ResourceTool, ReportsWhatItCannotDo)
@@ -184,17 +188,18 @@ TEST_F(ResourceTool, ReportsWhatItCannotDo)
 		std::vector<std::string> args;
 		std::string err;
 	} cases[] = {
-		{{"attach", missing},
-			"rsrc: " + missing + ": cannot read: No such file or directory\n"},
-		{{"attach", script},
-			"rsrc: " + script + ": not an ELF file or resource file\n"},
-		{{"attach", noSection},
-			"rsrc: " + noSection + ": no ELF section .typeclip.rsrc\n"},
-		{{"list", missing}, "rsrc: " + missing + ": No such file or directory\n"},
-		{{"list", script},
-			"rsrc: " + script + ": not an ELF file or resource file\n"},
-		{{"list", damaged},
-			"rsrc: " + damaged + ": info table checksum does not match\n"},
+	    {{"attach", missing},
+	     "rsrc: " + missing + ": cannot read: No such file or directory\n"},
+	    {{"attach", script},
+	     "rsrc: " + script + ": not an ELF file or resource file\n"},
+	    {{"attach", noSection},
+	     "rsrc: " + noSection + ": no ELF section .typeclip.rsrc\n"},
+	    {{"list", missing},
+	     "rsrc: " + missing + ": No such file or directory\n"},
+	    {{"list", script},
+	     "rsrc: " + script + ": not an ELF file or resource file\n"},
+	    {{"list", damaged},
+	     "rsrc: " + damaged + ": info table checksum does not match\n"},
 	};
 	for (const failure& c : cases) {
 		SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -231,7 +236,8 @@ TEST_F(ResourceTool, AttachToAnImmutableFileFails)
 		GTEST_SKIP() << "chattr +i is not available here";
 	process_result r = rsrc({"attach", file});
 	EXPECT_EQ(system(("chattr -i '" + file + "'").c_str()), 0);
-	EXPECT_EQ(r.err, "rsrc: " + file + ": cannot write: Operation not permitted\n");
+	EXPECT_EQ(r.err,
+	          "rsrc: " + file + ": cannot write: Operation not permitted\n");
 	EXPECT_EQ(r.status, 1);
 	EXPECT_TRUE(read_file(file) == before);
 }
@@ -244,10 +250,13 @@ TEST(ResourceToolUsage, HelpAndUsageErrors)
 	EXPECT_NE(help.out.find("usage: rsrc attach FILE\n"), std::string::npos);
 
 	const std::string usage = "usage: rsrc attach FILE\n"
-							  "       rsrc list FILE...\n";
-	for (std::vector<std::string> args :
-		{std::vector<std::string>{}, {"attach"}, {"attach", "a", "b"}, {"list"},
-			{"move", "x"}, {"--bogus", "list", "x"}}) {
+	                          "       rsrc list FILE...\n";
+	for (std::vector<std::string> args : {std::vector<std::string>{},
+	                                      {"attach"},
+	                                      {"attach", "a", "b"},
+	                                      {"list"},
+	                                      {"move", "x"},
+	                                      {"--bogus", "list", "x"}}) {
 		process_result r = rsrc(args);
 		EXPECT_EQ(r.status, 2);
 		EXPECT_EQ(r.out, "");

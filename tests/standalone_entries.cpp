@@ -14,7 +14,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 std::string probe_path()
 {
@@ -25,8 +26,8 @@ std::string probe_path()
 struct elf_facts {
 	uint16_t type = 0;
 	uint64_t entry = 0;
-	std::string interp;     // PT_INTERP, without its NUL
-	uint64_t flags_1 = 0;   // DT_FLAGS_1
+	std::string interp;   // PT_INTERP, without its NUL
+	uint64_t flags_1 = 0; // DT_FLAGS_1
 	bool has_dynamic = false;
 };
 
@@ -43,12 +44,14 @@ elf_facts facts_of(const std::string& file)
 		Elf64_Phdr ph;
 		memcpy(&ph, file.data() + eh.e_phoff + i * eh.e_phentsize, sizeof ph);
 		if (ph.p_type == PT_INTERP)
-			facts.interp = std::string(file.data() + ph.p_offset,
-				strnlen(file.data() + ph.p_offset, ph.p_filesz));
+			facts.interp =
+			    std::string(file.data() + ph.p_offset,
+			                strnlen(file.data() + ph.p_offset, ph.p_filesz));
 		if (ph.p_type == PT_DYNAMIC) {
 			facts.has_dynamic = true;
-			for (uint64_t at = ph.p_offset; at + sizeof(Elf64_Dyn)
-				 <= ph.p_offset + ph.p_filesz; at += sizeof(Elf64_Dyn)) {
+			for (uint64_t at = ph.p_offset;
+			     at + sizeof(Elf64_Dyn) <= ph.p_offset + ph.p_filesz;
+			     at += sizeof(Elf64_Dyn)) {
 				Elf64_Dyn dyn;
 				memcpy(&dyn, file.data() + at, sizeof dyn);
 				if (dyn.d_tag == DT_FLAGS_1)
@@ -59,14 +62,18 @@ elf_facts facts_of(const std::string& file)
 	return facts;
 }
 
-class Entries : public ScratchTest {
+class Entries : public ScratchTest
+{
 protected:
-	std::string log() { return read_file(path("log")); }
+	std::string log()
+	{
+		return read_file(path("log"));
+	}
 	process_options options()
 	{
 		process_options o;
 		o.env = {"PROBE_LOG=" + path("log"),
-			std::string("LD_LIBRARY_PATH=") + TYPECLIP_LIB_DIR};
+		         std::string("LD_LIBRARY_PATH=") + TYPECLIP_LIB_DIR};
 		return o;
 	}
 };
@@ -81,7 +88,7 @@ TEST(EntriesElf, EachDeliverableIsALoadableProgram)
 	elf_facts self = facts_of(read_file("/proc/self/exe"));
 	ASSERT_FALSE(self.interp.empty());
 	for (std::string file : {probe_path(), bin_path("Harrowin"),
-			 bin_path("Lodestrel"), bin_path("Quennick")}) {
+	                         bin_path("Lodestrel"), bin_path("Quennick")}) {
 		SCOPED_TRACE(file);
 		elf_facts facts = facts_of(read_file(file));
 		EXPECT_EQ(facts.type, ET_DYN);
@@ -102,7 +109,7 @@ TEST_F(Entries, RunAsAProgramEntersMain)
 	EXPECT_EQ(r.status, 7);
 	EXPECT_EQ(r.err, "");
 	EXPECT_EQ(log(), "ctor first\nctor second\nmain one two\n"
-					 "dtor second\ndtor first\n");
+	                 "dtor second\ndtor first\n");
 }
 
 // Loaded as a library in this very process: the globals are built by the
@@ -122,7 +129,7 @@ TEST_F(Entries, LoadedAsAnImageNeverEntersMain)
 	EXPECT_EQ(dlclose(image), 0);
 	unsetenv("PROBE_LOG");
 	EXPECT_EQ(log(), "ctor first\nctor second\nprobe_entry 41\n"
-					 "dtor second\ndtor first\n");
+	                 "dtor second\ndtor first\n");
 }
 
 // Both entries again on one file after it has been moved into another
@@ -143,5 +150,5 @@ TEST_F(Entries, BothEntriesAfterAMove)
 	EXPECT_EQ(dlclose(image), 0);
 	unsetenv("PROBE_LOG");
 	EXPECT_EQ(log(), "ctor first\nctor second\nmain\ndtor second\ndtor first\n"
-					 "ctor first\nctor second\ndtor second\ndtor first\n");
+	                 "ctor first\nctor second\ndtor second\ndtor first\n");
 }

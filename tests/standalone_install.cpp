@@ -10,12 +10,14 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 const char kMoveFailed[] = "Help! Something's wrong. I can't move myself to "
-						   "\n/boot/home/config/add-ons/Tracker/";
+                           "\n/boot/home/config/add-ons/Tracker/";
 
-class Install : public StandaloneTest {
+class Install : public StandaloneTest
+{
 protected:
 	void TearDown() override
 	{
@@ -46,64 +48,63 @@ TEST_F(Install, MoveIntoTheTrackerFolder)
 		bool moves;
 		std::function<void()> after; // more checks
 	} cases[] = {
-		{"no user add-on folder at all", [] {}, true,
-			[this] {
-				EXPECT_TRUE(fs::is_directory(path("boot/home/config/add-ons")));
-			}},
-		{"no Tracker subfolder",
-			[this] { make_folder("boot/home/config/add-ons"); }, true,
-			nullptr},
-		{"an empty Tracker folder",
-			[&] { make_folder(tracker); }, true, nullptr},
-		{"an entry of the same name",
-			[&] {
-				make_folder(tracker);
-				make_file(tracker + "/Harrowin", "an older Harrowin");
-			},
-			true,
-			[&] {
-				EXPECT_EQ(read_file(path(tracker + "/Harrowin")),
-					read_file(bin_path("Harrowin")));
-			}},
-		{"Tracker is a plain file",
-			[this] {
-				make_folder("boot/home/config/add-ons");
-				make_file("boot/home/config/add-ons/Tracker", "not a folder");
-			},
-			false,
-			[this] {
-				EXPECT_EQ(read_file(path("boot/home/config/add-ons/Tracker")),
-					"not a folder");
-			}},
-		{"the add-on folder is a plain file",
-			[this] {
-				make_folder("boot/home/config");
-				make_file("boot/home/config/add-ons", "not a folder");
-			},
-			false, nullptr},
-		{"a non-empty folder of the same name",
-			[&] {
-				make_folder(tracker + "/Harrowin");
-				make_file(tracker + "/Harrowin/keep", "kept");
-			},
-			false,
-			[&] {
-				EXPECT_EQ(read_file(path(tracker + "/Harrowin/keep")), "kept");
-			}},
+	    {"no user add-on folder at all", [] {}, true,
+	     [this] {
+		     EXPECT_TRUE(fs::is_directory(path("boot/home/config/add-ons")));
+	     }},
+	    {"no Tracker subfolder",
+	     [this] { make_folder("boot/home/config/add-ons"); }, true, nullptr},
+	    {"an empty Tracker folder", [&] { make_folder(tracker); }, true,
+	     nullptr},
+	    {"an entry of the same name",
+	     [&] {
+		     make_folder(tracker);
+		     make_file(tracker + "/Harrowin", "an older Harrowin");
+	     },
+	     true,
+	     [&] {
+		     EXPECT_EQ(read_file(path(tracker + "/Harrowin")),
+		               read_file(bin_path("Harrowin")));
+	     }},
+	    {"Tracker is a plain file",
+	     [this] {
+		     make_folder("boot/home/config/add-ons");
+		     make_file("boot/home/config/add-ons/Tracker", "not a folder");
+	     },
+	     false,
+	     [this] {
+		     EXPECT_EQ(read_file(path("boot/home/config/add-ons/Tracker")),
+		               "not a folder");
+	     }},
+	    {"the add-on folder is a plain file",
+	     [this] {
+		     make_folder("boot/home/config");
+		     make_file("boot/home/config/add-ons", "not a folder");
+	     },
+	     false, nullptr},
+	    {"a non-empty folder of the same name",
+	     [&] {
+		     make_folder(tracker + "/Harrowin");
+		     make_file(tracker + "/Harrowin/keep", "kept");
+	     },
+	     false,
+	     [&] {
+		     EXPECT_EQ(read_file(path(tracker + "/Harrowin/keep")), "kept");
+	     }},
 	};
 	for (const move_case& c : cases) {
 		SCOPED_TRACE(c.what);
 		std::string file = place("Harrowin", "boot/apps");
 		c.before();
 		process_result r = start(file, "1");
-		EXPECT_EQ(r.out, folder_trace("Harrowin", "/boot/apps/")
-				+ (c.moves ? "" : kMoveFailed));
+		EXPECT_EQ(r.out, folder_trace("Harrowin", "/boot/apps/") +
+		                     (c.moves ? "" : kMoveFailed));
 		EXPECT_EQ(r.err, "");
 		EXPECT_EQ(r.status, 0);
 		EXPECT_EQ(fs::exists(file), !c.moves);
 		if (c.moves) {
 			EXPECT_EQ(read_file(path(tracker + "/Harrowin")),
-				read_file(bin_path("Harrowin")));
+			          read_file(bin_path("Harrowin")));
 		}
 		if (c.after)
 			c.after();
@@ -146,17 +147,19 @@ TEST_F(Install, AfterTheMoveTrackerFindsIt)
 	set_xattr(typed, "user.BEOS:TYPE", std::string("text/x-moved") + '\0');
 	process_result run = run_tracker({"run", "Lodestrel", typed});
 	EXPECT_EQ(run.status, 0);
-	EXPECT_NE(run.out.find("\nLodestrel -- process_refs()\n"), std::string::npos)
-		<< run.out;
-	EXPECT_EQ(run_tracker({"run", "Quennick", make_file("plain.txt")}).status, 0);
+	EXPECT_NE(run.out.find("\nLodestrel -- process_refs()\n"),
+	          std::string::npos)
+	    << run.out;
+	EXPECT_EQ(run_tracker({"run", "Quennick", make_file("plain.txt")}).status,
+	          0);
 	EXPECT_EQ(get_xattr(path("plain.txt"), "user.BEOS:TYPE"),
-		std::string("text/x-moved") + '\0');
+	          std::string("text/x-moved") + '\0');
 
-	process_result again
-		= start(path(std::string(kTrackerFolder) + "/Harrowin"), "1");
+	process_result again =
+	    start(path(std::string(kTrackerFolder) + "/Harrowin"), "1");
 	EXPECT_EQ(again.out,
-		folder_trace("Harrowin", "/boot/home/config/add-ons/Tracker/")
-			+ "Add-On is at home. Let's get going with the files! \n");
+	          folder_trace("Harrowin", "/boot/home/config/add-ons/Tracker/") +
+	              "Add-On is at home. Let's get going with the files! \n");
 	EXPECT_EQ(again.status, 0);
 }
 

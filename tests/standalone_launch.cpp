@@ -11,11 +11,14 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 const char kAtHome[] = "Add-On is at home. Let's get going with the files! \n";
 
-class Launch : public StandaloneTest {};
+class Launch : public StandaloneTest
+{
+};
 
 } // namespace
 
@@ -32,14 +35,14 @@ TEST_F(Launch, EachPathOfAStart)
 		std::string tail;    // printed after the folder line
 		std::string ends_in; // where the executable is afterwards
 	} cases[] = {
-		{"at home", kTrackerFolder, "1", "/boot/home/config/add-ons/Tracker/",
-			kAtHome, kTrackerFolder},
-		{"don't move", "boot/apps", "0", "/boot/apps/", "", "boot/apps"},
-		{"an index past the buttons", "boot/apps", "2", "/boot/apps/", "",
-			"boot/apps"},
-		{"closed without a choice", "boot/apps", "-1", "/boot/apps/", "",
-			"boot/apps"},
-		{"move", "boot/apps", "1", "/boot/apps/", "", kTrackerFolder},
+	    {"at home", kTrackerFolder, "1", "/boot/home/config/add-ons/Tracker/",
+	     kAtHome, kTrackerFolder},
+	    {"don't move", "boot/apps", "0", "/boot/apps/", "", "boot/apps"},
+	    {"an index past the buttons", "boot/apps", "2", "/boot/apps/", "",
+	     "boot/apps"},
+	    {"closed without a choice", "boot/apps", "-1", "/boot/apps/", "",
+	     "boot/apps"},
+	    {"move", "boot/apps", "1", "/boot/apps/", "", kTrackerFolder},
 	};
 	for (const path_case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -67,13 +70,14 @@ TEST_F(Launch, FoldersThatAreNotHome)
 		std::string folder;
 		std::string text;
 	} cases[] = {
-		{"letter case", "boot/home/config/add-ons/tracker",
-			"/boot/home/config/add-ons/tracker/"},
-		{"the parent", "boot/home/config/add-ons", "/boot/home/config/add-ons/"},
-		{"a subfolder", std::string(kTrackerFolder) + "/old",
-			"/boot/home/config/add-ons/Tracker/old/"},
-		{"outside the boot volume", "apps", root() + "/apps/"},
-		{"format directives", "boot/100%d %s%n", "/boot/100%d %s%n/"},
+	    {"letter case", "boot/home/config/add-ons/tracker",
+	     "/boot/home/config/add-ons/tracker/"},
+	    {"the parent", "boot/home/config/add-ons",
+	     "/boot/home/config/add-ons/"},
+	    {"a subfolder", std::string(kTrackerFolder) + "/old",
+	     "/boot/home/config/add-ons/Tracker/old/"},
+	    {"outside the boot volume", "apps", root() + "/apps/"},
+	    {"format directives", "boot/100%d %s%n", "/boot/100%d %s%n/"},
 	};
 	for (const folder_case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -99,15 +103,17 @@ TEST_F(Launch, TheFormOfTheStartDoesNotMatter)
 	std::string home = place("Harrowin", kTrackerFolder);
 	fs::create_symlink(home, path("boot/apps/Harrowin"));
 	r = start(path("boot/apps/Harrowin"), "0");
-	EXPECT_EQ(r.out, folder_trace("Harrowin", "/boot/home/config/add-ons/Tracker/")
-			+ kAtHome);
+	EXPECT_EQ(r.out,
+	          folder_trace("Harrowin", "/boot/home/config/add-ons/Tracker/") +
+	              kAtHome);
 
 	process_options options;
 	options.cwd = path(kTrackerFolder);
 	options.env = {"BE_ALERT_CHOICE=0"};
 	r = run_process({"./Harrowin"}, options);
-	EXPECT_EQ(r.out, folder_trace("Harrowin", "/boot/home/config/add-ons/Tracker/")
-			+ kAtHome);
+	EXPECT_EQ(r.out,
+	          folder_trace("Harrowin", "/boot/home/config/add-ons/Tracker/") +
+	              kAtHome);
 }
 
 // The executable's node cannot be set when its entry is gone by the time
@@ -120,12 +126,12 @@ TEST_F(Launch, ExecutableGoneBeforeItLooks)
 		const char* name;
 		std::string out;
 	} cases[] = {
-		{"Harrowin", "\nHarrowin -- main()\nUh, Hullo?..\n It's so dark I "
-					 "can't see where I am..\n"},
-		{"Lodestrel", "\nLodestrel -- main()\nUh, Hullo?..\n It's so dark I "
-					  "can't see where I am..\n"},
-		{"Quennick", "\nQuennick -- main()\nUh, Hullo?..\n It's so dark I "
-					 "can't see where I am.."},
+	    {"Harrowin", "\nHarrowin -- main()\nUh, Hullo?..\n It's so dark I "
+	                 "can't see where I am..\n"},
+	    {"Lodestrel", "\nLodestrel -- main()\nUh, Hullo?..\n It's so dark I "
+	                  "can't see where I am..\n"},
+	    {"Quennick", "\nQuennick -- main()\nUh, Hullo?..\n It's so dark I "
+	                 "can't see where I am.."},
 	};
 	for (const lost_case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -138,7 +144,8 @@ TEST_F(Launch, ExecutableGoneBeforeItLooks)
 		EXPECT_EQ(r.out, c.out);
 		EXPECT_EQ(r.err, "");
 		EXPECT_EQ(r.status, 1);
-		EXPECT_FALSE(fs::exists(path(std::string(kTrackerFolder) + "/" + c.name)));
+		EXPECT_FALSE(
+		    fs::exists(path(std::string(kTrackerFolder) + "/" + c.name)));
 	}
 }
 
@@ -152,9 +159,9 @@ TEST_F(Launch, TheOfferOnATerminal)
 		const char* answer;
 		bool moves;
 	} cases[] = {
-		{"Harrowin", "Move", true},
-		{"Quennick", "1", false},
-		{"Lodestrel", "2", true},
+	    {"Harrowin", "Move", true},
+	    {"Quennick", "1", false},
+	    {"Lodestrel", "2", true},
 	};
 	for (const offer_case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -164,10 +171,11 @@ TEST_F(Launch, TheOfferOnATerminal)
 		process_result r = start_on_terminal(file, c.answer, &terminal);
 		EXPECT_EQ(r.out, folder_trace(name, "/boot/apps/"));
 		EXPECT_EQ(r.status, 0);
-		std::string shown = name + "\nHi! I'm " + name
-			+ " 001 !\n\nI'd like to live in\n/boot/home/config/add-ons/"
-			  "Tracker/\n\nI could try to move myself, if you like..\n"
-			  "  1) Don't move\n  2) Move\nChoose 1-2: ";
+		std::string shown =
+		    name + "\nHi! I'm " + name +
+		    " 001 !\n\nI'd like to live in\n/boot/home/config/add-ons/"
+		    "Tracker/\n\nI could try to move myself, if you like..\n"
+		    "  1) Don't move\n  2) Move\nChoose 1-2: ";
 		// The terminal turns line feeds into CR LF.
 		std::string seen;
 		for (char ch : terminal)
@@ -176,6 +184,6 @@ TEST_F(Launch, TheOfferOnATerminal)
 		EXPECT_EQ(seen.substr(0, shown.size()), shown);
 		EXPECT_EQ(fs::exists(file), !c.moves);
 		EXPECT_EQ(fs::exists(path(std::string(kTrackerFolder) + "/" + name)),
-			c.moves);
+		          c.moves);
 	}
 }

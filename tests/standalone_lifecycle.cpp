@@ -10,7 +10,8 @@
 
 #include "standalone_support.h"
 
-namespace {
+namespace
+{
 
 std::string observer_path()
 {
@@ -25,9 +26,9 @@ std::map<unsigned long, std::string> globals_of(const std::string& file)
 	std::istringstream lines(nm.out);
 	std::string address, kind, name;
 	while (lines >> address >> kind >> name) {
-		if (name == "my_app_info" || name == "my_app_node"
-			|| name == "file_entry" || name == "file_ref"
-			|| name == "file_node" || name == "type")
+		if (name == "my_app_info" || name == "my_app_node" ||
+		    name == "file_entry" || name == "file_ref" || name == "file_node" ||
+		    name == "type")
 			globals[std::stoul(address, nullptr, 16)] = name;
 	}
 	return globals;
@@ -37,7 +38,7 @@ std::map<unsigned long, std::string> globals_of(const std::string& file)
 // exactly the deliverable's globals; members of them and other images'
 // objects drop out.
 std::string events_for(const std::string& log, const std::string& image,
-	const std::map<unsigned long, std::string>& globals)
+                       const std::map<unsigned long, std::string>& globals)
 {
 	std::string out;
 	std::istringstream lines(log);
@@ -47,9 +48,9 @@ std::string events_for(const std::string& log, const std::string& image,
 		std::string what, cls, offset, object;
 		fields >> what >> cls >> offset;
 		std::getline(fields >> std::ws, object);
-		if (object.size() < image.size()
-			|| object.compare(object.size() - image.size(), image.size(), image)
-				!= 0)
+		if (object.size() < image.size() ||
+		    object.compare(object.size() - image.size(), image.size(), image) !=
+		        0)
 			continue;
 		auto global = globals.find(std::stoul(offset, nullptr, 16));
 		if (global != globals.end())
@@ -61,13 +62,15 @@ std::string events_for(const std::string& log, const std::string& image,
 std::string expected_events(const std::string& name)
 {
 	std::string third = name == "Quennick" ? "file_ref" : "file_entry";
-	return "ctor my_app_info\nctor my_app_node\nctor " + third
-		+ "\nctor file_node\nctor type\n"
-		  "dtor type\ndtor file_node\ndtor "
-		+ third + "\ndtor my_app_node\ndtor my_app_info\n";
+	return "ctor my_app_info\nctor my_app_node\nctor " + third +
+	       "\nctor file_node\nctor type\n"
+	       "dtor type\ndtor file_node\ndtor " +
+	       third + "\ndtor my_app_node\ndtor my_app_info\n";
 }
 
-class Lifecycle : public StandaloneTest {};
+class Lifecycle : public StandaloneTest
+{
+};
 
 } // namespace
 
@@ -82,23 +85,24 @@ TEST_F(Lifecycle, GlobalsInOrderOnBothPaths)
 		// In a sanitized build the observer stands before the sanitizer's
 		// runtime, which then must not insist on coming first.
 		const char* asan = getenv("ASAN_OPTIONS");
-		std::vector<std::string> env = {"LD_PRELOAD=" + observer_path(),
-			"TYPECLIP_LIFECYCLE_LOG=" + log,
-			std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "")
-				+ "verify_asan_link_order=0"};
+		std::vector<std::string> env = {
+		    "LD_PRELOAD=" + observer_path(), "TYPECLIP_LIFECYCLE_LOG=" + log,
+		    std::string("ASAN_OPTIONS=") +
+		        (asan ? std::string(asan) + ":" : "") +
+		        "verify_asan_link_order=0"};
 
 		process_result alone = start(file, "0", env);
 		ASSERT_EQ(alone.status, 0) << alone.out;
 		EXPECT_EQ(events_for(read_file(log), "/" + name, globals),
-			expected_events(name));
+		          expected_events(name));
 
 		std::remove(log.c_str());
 		process_options options;
 		options.env = env;
-		process_result run
-			= run_tracker({"run", name, make_file("some.txt")}, options);
+		process_result run =
+		    run_tracker({"run", name, make_file("some.txt")}, options);
 		ASSERT_EQ(run.status, 0) << run.out << run.err;
 		EXPECT_EQ(events_for(read_file(log), "/" + name, globals),
-			expected_events(name));
+		          expected_events(name));
 	}
 }

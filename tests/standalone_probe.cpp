@@ -10,7 +10,8 @@
 
 #include "app_resources.h"
 
-namespace {
+namespace
+{
 
 void note(const std::string& line)
 {
@@ -29,8 +30,14 @@ void note(const std::string& line)
 
 struct logged_global {
 	const char* name;
-	explicit logged_global(const char* n) : name(n) { note(std::string("ctor ") + name); }
-	~logged_global() { note(std::string("dtor ") + name); }
+	explicit logged_global(const char* n) : name(n)
+	{
+		note(std::string("ctor ") + name);
+	}
+	~logged_global()
+	{
+		note(std::string("dtor ") + name);
+	}
 };
 
 } // namespace
@@ -39,7 +46,7 @@ logged_global first_global("first");
 logged_global second_global("second");
 
 APP_RESOURCES("application/x-vnd.Tolvarin-Probe-addon", "Probe",
-	"Probe of the tests.\nSecond line.");
+              "Probe of the tests.\nSecond line.");
 
 int main(int argc, char** argv)
 {

@@ -16,7 +16,7 @@ extern char** environ;
 const char kTrackerFolder[] = "boot/home/config/add-ons/Tracker";
 
 std::string StandaloneTest::place(const std::string& name,
-	const std::string& folder)
+                                  const std::string& folder)
 {
 	std::string to = make_folder(folder) + "/" + name;
 	fs::copy_file(bin_path(name), to, fs::copy_options::overwrite_existing);
@@ -24,7 +24,8 @@ std::string StandaloneTest::place(const std::string& name,
 }
 
 process_result StandaloneTest::start(const std::string& file,
-	const std::string& choice, const std::vector<std::string>& env)
+                                     const std::string& choice,
+                                     const std::vector<std::string>& env)
 {
 	process_options options;
 	options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "BE_ALERT_CHOICE"};
@@ -35,7 +36,8 @@ process_result StandaloneTest::start(const std::string& file,
 }
 
 process_result StandaloneTest::start_on_terminal(const std::string& file,
-	const std::string& answer, std::string* terminal)
+                                                 const std::string& answer,
+                                                 std::string* terminal)
 {
 	process_result result;
 	int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -105,14 +107,14 @@ process_result StandaloneTest::start_on_terminal(const std::string& file,
 	}
 	close(out[0]);
 	close(master);
-	result.status = WIFEXITED(status) ? WEXITSTATUS(status)
-									  : 128 + WTERMSIG(status);
+	result.status =
+	    WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 	return result;
 }
 
 std::string folder_trace(const std::string& name, const std::string& folder)
 {
-	return "\n" + name + " -- main()\n"
-		+ "addon_is_at_home():my_app_entry.SetTo()B_OK \n"
-		+ "addon_is_at_home():my_app_path.SetTo()B_OK \n" + folder + "\n";
+	return "\n" + name + " -- main()\n" +
+	       "addon_is_at_home():my_app_entry.SetTo()B_OK \n" +
+	       "addon_is_at_home():my_app_path.SetTo()B_OK \n" + folder + "\n";
 }

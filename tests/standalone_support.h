@@ -12,7 +12,8 @@
 // volume.
 extern const char kTrackerFolder[];
 
-class StandaloneTest : public ScratchTest {
+class StandaloneTest : public ScratchTest
+{
 protected:
 	// Copy the built deliverable name to folder (relative to root()) and
 	// return its host path.
@@ -21,13 +22,14 @@ protected:
 	// Start the executable at file with BE_ALERT_CHOICE=choice (none when
 	// empty) and no display; extra environment in env.
 	process_result start(const std::string& file, const std::string& choice,
-		const std::vector<std::string>& env = {});
+	                     const std::vector<std::string>& env = {});
 
 	// Start the executable at file with a controlling terminal of its own,
 	// no BE_ALERT_CHOICE and no display; answer is typed on the terminal.
 	// Standard output comes back in out, the terminal's text in terminal.
 	process_result start_on_terminal(const std::string& file,
-		const std::string& answer, std::string* terminal);
+	                                 const std::string& answer,
+	                                 std::string* terminal);
 };
 
 // What a start prints up to the folder line: the entry line, the two

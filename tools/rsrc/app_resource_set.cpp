@@ -11,7 +11,8 @@
 // The layout the deliverables' sources use for their texts.
 #include <app_resources.h>
 
-namespace {
+namespace
+{
 
 void put32(std::string& out, size_t offset, uint32_t value, bool little)
 {
@@ -22,8 +23,9 @@ void put32(std::string& out, size_t offset, uint32_t value, bool little)
 // A version_info record: major, middle, minor, variety, internal, then the
 // short and long info, zero-filled.
 std::string version_info(uint32_t major, uint32_t middle, uint32_t minor,
-	uint32_t variety, uint32_t internal, const char* shortInfo,
-	const char* longInfo, bool little)
+                         uint32_t variety, uint32_t internal,
+                         const char* shortInfo, const char* longInfo,
+                         bool little)
 {
 	std::string out(kVersionInfoSize, '\0');
 	put32(out, 0x00, major, little);
@@ -62,21 +64,21 @@ std::string empty_flat_message(bool little)
 }
 
 std::vector<resource> app_resources(const app_resource_texts& texts,
-	bool little)
+                                    bool little)
 {
-	std::string version
-		= version_info(0, 0, 1, 0, 0, texts.short_info, texts.long_info, little)
-		+ version_info(0, 0, 0, 0, 0, "", "", little);
+	std::string version =
+	    version_info(0, 0, 1, 0, 0, texts.short_info, texts.long_info, little) +
+	    version_info(0, 0, 0, 0, 0, "", "", little);
 	std::string flags(4, '\0');
 	put32(flags, 0, 0, little);
 	return {
-		{'MSGG', 1, "BEOS:FILE_TYPES", empty_flat_message(little)},
-		{'MIMS', 1, "BEOS:APP_SIG",
-			with_nul(texts.signature, sizeof texts.signature)},
-		{'MIMS', 2, "BEOS:TYPE",
-			std::string("application/x-vnd.Be-elfexecutable", 35)},
-		{'APPV', 1, "BEOS:APP_VERSION", version},
-		{'APPF', 1, "BEOS:APP_FLAGS", flags},
+	    {'MSGG', 1, "BEOS:FILE_TYPES", empty_flat_message(little)},
+	    {'MIMS', 1, "BEOS:APP_SIG",
+	     with_nul(texts.signature, sizeof texts.signature)},
+	    {'MIMS', 2, "BEOS:TYPE",
+	     std::string("application/x-vnd.Be-elfexecutable", 35)},
+	    {'APPV', 1, "BEOS:APP_VERSION", version},
+	    {'APPF', 1, "BEOS:APP_FLAGS", flags},
 	};
 }
 
@@ -109,21 +111,20 @@ bool attach_app_resources(const std::string& path, std::string* error)
 		*error = "section .typeclip.rsrc holds no signature";
 		return false;
 	}
-	std::string section
-		= build_resource_section(app_resources(texts, place.little),
-			place.little);
+	std::string section = build_resource_section(
+	    app_resources(texts, place.little), place.little);
 
 	// Rewrite in place: the image keeps its inode, its mode and its
 	// attributes; everything from R on is the new section.
 	int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
 	if (fd < 0)
 		return fail_errno(error, "cannot write");
-	bool ok = ftruncate(fd, place.elf_end) == 0
-		&& ftruncate(fd, place.start) == 0;
+	bool ok =
+	    ftruncate(fd, place.elf_end) == 0 && ftruncate(fd, place.start) == 0;
 	size_t done = 0;
 	while (ok && done < section.size()) {
 		ssize_t n = pwrite(fd, section.data() + done, section.size() - done,
-			place.start + done);
+		                   place.start + done);
 		if (n < 0 && errno == EINTR)
 			continue;
 		ok = n > 0;

@@ -19,7 +19,7 @@ std::string empty_flat_message(bool little);
 // BEOS:FILE_TYPES, BEOS:APP_SIG, BEOS:TYPE, BEOS:APP_VERSION and
 // BEOS:APP_FLAGS, in that order, for the texts.
 std::vector<resource> app_resources(const app_resource_texts& texts,
-	bool little);
+                                    bool little);
 
 // Attach the application resources to the ELF file at path, made from its
 // own ".typeclip.rsrc" section, replacing any resources it had. False with

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 uint32_t get32(const std::string& s, size_t at, bool little)
 {
@@ -19,10 +20,18 @@ std::string quoted(const char* text, size_t size)
 	for (size_t i = 0; i < size; i++) {
 		unsigned char c = text[i];
 		switch (c) {
-		case '\n': out += "\\n"; break;
-		case '\t': out += "\\t"; break;
-		case '"': out += "\\\""; break;
-		case '\\': out += "\\\\"; break;
+		case '\n':
+			out += "\\n";
+			break;
+		case '\t':
+			out += "\\t";
+			break;
+		case '"':
+			out += "\\\"";
+			break;
+		case '\\':
+			out += "\\\\";
+			break;
 		default:
 			if (c < 0x20 || c >= 0x7f) {
 				char hex[8];
@@ -60,14 +69,14 @@ std::string version_text(const std::string& data, size_t at, bool little)
 {
 	char numbers[160];
 	snprintf(numbers, sizeof numbers, "%u.%u.%u variety %u internal %u",
-		get32(data, at, little), get32(data, at + 4, little),
-		get32(data, at + 8, little), get32(data, at + 12, little),
-		get32(data, at + 16, little));
+	         get32(data, at, little), get32(data, at + 4, little),
+	         get32(data, at + 8, little), get32(data, at + 12, little),
+	         get32(data, at + 16, little));
 	const char* shortInfo = data.data() + at + 0x14;
 	const char* longInfo = data.data() + at + 0x54;
-	return std::string(numbers) + " short "
-		+ quoted(shortInfo, strnlen(shortInfo, 64)) + " long "
-		+ quoted(longInfo, strnlen(longInfo, 256));
+	return std::string(numbers) + " short " +
+	       quoted(shortInfo, strnlen(shortInfo, 64)) + " long " +
+	       quoted(longInfo, strnlen(longInfo, 256));
 }
 
 // The size, what and fields of an R5 flattened message; hex when it is not
@@ -101,7 +110,10 @@ std::string message_text(const std::string& data)
 		uint32_t type = get32(data, at, little);
 		at += 4;
 		uint32_t items = 1;
-		size_t need = (fieldFlags & 0x08 ? 0 : mini ? 1 : 4) + (mini ? 1 : 4) + 1;
+		size_t need = (fieldFlags & 0x08 ? 0
+		               : mini            ? 1
+		                                 : 4) +
+		              (mini ? 1 : 4) + 1;
 		if (at + need > data.size())
 			return hex_text(data);
 		if (!(fieldFlags & 0x08)) {
@@ -113,14 +125,14 @@ std::string message_text(const std::string& data)
 		uint8_t nameLength = data[at++];
 		if (at + nameLength + uint64_t(dataSize) > data.size())
 			return hex_text(data);
-		fields += " " + quoted(data.data() + at, nameLength) + " "
-			+ type_code_text(type) + " x" + std::to_string(items);
+		fields += " " + quoted(data.data() + at, nameLength) + " " +
+		          type_code_text(type) + " x" + std::to_string(items);
 		at += nameLength + dataSize;
 		count++;
 	}
 	char head[96];
 	snprintf(head, sizeof head, "message size %u what 0x%08x fields %d", size,
-		what, count);
+	         what, count);
 	return head + fields;
 }
 
@@ -149,8 +161,8 @@ std::string resource_value_text(const resource& res, bool little)
 		return string_text(res.data);
 	case 'APPV':
 		if (res.data.size() == 680)
-			return "app " + version_text(res.data, 0, little) + "; system "
-				+ version_text(res.data, 340, little);
+			return "app " + version_text(res.data, 0, little) + "; system " +
+			       version_text(res.data, 340, little);
 		return hex_text(res.data);
 	case 'APPF':
 		if (res.data.size() == 4) {
@@ -167,21 +179,21 @@ std::string resource_value_text(const resource& res, bool little)
 }
 
 bool list_resources(const std::string& file, std::string* out,
-	std::string* error)
+                    std::string* error)
 {
 	resource_place place;
 	if (!find_resource_place(file, &place, error))
 		return false;
 	std::vector<resource> resources;
 	if (!read_resource_section(file, place.start, place.little, &resources,
-			error))
+	                           error))
 		return false;
 	for (size_t i = 0; i < resources.size(); i++) {
 		const resource& res = resources[i];
-		*out += std::to_string(i + 1) + "\t" + type_code_text(res.type) + "\t"
-			+ std::to_string(res.id) + "\t" + res.name + "\t"
-			+ std::to_string(res.data.size()) + "\t"
-			+ resource_value_text(res, place.little) + "\n";
+		*out += std::to_string(i + 1) + "\t" + type_code_text(res.type) + "\t" +
+		        std::to_string(res.id) + "\t" + res.name + "\t" +
+		        std::to_string(res.data.size()) + "\t" +
+		        resource_value_text(res, place.little) + "\n";
 	}
 	return true;
 }

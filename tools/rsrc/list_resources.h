@@ -19,6 +19,6 @@ std::string resource_value_text(const resource& res, bool little);
 // id, name, size and value, separated by tabs. False with a reason when the
 // file has no readable resource section.
 bool list_resources(const std::string& file, std::string* out,
-	std::string* error);
+                    std::string* error);
 
 #endif

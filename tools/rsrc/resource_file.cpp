@@ -2,11 +2,12 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 const uint32_t kMagic = 0x444f1000;
-const uint32_t kHeaderSize = 0x44;      // resources header
-const uint32_t kIndexHeaderSize = 132;  // index section header
+const uint32_t kHeaderSize = 0x44;     // resources header
+const uint32_t kIndexHeaderSize = 132; // index section header
 const uint32_t kIndexAlign = 0x600;
 const uint32_t kAdminBlockSize = 0x168; // second admin block
 const uint32_t kFiller[3] = {0xffffffff, 0x000003e9, 0x00000000};
@@ -29,13 +30,22 @@ struct reader {
 		}
 		return value;
 	}
-	uint16_t u16(uint64_t offset) const { return get(offset, 2); }
-	uint32_t u32(uint64_t offset) const { return get(offset, 4); }
-	uint64_t u64(uint64_t offset) const { return get(offset, 8); }
+	uint16_t u16(uint64_t offset) const
+	{
+		return get(offset, 2);
+	}
+	uint32_t u32(uint64_t offset) const
+	{
+		return get(offset, 4);
+	}
+	uint64_t u64(uint64_t offset) const
+	{
+		return get(offset, 8);
+	}
 };
 
 void put(std::string& out, uint64_t offset, uint64_t value, int size,
-	bool little)
+         bool little)
 {
 	for (int i = 0; i < size; i++) {
 		int shift = 8 * (little ? i : size - 1 - i);
@@ -94,13 +104,13 @@ bool read_elf_header(const reader& r, elf_header* h, std::string* error)
 	}
 	if (h->ehsize < min || h->ehsize > 96)
 		return fail(error, "bad ELF header size");
-	if (h->phoff != 0
-		&& (h->phentsize < (h->is64 ? 56u : 32u) || h->phoff < h->ehsize
-			|| !r.has(h->phoff, uint64_t(h->phentsize) * h->phnum)))
+	if (h->phoff != 0 &&
+	    (h->phentsize < (h->is64 ? 56u : 32u) || h->phoff < h->ehsize ||
+	     !r.has(h->phoff, uint64_t(h->phentsize) * h->phnum)))
 		return fail(error, "bad ELF program header table");
-	if (h->shoff != 0
-		&& (h->shentsize < (h->is64 ? 64u : 40u) || h->shoff < h->ehsize
-			|| !r.has(h->shoff, uint64_t(h->shentsize) * h->shnum)))
+	if (h->shoff != 0 &&
+	    (h->shentsize < (h->is64 ? 64u : 40u) || h->shoff < h->ehsize ||
+	     !r.has(h->shoff, uint64_t(h->shentsize) * h->shnum)))
 		return fail(error, "bad ELF section header table");
 	return true;
 }
@@ -195,10 +205,12 @@ uint32_t resource_checksum(const char* data, size_t size)
 }
 
 bool find_resource_place(const std::string& file, resource_place* place,
-	std::string* error)
+                         std::string* error)
 {
 	*place = resource_place();
-	if (file.size() >= 16 && file.compare(0, 4, "\x7f" "ELF") == 0) {
+	if (file.size() >= 16 && file.compare(0, 4,
+	                                      "\x7f"
+	                                      "ELF") == 0) {
 		if (file[5] != 1 && file[5] != 2)
 			return fail(error, "unknown ELF byte order");
 		place->little = file[5] == 1;
@@ -217,7 +229,7 @@ bool find_resource_place(const std::string& file, resource_place* place,
 }
 
 std::string build_resource_section(const std::vector<resource>& resources,
-	bool little)
+                                   bool little)
 {
 	uint32_t count = resources.size();
 	uint32_t indexSize = index_size(count);
@@ -282,8 +294,8 @@ std::string build_resource_section(const std::vector<resource>& resources,
 	return out;
 }
 
-bool read_resource_section(const std::string& file, uint64_t start,
-	bool little, std::vector<resource>* resources, std::string* error)
+bool read_resource_section(const std::string& file, uint64_t start, bool little,
+                           std::vector<resource>* resources, std::string* error)
 {
 	resources->clear();
 	if (start >= file.size())
@@ -302,9 +314,9 @@ bool read_resource_section(const std::string& file, uint64_t start,
 		return fail(error, "too many resources");
 	uint32_t indexSize = index_size(count);
 	uint32_t adminEnd = kHeaderSize + indexSize;
-	if (r.u32(8) != kHeaderSize || r.u32(0xc) != adminEnd
-		|| r.u32(0x44) != kHeaderSize || r.u32(0x48) != indexSize
-		|| r.u32(0x50) != adminEnd || r.u32(0x54) != kAdminBlockSize)
+	if (r.u32(8) != kHeaderSize || r.u32(0xc) != adminEnd ||
+	    r.u32(0x44) != kHeaderSize || r.u32(0x48) != indexSize ||
+	    r.u32(0x50) != adminEnd || r.u32(0x54) != kAdminBlockSize)
 		return fail(error, "bad resource section header");
 	uint32_t infoOffset = r.u32(0xbc);
 	uint32_t infoSize = r.u32(0xc0);
@@ -328,15 +340,15 @@ bool read_resource_section(const std::string& file, uint64_t start,
 	uint64_t end = infoOffset + infoSize;
 	if (r.u32(end - 4) != 0)
 		return fail(error, "info table without its end marker");
-	if (r.u32(end - 8)
-		!= resource_checksum(section.data() + infoOffset, infoSize - 8))
+	if (r.u32(end - 8) !=
+	    resource_checksum(section.data() + infoOffset, infoSize - 8))
 		return fail(error, "info table checksum does not match");
 	uint64_t at = infoOffset;
 	uint64_t tableEnd = end - 8;
 	const std::string separator(8, '\xff');
 	// A section without resources has a table of the separator alone.
-	if (count == 0 && infoSize == 16
-		&& section.compare(infoOffset, 8, separator) == 0)
+	if (count == 0 && infoSize == 16 &&
+	    section.compare(infoOffset, 8, separator) == 0)
 		at = tableEnd;
 	while (at < tableEnd) {
 		if (!r.has(at, 4) || at + 4 > tableEnd)
@@ -378,7 +390,7 @@ bool read_resource_section(const std::string& file, uint64_t start,
 }
 
 bool read_elf_section(const std::string& file, const std::string& name,
-	std::string* content, std::string* error)
+                      std::string* content, std::string* error)
 {
 	resource_place place;
 	if (!find_resource_place(file, &place, error))
@@ -400,8 +412,8 @@ bool read_elf_section(const std::string& file, const std::string& name,
 			continue;
 		const char* text = file.c_str() + names.offset + s.name;
 		size_t room = names.size - s.name;
-		if (strnlen(text, room) == name.size()
-			&& name.compare(0, name.size(), text, name.size()) == 0) {
+		if (strnlen(text, room) == name.size() &&
+		    name.compare(0, name.size(), text, name.size()) == 0) {
 			if (s.type == 8 || !r.has(s.offset, s.size))
 				return fail(error, "ELF section without content");
 			*content = file.substr(s.offset, s.size);

@@ -9,7 +9,7 @@
 #include <vector>
 
 struct resource {
-	uint32_t type;    // four-character type code
+	uint32_t type; // four-character type code
 	int32_t id;
 	std::string name; // without its NUL; empty for no name
 	std::string data;
@@ -27,18 +27,19 @@ struct resource_place {
 // image (ELF32 and ELF64, either byte order), at 4 in an x86 resource file,
 // at 0x28 in a PPC one. False with a reason for anything else.
 bool find_resource_place(const std::string& file, resource_place* place,
-	std::string* error);
+                         std::string* error);
 
 // The section for resources, laid out as the platform's writer does: data
 // packed in order, one info block per run of one type.
 std::string build_resource_section(const std::vector<resource>& resources,
-	bool little);
+                                   bool little);
 
 // Read the section that starts at offset start of file. A file whose
 // section start lies at or past its end has no resources. False with a
 // reason for a damaged section.
-bool read_resource_section(const std::string& file, uint64_t start,
-	bool little, std::vector<resource>* resources, std::string* error);
+bool read_resource_section(const std::string& file, uint64_t start, bool little,
+                           std::vector<resource>* resources,
+                           std::string* error);
 
 // The platform's checksum: 4-byte groups read big-endian (a short tail as
 // one big-endian number), summed modulo 2^32.
@@ -46,6 +47,6 @@ uint32_t resource_checksum(const char* data, size_t size);
 
 // The content of the ELF section named name, or false with a reason.
 bool read_elf_section(const std::string& file, const std::string& name,
-	std::string* content, std::string* error);
+                      std::string* content, std::string* error);
 
 #endif

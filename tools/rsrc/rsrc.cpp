@@ -12,24 +12,24 @@
 #include "app_resource_set.h"
 #include "list_resources.h"
 
-namespace {
+namespace
+{
 
-const char kUsage[]
-	= "usage: rsrc attach FILE\n"
-	  "       rsrc list FILE...\n";
+const char kUsage[] = "usage: rsrc attach FILE\n"
+                      "       rsrc list FILE...\n";
 
-const char kHelp[]
-	= "usage: rsrc attach FILE\n"
-	  "       rsrc list FILE...\n"
-	  "\n"
-	  "attach  build the five application resources from the section\n"
-	  "        .typeclip.rsrc of the ELF file FILE and attach them after its\n"
-	  "        image, replacing any resources it had\n"
-	  "list    print the resources of each FILE, one a line: index, type,\n"
-	  "        id, name, size and value, separated by tabs (under a line\n"
-	  "        \"FILE:\" when there are several files)\n"
-	  "\n"
-	  "  -h, --help  show this help\n";
+const char kHelp[] =
+    "usage: rsrc attach FILE\n"
+    "       rsrc list FILE...\n"
+    "\n"
+    "attach  build the five application resources from the section\n"
+    "        .typeclip.rsrc of the ELF file FILE and attach them after its\n"
+    "        image, replacing any resources it had\n"
+    "list    print the resources of each FILE, one a line: index, type,\n"
+    "        id, name, size and value, separated by tabs (under a line\n"
+    "        \"FILE:\" when there are several files)\n"
+    "\n"
+    "  -h, --help  show this help\n";
 
 void report(const char* file, const std::string& error)
 {
@@ -76,8 +76,8 @@ int list(char** files, int count)
 int main(int argc, char** argv)
 {
 	static const option options[] = {
-		{"help", no_argument, nullptr, 'h'},
-		{nullptr, 0, nullptr, 0},
+	    {"help", no_argument, nullptr, 'h'},
+	    {nullptr, 0, nullptr, 0},
 	};
 	int c;
 	while ((c = getopt_long(argc, argv, "+h", options, nullptr)) != -1) {
