@@ -1,0 +1,183 @@
+// Many processes on one clipboard at once, a lock holder that dies, and a
+// second user of the machine.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+#include <thread>
+
+#include "faults_support.h"
+
+namespace {
+
+class Concurrency : public FaultTest {};
+
+// The type copier i carries: distinct text and length for each, so that a
+// mixture of two records, or a record cut short, is never one of them.
+std::string copier_type(int i)
+{
+	return "text/copier-" + std::to_string(i) + "-"
+		+ std::string(1 + i * 13, (char)('a' + i));
+}
+
+// The text a paste's trace gives after "type: ", or "" when it has none.
+std::string pasted_type(const std::string& trace)
+{
+	const std::string mark = "Ok, got the string from clipper..\ntype: ";
+	std::string rest = after_clipboard_dump(trace);
+	if (rest.rfind(mark, 0) != 0)
+		return "";
+	size_t end = rest.find('\n', mark.size());
+	return rest.substr(mark.size(), end - mark.size());
+}
+
+// Rounds of each process: 10, or what scripts/stress asks for.
+int rounds()
+{
+	const char* setting = getenv("TYPECLIP_STRESS_ROUNDS");
+	int value = setting != nullptr ? atoi(setting) : 0;
+	return value > 0 ? value : 10;
+}
+
+// 16 processes copy their own types in a loop while 16 others paste: every
+// paste takes a whole record that one copy committed, every file receives
+// exactly what its paste printed, and nobody waits forever.
+TEST_F(Concurrency, CopiesAndPastesNeverSeeATornRecord)
+{
+	const int kCopiers = 16, kPasters = 16, kRounds = rounds();
+	std::set<std::string> committed;
+	for (int i = 0; i < kCopiers; i++) {
+		give_type(make_file("source-" + std::to_string(i)),
+			copier_type(i) + kNul);
+		committed.insert(copier_type(i));
+	}
+	for (int j = 0; j < kPasters; j++)
+		make_file("target-" + std::to_string(j));
+	ASSERT_NE(run_addon("Lodestrel", {path("source-0")}).find("succesfull"),
+		std::string::npos);
+
+	struct outcome {
+		int status;
+		std::string trace;
+		std::optional<std::string> written; // pastes only
+	};
+	std::vector<std::vector<outcome>> copies(kCopiers), pastes(kPasters);
+	process_options options;
+	options.timeout_seconds = 30;
+	std::vector<std::thread> threads;
+	for (int i = 0; i < kCopiers; i++) {
+		threads.emplace_back([&, i] {
+			for (int round = 0; round < kRounds; round++) {
+				process_result r = run_tracker({"run", bin_path("Lodestrel"),
+					path("source-" + std::to_string(i))}, options);
+				copies[i].push_back({r.status, r.out, std::nullopt});
+			}
+		});
+	}
+	for (int j = 0; j < kPasters; j++) {
+		threads.emplace_back([&, j] {
+			std::string target = path("target-" + std::to_string(j));
+			for (int round = 0; round < kRounds; round++) {
+				process_result r = run_tracker({"run", bin_path("Quennick"),
+					target}, options);
+				pastes[j].push_back({r.status, r.out, type_of(target)});
+			}
+		});
+	}
+	for (std::thread& thread : threads)
+		thread.join();
+
+	for (int i = 0; i < kCopiers; i++) {
+		for (const outcome& copy : copies[i]) {
+			EXPECT_EQ(copy.status, 0) << "copier " << i;
+			EXPECT_TRUE(copy.trace.ends_with("read_type() succesfull. :)\n\n"))
+				<< "copier " << i << ":\n" << copy.trace;
+		}
+	}
+	for (int j = 0; j < kPasters; j++) {
+		for (const outcome& paste : pastes[j]) {
+			EXPECT_EQ(paste.status, 0) << "paster " << j;
+			std::string type = pasted_type(paste.trace);
+			EXPECT_EQ(committed.count(type), 1u)
+				<< "paster " << j << " took a type no copy committed:\n"
+				<< paste.trace.substr(0, 2000);
+			EXPECT_EQ(paste.written, type + kNul) << "paster " << j;
+		}
+	}
+	// What stays on the clipboard is a whole record too.
+	EXPECT_EQ(committed.count(pasted_type(
+				  run_addon("Quennick", {path("target-0")}))),
+		1u);
+}
+
+// A process killed while it holds the lock: the copy that waited for it
+// goes on at once, and the clipboard works as before.
+TEST_F(Concurrency, HolderKilledWithTheLockLeavesTheClipboardUsable)
+{
+	give_type(make_file("source"), "text/after-the-kill" + kNul);
+	give_type(make_file("target"), "text/old" + kNul);
+	BackgroundProcess holder({clipboard_helper(), "hold"});
+	ASSERT_EQ(holder.read_line(), "locked\n");
+	BackgroundProcess copy({bin_path("tracker"), "run", bin_path("Lodestrel"),
+		path("source")});
+	// The copy waits for the lock rather than failing or going on.
+	ASSERT_TRUE(wait_until_blocked_on_lock(copy.pid()));
+	holder.kill_now(SIGKILL);
+	EXPECT_EQ(holder.wait(), 128 + SIGKILL);
+	ASSERT_EQ(copy.wait(10000), 0);
+	EXPECT_TRUE(copy.output().ends_with("read_type() succesfull. :)\n\n"))
+		<< copy.output();
+
+	std::string pasted = after_clipboard_dump(run_addon("Quennick",
+		{path("target")}));
+	EXPECT_NE(pasted.find("type: text/after-the-kill\n"), std::string::npos)
+		<< pasted;
+	EXPECT_EQ(type_of(path("target")), "text/after-the-kill" + kNul);
+}
+
+// Another user of the machine, pointed at this user's boot volume, can
+// neither read the clipboard nor change it.
+TEST_F(Concurrency, AnotherUserCanNeitherReadNorWriteTheClipboard)
+{
+	if (!is_root())
+		GTEST_SKIP() << "switching to another user needs root";
+	give_type(make_file("secret"), "text/secret-of-root" + kNul);
+	ASSERT_NE(run_addon("Lodestrel", {path("secret")}).find("succesfull"),
+		std::string::npos);
+	std::string store = clipboard_folder() + "/system";
+	struct stat st;
+	ASSERT_EQ(stat(clipboard_folder().c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0700u);
+	ASSERT_EQ(stat(store.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0600u);
+	std::string before = read_file(store);
+
+	// Their own files, in a folder of theirs.
+	std::string theirs = make_folder("theirs");
+	ASSERT_EQ(chown(theirs.c_str(), kNobody, kNobody), 0);
+	std::string file = theirs + "/file";
+	write_file(file, "");
+	give_type(file, "text/theirs" + kNul);
+	ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
+
+	process_result shown = run_tracker_as_nobody({"clipboard"});
+	EXPECT_EQ(shown.out.find("secret"), std::string::npos) << shown.out;
+	EXPECT_EQ(shown.err.find("secret"), std::string::npos) << shown.err;
+
+	process_result pasted = run_tracker_as_nobody(
+		{"run", bin_path("Quennick"), "--folder", theirs, file});
+	EXPECT_EQ(pasted.out.find("secret"), std::string::npos) << pasted.out;
+	EXPECT_EQ(type_of(file), "text/theirs" + kNul);
+
+	process_result copied = run_tracker_as_nobody(
+		{"run", bin_path("Lodestrel"), "--folder", theirs, file});
+	EXPECT_EQ(copied.status, 0) << copied.err;
+	run_tracker_as_nobody({"clipboard", "clear"});
+	EXPECT_EQ(read_file(store), before);
+	EXPECT_EQ(type_of(path("secret")), "text/secret-of-root" + kNul);
+}
+
+} // namespace

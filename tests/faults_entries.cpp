@@ -1,0 +1,286 @@
+// Hostile entries and values under the add-ons: a symbolic link loop, a
+// file that vanishes between the selection and the walk, a FIFO and a
+// device node, names with a line feed, per cent signs and bytes that are
+// not UTF-8, a type of 64 KiB on the clipboard and a type made of format
+// directives. Nothing hangs, nothing crashes, every other file is handled.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "faults_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostileEntries : public FaultTest {
+protected:
+	void copy_to_clipboard(const std::string& type)
+	{
+		std::string source = make_file("source");
+		give_type(source, type + kNul);
+		std::string trace = run_addon("Lodestrel", {source});
+		ASSERT_NE(trace.find("read_type() succesfull. :)\n\n"),
+			std::string::npos)
+			<< trace;
+	}
+
+	// a and c with types text/a and text/c.
+	void make_ac()
+	{
+		give_type(make_file("a"), "text/a" + kNul);
+		give_type(make_file("c"), "text/c" + kNul);
+	}
+};
+
+// The paste of text/new onto two files, after the clipboard dump.
+const char kPasteTwo[] = R"(Ok, got the string from clipper..
+type: text/new
+Passed the FindString clause.
+Passed the Unlock clause.
+write_type() 
+Adding TYPE: text/new to file.
+
+BEOS:TYPE = text/new: text/new	9
+Adding TYPE: text/new to file.
+
+BEOS:TYPE = text/new: text/new	9
+
+)";
+
+// The cut of two files whose first has type text/a.
+// The copy of an entry that can hold no type (a link itself, a FIFO, a
+// device): it opens at once and the probe finds no type attribute there.
+const char kCopyFindsNoType[] = R"(
+Lodestrel -- process_refs()
+msg->FindRef()B_OK 
+file_entry.SetTo()B_OK 
+file_node.SetTo()B_OK 
+read_type() : file_node.GetAttrInfo : B_ENTRY_NOT_FOUND 
+Couldn't find TYPE-attribute of that file.
+read_type() failed: B_ERROR 
+)";
+
+const char kCutTwo[] = R"(
+Harrowin -- process_refs()
+msg->FindRef()B_OK 
+file_entry.SetTo()B_OK 
+file_node.SetTo()B_OK 
+read_type() : file_node.GetAttrInfo : B_OK 
+Storing type in BString type.
+read_type():type : text/a
+read_bytes: 7
+buffer length: 6
+read_type() successful. :)
+
+remove_type() 
+Removing TYPE of file.
+Removing TYPE of file.
+)";
+
+TEST_F(HostileEntries, LinkLoopInTheSelectionIsSkipped)
+{
+	make_ac();
+	fs::create_symlink(path("loop-2"), path("loop-1"));
+	fs::create_symlink(path("loop-1"), path("loop-2"));
+	copy_to_clipboard("text/new");
+	EXPECT_EQ(after_clipboard_dump(
+				  run_addon("Quennick", {path("a"), path("loop-1"), path("c")})),
+		kPasteTwo);
+	EXPECT_EQ(type_of(path("a")), "text/new" + kNul);
+	EXPECT_EQ(type_of(path("c")), "text/new" + kNul);
+
+	give_type(path("a"), "text/a" + kNul);
+	EXPECT_EQ(run_addon("Harrowin", {path("a"), path("loop-1"), path("c")}),
+		kCutTwo);
+	EXPECT_EQ(type_of(path("a")), std::nullopt);
+	EXPECT_EQ(type_of(path("c")), std::nullopt);
+}
+
+TEST_F(HostileEntries, LinkLoopAsTheCopiedEntryFindsNoType)
+{
+	fs::create_symlink(path("loop-2"), path("loop-1"));
+	fs::create_symlink(path("loop-1"), path("loop-2"));
+	copy_to_clipboard("text/earlier");
+	// The copy does not follow links: it opens the link itself.
+	EXPECT_EQ(run_addon("Lodestrel", {path("loop-1")}), kCopyFindsNoType);
+	EXPECT_NE(clipboard_dump().find("text/earlier"), std::string::npos);
+}
+
+// The selection names a, b and c when the paste starts; b goes away (or
+// becomes a folder) while the paste waits for the clipboard, before the
+// walk reaches it. The walk skips it and creates nothing in its place.
+TEST_F(HostileEntries, FileThatVanishesBeforeTheWalkIsSkipped)
+{
+	for (bool replaced_by_folder : {false, true}) {
+		SCOPED_TRACE(replaced_by_folder ? "replaced by a folder" : "removed");
+		make_ac();
+		make_file("b");
+		copy_to_clipboard("text/new");
+
+		BackgroundProcess holder({clipboard_helper(), "hold"});
+		ASSERT_EQ(holder.read_line(), "locked\n");
+		BackgroundProcess paste({bin_path("tracker"), "run",
+			bin_path("Quennick"), "--folder", root(), path("a"), path("b"),
+			path("c")});
+		ASSERT_TRUE(wait_until_blocked_on_lock(paste.pid()));
+		fs::remove(path("b"));
+		if (replaced_by_folder)
+			make_folder("b");
+		holder.close_input();
+		EXPECT_EQ(holder.wait(), 0);
+		ASSERT_EQ(paste.wait(), 0);
+
+		EXPECT_EQ(after_clipboard_dump(paste.output()), kPasteTwo);
+		EXPECT_EQ(type_of(path("a")), "text/new" + kNul);
+		EXPECT_EQ(type_of(path("c")), "text/new" + kNul);
+		EXPECT_EQ(fs::exists(path("b")), replaced_by_folder);
+		if (replaced_by_folder)
+			EXPECT_EQ(type_of(path("b")), std::nullopt);
+		fs::remove(path("b"));
+	}
+}
+
+TEST_F(HostileEntries, FileThatVanishesBeforeTheCutWalkIsSkipped)
+{
+	make_ac();
+	give_type(make_file("b"), "text/b" + kNul);
+	BackgroundProcess holder({clipboard_helper(), "hold"});
+	ASSERT_EQ(holder.read_line(), "locked\n");
+	BackgroundProcess cut({bin_path("tracker"), "run", bin_path("Harrowin"),
+		"--folder", root(), path("a"), path("b"), path("c")});
+	ASSERT_TRUE(wait_until_blocked_on_lock(cut.pid()));
+	fs::remove(path("b"));
+	holder.close_input();
+	EXPECT_EQ(holder.wait(), 0);
+	ASSERT_EQ(cut.wait(), 0);
+	EXPECT_EQ(cut.output(), kCutTwo);
+	EXPECT_EQ(type_of(path("a")), std::nullopt);
+	EXPECT_EQ(type_of(path("c")), std::nullopt);
+	EXPECT_FALSE(fs::exists(path("b")));
+}
+
+TEST_F(HostileEntries, FifoAndDeviceNodeInTheSelectionAreSkippedWithoutWaiting)
+{
+	make_ac();
+	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);
+	std::vector<std::string> selection{path("a"), path("fifo"), path("c")};
+	if (is_root()) {
+		// The same device as /dev/null: opening it has no effect.
+		ASSERT_EQ(mknod(path("device").c_str(), S_IFCHR | 0644, makedev(1, 3)),
+			0);
+		selection.insert(selection.begin() + 2, path("device"));
+	}
+	copy_to_clipboard("text/new");
+	EXPECT_EQ(after_clipboard_dump(run_addon("Quennick", selection)),
+		kPasteTwo);
+	EXPECT_EQ(type_of(path("a")), "text/new" + kNul);
+	EXPECT_EQ(type_of(path("c")), "text/new" + kNul);
+
+	give_type(path("a"), "text/a" + kNul);
+	EXPECT_EQ(run_addon("Harrowin", selection), kCutTwo);
+	EXPECT_EQ(type_of(path("a")), std::nullopt);
+	EXPECT_EQ(type_of(path("c")), std::nullopt);
+}
+
+TEST_F(HostileEntries, FifoOrDeviceNodeAsTheCopiedEntryDoesNotHang)
+{
+	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);
+	std::vector<std::string> nodes{path("fifo")};
+	if (is_root()) {
+		ASSERT_EQ(mknod(path("device").c_str(), S_IFCHR | 0644, makedev(1, 3)),
+			0);
+		nodes.push_back(path("device"));
+	}
+	copy_to_clipboard("text/earlier");
+	for (const std::string& node : nodes) {
+		SCOPED_TRACE(node);
+		EXPECT_EQ(run_addon("Lodestrel", {node}), kCopyFindsNoType);
+		EXPECT_NE(clipboard_dump().find("text/earlier"), std::string::npos);
+	}
+}
+
+TEST_F(HostileEntries, NamesWithLineFeedPerCentSignAndBytesThatAreNotUtf8)
+{
+	const std::vector<std::string> names{"line\nfeed", "per%s%n%d%%cent",
+		"not-utf8-\xff\xfe\xc3(", " leading space", "-dash"};
+	std::vector<std::string> selection;
+	for (const std::string& name : names) {
+		selection.push_back(make_file(name));
+		give_type(selection.back(), "text/old" + kNul);
+	}
+	// The copy reads the first, whatever its name.
+	std::string copied = run_listed("Lodestrel", selection);
+	EXPECT_NE(copied.find("read_type():type : text/old\n"), std::string::npos)
+		<< copied;
+
+	copy_to_clipboard("text/new");
+	std::string pasted = run_listed("Quennick", selection);
+	for (const std::string& file : selection)
+		EXPECT_EQ(type_of(file), "text/new" + kNul) << file;
+	EXPECT_EQ(after_clipboard_dump(pasted).find("Written_bytes"),
+		std::string::npos);
+
+	std::string cut = run_listed("Harrowin", selection);
+	EXPECT_EQ(cut.find("Could not remove"), std::string::npos) << cut;
+	for (const std::string& file : selection)
+		EXPECT_EQ(type_of(file), std::nullopt) << file;
+}
+
+// A type of 64 KiB, put on the clipboard by another writer, is printed
+// whole; the system refuses an attribute that large (its NUL makes it one
+// byte more than any file system takes), so the first write fails and
+// nothing changes. The record stays for the next paste.
+TEST_F(HostileEntries, TypeOf64KiBOnTheClipboard)
+{
+	make_ac();
+	std::string type = "application/x-" + std::string(65536 - 14, 'w');
+	put_record("Tolvarin-Brasswold", type);
+	std::string trace = after_clipboard_dump(
+		run_addon("Quennick", {path("a"), path("c")}));
+	EXPECT_EQ(trace, "Ok, got the string from clipper..\n"
+					 "type: " + type + "\n"
+					 "Passed the FindString clause.\n"
+					 "Passed the Unlock clause.\n"
+					 "write_type() \n"
+					 "Adding TYPE: " + type + " to file.\n"
+					 "Writing the BEOS:TYPE attribute: \n"
+					 " Written_bytes != Length+1.\n"
+					 "\n");
+	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
+	EXPECT_EQ(type_of(path("c")), "text/c" + kNul);
+	EXPECT_NE(read_file(clipboard_folder() + "/system").find(type),
+		std::string::npos);
+}
+
+// Format directives in a type are text like any other: copied, printed and
+// written unchanged.
+TEST_F(HostileEntries, TypeMadeOfFormatDirectives)
+{
+	const std::string type = "%s%n%d%x%p%%%99999999s\\n";
+	give_type(make_file("a"), "text/a" + kNul);
+	give_type(make_file("source"), type + kNul);
+	std::string copied = run_addon("Lodestrel", {path("source")});
+	EXPECT_NE(copied.find("read_type():type : " + type + "\n"
+						  "read_bytes: 25\n"
+						  "buffer length: 24\n"),
+		std::string::npos)
+		<< copied;
+	EXPECT_EQ(after_clipboard_dump(run_addon("Quennick", {path("a")})),
+		"Ok, got the string from clipper..\n"
+		"type: " + type + "\n"
+		"Passed the FindString clause.\n"
+		"Passed the Unlock clause.\n"
+		"write_type() \n"
+		"Adding TYPE: " + type + " to file.\n"
+		"\n"
+		"BEOS:TYPE = " + type + ": " + type + "\t25\n"
+		"\n");
+	EXPECT_EQ(type_of(path("a")), type + kNul);
+}
+
+} // namespace

@@ -1,0 +1,350 @@
+// File systems that fail for real under the add-ons: one without user
+// extended attributes, a full one and a read-only one, mounted in the
+// scratch folder (which needs root). Each selection is a file on the disk,
+// a file on the failing file system and another file on the disk, so the
+// walk (last selected first) changes the first, fails on the second and
+// leaves the third alone.
+#include <gtest/gtest.h>
+
+#include <sys/xattr.h>
+
+#include <filesystem>
+
+#include "faults_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileSystems : public FaultTest {
+protected:
+	void SetUp() override
+	{
+		FaultTest::SetUp();
+		if (!is_root())
+			GTEST_SKIP() << "mounting a file system needs root";
+	}
+
+	// Put type on the clipboard with a copy from a file of its own.
+	void copy_to_clipboard(const std::string& type)
+	{
+		std::string source = make_file("source-" + std::to_string(fCopies++));
+		give_type(source, type + kNul);
+		std::string trace = run_addon("Lodestrel", {source});
+		ASSERT_NE(trace.find("read_type() succesfull. :)\n\n"),
+			std::string::npos)
+			<< trace;
+	}
+
+	// a and c on the disk with types text/a and text/c; b, in folder, with
+	// text/b when the file system takes it.
+	void make_selection(const std::string& folder)
+	{
+		fA = make_file("a");
+		fB = folder + "/b";
+		fC = make_file("c");
+		write_file(fB, "");
+		give_type(fA, "text/a" + kNul);
+		give_type(fC, "text/c" + kNul);
+		// Where the file system takes no attributes, b has no type.
+		setxattr(fB.c_str(), "user.BEOS:TYPE", "text/b", 7, 0);
+	}
+
+	std::string fA, fB, fC;
+	int fCopies = 0;
+};
+
+// The paste of text/new that fails on b: c has it, a keeps its type.
+const char kPasteFailsOnB[] = R"(Ok, got the string from clipper..
+type: text/new
+Passed the FindString clause.
+Passed the Unlock clause.
+write_type() 
+Adding TYPE: text/new to file.
+
+BEOS:TYPE = text/new: text/new	9
+Adding TYPE: text/new to file.
+Writing the BEOS:TYPE attribute: 
+ Written_bytes != Length+1.
+
+)";
+
+// The cut of a, b and c up to the removal that fails on b.
+const char kCutUpToB[] = R"(
+Harrowin -- process_refs()
+msg->FindRef()B_OK 
+file_entry.SetTo()B_OK 
+file_node.SetTo()B_OK 
+read_type() : file_node.GetAttrInfo : B_OK 
+Storing type in BString type.
+read_type():type : text/a
+read_bytes: 7
+buffer length: 6
+read_type() successful. :)
+
+remove_type() 
+Removing TYPE of file.
+Removing TYPE of file.
+Could not remove filetype.)";
+
+TEST_F(FileSystems, WithoutUserAttributesPasteAndCutStopAtTheFileThere)
+{
+	// ramfs keeps no user extended attributes at all.
+	std::string ramfs = mount_fs("ramfs", "ramfs");
+	ASSERT_FALSE(ramfs.empty());
+	make_selection(ramfs);
+	ASSERT_EQ(type_of(fB), std::nullopt);
+
+	copy_to_clipboard("text/new");
+	EXPECT_EQ(after_clipboard_dump(run_addon("Quennick", {fA, fB, fC})),
+		kPasteFailsOnB);
+	EXPECT_EQ(type_of(fC), "text/new" + kNul);
+	EXPECT_EQ(type_of(fA), "text/a" + kNul);
+
+	give_type(fC, "text/c" + kNul);
+	// B_NOT_SUPPORTED has no name in the report, so the line stays open.
+	EXPECT_EQ(run_addon("Harrowin", {fA, fB, fC}), kCutUpToB);
+	EXPECT_EQ(type_of(fC), std::nullopt);
+	EXPECT_EQ(type_of(fA), "text/a" + kNul);
+	EXPECT_NE(clipboard_dump().find("text/a"), std::string::npos);
+}
+
+TEST_F(FileSystems, WithoutUserAttributesCopyFindsNoTypeAndKeepsTheClipboard)
+{
+	std::string ramfs = mount_fs("ramfs", "ramfs");
+	ASSERT_FALSE(ramfs.empty());
+	copy_to_clipboard("text/earlier");
+	std::string file = ramfs + "/file";
+	write_file(file, "");
+	EXPECT_EQ(run_addon("Lodestrel", {file}), R"(
+Lodestrel -- process_refs()
+msg->FindRef()B_OK 
+file_entry.SetTo()B_OK 
+file_node.SetTo()B_OK 
+read_type() : file_node.GetAttrInfo : Darn.. Somethings wrong the TYPE-attribute of that file.
+read_type() failed: B_ERROR 
+)");
+	EXPECT_NE(clipboard_dump().find("text/earlier"), std::string::npos);
+}
+
+TEST_F(FileSystems, ReadOnlyPasteAndCutStopAtTheFileThere)
+{
+	std::string tmpfs = mount_fs("tmpfs", "tmpfs", "size=1m");
+	ASSERT_FALSE(tmpfs.empty());
+	make_selection(tmpfs);
+	remount_read_only(tmpfs);
+
+	copy_to_clipboard("text/new");
+	EXPECT_EQ(after_clipboard_dump(run_addon("Quennick", {fA, fB, fC})),
+		kPasteFailsOnB);
+	EXPECT_EQ(type_of(fC), "text/new" + kNul);
+	EXPECT_EQ(type_of(fB), "text/b" + kNul);
+	EXPECT_EQ(type_of(fA), "text/a" + kNul);
+
+	give_type(fC, "text/c" + kNul);
+	// B_READ_ONLY_DEVICE has no name in the report either.
+	EXPECT_EQ(run_addon("Harrowin", {fA, fB, fC}), kCutUpToB);
+	EXPECT_EQ(type_of(fC), std::nullopt);
+	EXPECT_EQ(type_of(fB), "text/b" + kNul);
+	EXPECT_EQ(type_of(fA), "text/a" + kNul);
+}
+
+// A clipboard whose store cannot be written: the commit is reported, the
+// earlier record stays, and the cut removes nothing, since the type would
+// otherwise be lost for good.
+TEST_F(FileSystems, ReadOnlyClipboardFailsTheCommitAndTheCutRemovesNothing)
+{
+	std::string volume = mount_fs("volume", "tmpfs", "size=1m");
+	ASSERT_FALSE(volume.empty());
+	setenv("BE_BOOT_VOLUME", volume.c_str(), 1);
+	copy_to_clipboard("text/earlier");
+	remount_read_only(volume);
+
+	give_type(make_file("a"), "text/a" + kNul);
+	give_type(make_file("b"), "text/b" + kNul);
+	EXPECT_EQ(run_addon("Harrowin", {path("a"), path("b")}), R"(
+Harrowin -- process_refs()
+msg->FindRef()B_OK 
+file_entry.SetTo()B_OK 
+file_node.SetTo()B_OK 
+read_type() : file_node.GetAttrInfo : B_OK 
+Storing type in BString type.
+read_type():type : text/a
+read_bytes: 7
+buffer length: 6
+read_type() successful. :)
+be_clipboard->Commit(): 
+)");
+	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
+	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
+	EXPECT_NE(clipboard_dump().find("text/earlier"), std::string::npos);
+}
+
+TEST_F(FileSystems, FullClipboardReportsDeviceFullAndKeepsTheEarlierRecord)
+{
+	std::string volume = mount_ext4("volume", 8192);
+	ASSERT_FALSE(volume.empty());
+	setenv("BE_BOOT_VOLUME", volume.c_str(), 1);
+	copy_to_clipboard("text/earlier");
+	fill_up(volume);
+
+	give_type(make_file("a"), "text/a" + kNul);
+	give_type(make_file("b"), "text/b" + kNul);
+	EXPECT_EQ(run_addon("Lodestrel", {path("a")}), R"(
+Lodestrel -- process_refs()
+msg->FindRef()B_OK 
+file_entry.SetTo()B_OK 
+file_node.SetTo()B_OK 
+read_type() : file_node.GetAttrInfo : B_OK 
+Storing type in BString type.
+read_type():type : text/a
+read_bytes: 7
+buffer length: 6
+read_type() succesfull. :)
+be_clipboard->Commit(): B_DEVICE_FULL 
+
+)");
+	EXPECT_EQ(run_addon("Harrowin", {path("a"), path("b")}), R"(
+Harrowin -- process_refs()
+msg->FindRef()B_OK 
+file_entry.SetTo()B_OK 
+file_node.SetTo()B_OK 
+read_type() : file_node.GetAttrInfo : B_OK 
+Storing type in BString type.
+read_type():type : text/a
+read_bytes: 7
+buffer length: 6
+read_type() successful. :)
+be_clipboard->Commit(): B_DEVICE_FULL 
+
+)");
+	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
+	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
+	EXPECT_NE(clipboard_dump().find("text/earlier"), std::string::npos);
+	// No half-written store or temporary file is left behind.
+	for (const auto& entry : fs::directory_iterator(
+			 volume + "/home/config/settings/typeclip/clipboard"))
+		EXPECT_EQ(entry.path().filename(), "system");
+}
+
+// A type too long to fit in the inode needs a block of its own, which a
+// full file system does not have.
+TEST_F(FileSystems, FullPasteStopsAtTheFileThere)
+{
+	std::string full = mount_ext4("full", 8192);
+	ASSERT_FALSE(full.empty());
+	make_selection(full);
+	fill_up(full);
+
+	std::string type = "application/x-" + std::string(200, 'l');
+	copy_to_clipboard(type);
+	std::string trace = after_clipboard_dump(run_addon("Quennick",
+		{fA, fB, fC}));
+	EXPECT_EQ(trace, "Ok, got the string from clipper..\n"
+					 "type: " + type + "\n"
+					 "Passed the FindString clause.\n"
+					 "Passed the Unlock clause.\n"
+					 "write_type() \n"
+					 "Adding TYPE: " + type + " to file.\n"
+					 "\n"
+					 "BEOS:TYPE = " + type + ": " + type + "\t215\n"
+					 "Adding TYPE: " + type + " to file.\n"
+					 "Writing the BEOS:TYPE attribute: \n"
+					 " Written_bytes != Length+1.\n"
+					 "\n");
+	EXPECT_EQ(type_of(fC), type + kNul);
+	EXPECT_EQ(type_of(fB), "text/b" + kNul);
+	EXPECT_EQ(type_of(fA), "text/a" + kNul);
+}
+
+} // namespace
+
+namespace {
+
+// Faults that no real file system can be made to show on demand, injected
+// at the system-call boundary of the tracker process: a disk that fails
+// with an I/O error in the middle of a walk, and a commit whose very last
+// step fails.
+class InjectedFaults : public FaultTest {
+protected:
+	process_result run_with_fault(const std::string& addon,
+		const std::vector<std::string>& paths, const std::string& calls,
+		const std::string& pattern)
+	{
+		process_options options;
+		options.env = {"LD_PRELOAD=" + std::string(TYPECLIP_TEST_DIR)
+				+ "/fault_injector.so",
+			"FAULT_CALLS=" + calls, "FAULT_PATH=" + pattern,
+			"FAULT_ERRNO=EIO", "FAULT_LOG=" + path("faults")};
+		std::vector<std::string> args{"run", bin_path(addon), "--folder",
+			root()};
+		args.insert(args.end(), paths.begin(), paths.end());
+		process_result result = run_tracker(args, options);
+		EXPECT_EQ(result.status, 0) << result.err;
+		EXPECT_EQ(result.err, "");
+		// The fault was hit, so the test shows what it claims to.
+		EXPECT_NE(read_file(path("faults")), "");
+		return result;
+	}
+};
+
+TEST_F(InjectedFaults, DiskErrorInTheMiddleOfAPasteEndsItThere)
+{
+	for (const char* name : {"a", "b", "c", "source"})
+		give_type(make_file(name), std::string("text/") + name + kNul);
+	ASSERT_NE(run_addon("Lodestrel", {path("source")}).find("succesfull"),
+		std::string::npos);
+	process_result pasted = run_with_fault("Quennick",
+		{path("a"), path("b"), path("c")}, "xattr", "*/b");
+	EXPECT_EQ(after_clipboard_dump(pasted.out),
+		R"(Ok, got the string from clipper..
+type: text/source
+Passed the FindString clause.
+Passed the Unlock clause.
+write_type() 
+Adding TYPE: text/source to file.
+
+BEOS:TYPE = text/source: text/source	12
+Adding TYPE: text/source to file.
+Writing the BEOS:TYPE attribute: 
+ Written_bytes != Length+1.
+
+)");
+	EXPECT_EQ(type_of(path("c")), "text/source" + kNul);
+	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
+	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
+}
+
+// The new store is written whole and only its rename over the old one
+// fails: the commit is reported, the earlier record stays, no temporary
+// file is left, and the cut removes nothing.
+TEST_F(InjectedFaults, CommitWhoseRenameFailsKeepsTheEarlierRecord)
+{
+	for (const char* name : {"a", "b", "source"})
+		give_type(make_file(name), std::string("text/") + name + kNul);
+	ASSERT_NE(run_addon("Lodestrel", {path("source")}).find("succesfull"),
+		std::string::npos);
+	std::string before = read_file(clipboard_folder() + "/system");
+	process_result cut = run_with_fault("Harrowin", {path("a"), path("b")},
+		"rename,renameat", "*/clipboard/system");
+	EXPECT_EQ(cut.out, R"(
+Harrowin -- process_refs()
+msg->FindRef()B_OK 
+file_entry.SetTo()B_OK 
+file_node.SetTo()B_OK 
+read_type() : file_node.GetAttrInfo : B_OK 
+Storing type in BString type.
+read_type():type : text/a
+read_bytes: 7
+buffer length: 6
+read_type() successful. :)
+be_clipboard->Commit(): 
+)");
+	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
+	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
+	EXPECT_EQ(read_file(clipboard_folder() + "/system"), before);
+	for (const auto& entry : fs::directory_iterator(clipboard_folder()))
+		EXPECT_EQ(entry.path().filename(), "system");
+}
+
+} // namespace
