@@ -24,8 +24,12 @@ namespace
 const char* const kStoreFolder[] = {"home", "config", "settings", "typeclip",
                                     "clipboard"};
 
-const char kMagic[4] = {'T', 'C', 'B', '1'};
+const char kMagic[4] = {'T', 'C', 'B', '2'};
 const size_t kHeaderSize = 8;
+// The CRC-32 of the message follows it, so that a store damaged inside a
+// value, which the message layout alone cannot tell, never reads as a
+// record that nobody committed.
+const size_t kTrailerSize = 4;
 
 // A store name is one plain file name of the folder: nothing that leads
 // elsewhere, no leading dot, which the temporary files use, and room for
@@ -53,6 +57,18 @@ uint32 get_u32(const char* in)
 	for (int i = 3; i >= 0; i--)
 		value = value << 8 | (uint8)in[i];
 	return value;
+}
+
+// The CRC-32 of IEEE 802.3 (as zlib computes it) of size bytes at data.
+uint32 crc32_of(const char* data, size_t size)
+{
+	uint32 crc = 0xffffffff;
+	for (size_t i = 0; i < size; i++) {
+		crc ^= (uint8)data[i];
+		for (int bit = 0; bit < 8; bit++)
+			crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
+	}
+	return ~crc;
 }
 
 status_t write_all(int fd, const char* data, size_t size)
@@ -161,7 +177,7 @@ status_t ClipboardStore::Commit()
 		return (status_t)flatSize;
 	std::vector<char> content;
 	try {
-		content.resize(kHeaderSize + flatSize);
+		content.resize(kHeaderSize + flatSize + kTrailerSize);
 	} catch (const std::bad_alloc&) {
 		return B_NO_MEMORY;
 	}
@@ -171,6 +187,8 @@ status_t ClipboardStore::Commit()
 	status_t status = fData.Flatten(content.data() + kHeaderSize, flatSize);
 	if (status != B_OK)
 		return status;
+	put_u32(content.data() + kHeaderSize + flatSize,
+		crc32_of(content.data() + kHeaderSize, flatSize));
 
 	// Write a complete new file and rename it over the store, so that a
 	// reader sees the old store or the new one, never a part of one.
@@ -292,10 +310,15 @@ void ClipboardStore::_Load()
 	}
 	close(fd);
 
-	if (content.size() < kHeaderSize || memcmp(content.data(), kMagic, 4) != 0)
+	if (content.size() < kHeaderSize + kTrailerSize
+		|| memcmp(content.data(), kMagic, 4) != 0)
+		return;
+	size_t flatSize = content.size() - kHeaderSize - kTrailerSize;
+	if (get_u32(content.data() + kHeaderSize + flatSize)
+		!= crc32_of(content.data() + kHeaderSize, flatSize))
 		return;
 	fCount = get_u32(content.data() + 4);
-	fData.Unflatten(content.data() + kHeaderSize, content.size() - kHeaderSize);
+	fData.Unflatten(content.data() + kHeaderSize, flatSize);
 }
 
 } // namespace BPrivate

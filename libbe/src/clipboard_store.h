@@ -16,9 +16,10 @@ namespace BPrivate
 
 // The folder "/boot/home/config/settings/typeclip/clipboard" (mode 0700)
 // holds the store file NAME (mode 0600): an 8-byte header (the magic
-// "TCB1" and the commit count, little-endian) and the flattened data
-// message. A store that is missing, short, damaged, not a plain file or
-// not the user's own reads as an empty message with count 0.
+// "TCB2" and the commit count, little-endian), the flattened data message
+// and the CRC-32 of that message, little-endian. A store that is missing,
+// short, damaged (its CRC included), not a plain file or not the user's
+// own reads as an empty message with count 0.
 //
 // The lock is a recursive mutex for the threads of this process and
 // flock on the folder itself for other processes: the kernel drops it when
