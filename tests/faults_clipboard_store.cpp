@@ -74,7 +74,7 @@ TEST_F(ClipboardStore, CutShortAtEveryByteFindsNoType)
 // gives "no type"; only a byte without meaning (the commit count, the
 // padding of the value) may change and still give the type the copy
 // committed. A type that no copy committed must never come out.
-TEST_F(ClipboardStore, DISABLED_GarbledAtEveryByteNeverGivesAnotherType)
+TEST_F(ClipboardStore, GarbledAtEveryByteNeverGivesAnotherType)
 {
 	for (size_t at = 0; at < fStore.size(); at++) {
 		for (unsigned char mask : {0xff, 0x01}) {
