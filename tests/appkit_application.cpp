@@ -128,7 +128,8 @@ protected:
 		std::vector<std::string> argv{std::string(TYPECLIP_TEST_DIR) +
 		                              "/appkit_alert_go"};
 		argv.insert(argv.end(), texts.begin(), texts.end());
-		env.push_back("PATH=" + path("bin") + ":/usr/bin:/bin");
+		// The stand-in first, unless the case names a PATH of its own.
+		env.insert(env.begin(), "PATH=" + path("bin") + ":/usr/bin:/bin");
 		env.push_back("FAKE_ZENITY_LOG=" + path("zenity.log"));
 		process_options options;
 		options.env = env;
@@ -215,9 +216,17 @@ TEST_F(AlertShown, WithNoDisplayAndNoTerminalGoGivesMinusOne)
 	EXPECT_EQ(result.out, "-1\n");
 	// A display, but no zenity to show on it.
 	fs::remove(path("bin/zenity"));
-	result = go({"Title", "Text", "A", "B"}, {"DISPLAY=:99"});
+	result = go({"Title", "Text", "A", "B"},
+	            {"DISPLAY=:99", "PATH=" + path("bin")});
 	EXPECT_EQ(result.out, "-1\n");
 	EXPECT_FALSE(fs::exists(path("zenity.log")));
+	// A real zenity, but a display that nobody serves: zenity gives up as
+	// Cancel would, yet no button was pressed.
+	if (access("/usr/bin/zenity", X_OK) == 0) {
+		result = go({"Title", "Text", "A", "B"},
+		            {"DISPLAY=:99", "PATH=/usr/bin:/bin"});
+		EXPECT_EQ(result.out, "-1\n");
+	}
 }
 
 // Runs the alert helper on a terminal of its own, with standard output in
