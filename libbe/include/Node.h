@@ -17,7 +17,12 @@ class EntryRefAccess;
 // Attributes live in Linux extended attributes: attribute NAME is the
 // xattr "user.NAME" and holds the attribute's bytes unchanged. The type
 // code given to WriteAttr is kept beside it and reported by GetAttrInfo;
-// an attribute that another program wrote reports B_RAW_TYPE.
+// an attribute that another program wrote reports B_RAW_TYPE. The file's
+// type, "BEOS:TYPE", is mirrored as text without its NUL in the xattr
+// "user.mime_type" that other Linux programs read and write; a file that
+// has only the latter reads it as its "BEOS:TYPE" (a B_MIME_STRING_TYPE
+// value without a NUL), and removing the type removes both. Beside the
+// type, the mirror is not listed as an attribute of its own.
 class BNode : public BStatable {
 public:
 	BNode();
@@ -80,6 +85,7 @@ private:
 
 	status_t _Open(int folder, const char* name);
 	status_t _SetDescriptor(int fd, bool pathOnly);
+	bool _HasTypeXattr() const;
 
 	int fFd;               // open descriptor, or -1
 	bool fPathOnly;        // fFd is an O_PATH descriptor

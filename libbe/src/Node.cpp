@@ -37,6 +37,18 @@ const char kTypePrefix[] = "user.be.type.";
 const size_t kValuePrefixLength = sizeof(kValuePrefix) - 1;
 const size_t kTypePrefixLength = sizeof(kTypePrefix) - 1;
 
+// The file's type, "BEOS:TYPE", is kept in step with "user.mime_type", where
+// other programs on Linux keep a file's MIME type (as text without a NUL):
+// a written type is seen by them, and a type they set reads as the file's
+// type when it has no "BEOS:TYPE" of its own.
+const char kTypeAttribute[] = "BEOS:TYPE";
+const char kMimeTypeXattr[] = "user.mime_type";
+
+bool is_type_attribute(const char* name)
+{
+	return strcmp(name, kTypeAttribute) == 0;
+}
+
 struct xattr_name {
 	char text[XATTR_NAME_MAX + 1];
 };
@@ -122,6 +134,26 @@ public:
 			return B_RAW_TYPE;
 		return (type_code)bytes[0] | (type_code)bytes[1] << 8 |
 		       (type_code)bytes[2] << 16 | (type_code)bytes[3] << 24;
+	}
+
+	// Put the text of a type value, up to its first NUL, into
+	// "user.mime_type"; an empty text removes it. The type itself is
+	// written already: when the copy does not fit (a file system keeps all
+	// of a file's xattrs in one block), the old copy goes, so that other
+	// programs see no type rather than a wrong one.
+	void MirrorType(const char* value, size_t size) const
+	{
+		size_t length = strnlen(value, size);
+		if (length == 0 || Set(kMimeTypeXattr, value, length) != 0)
+			ForgetType();
+	}
+
+	// Remove "user.mime_type". B_OK also when there is none.
+	status_t ForgetType() const
+	{
+		if (Remove(kMimeTypeXattr) != 0 && errno != ENODATA)
+			return BPrivate::status_from_errno(errno);
+		return B_OK;
 	}
 
 private:
@@ -286,10 +318,13 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 		return status;
 
 	XattrTarget target(fFd, fPathOnly);
+	bool isType = is_type_attribute(name);
 	if (offset == 0) {
 		// The common case: the value is replaced as a whole.
 		if (target.Set(valueName.text, buffer, length) != 0)
 			return BPrivate::status_from_errno(errno);
+		if (isType)
+			target.MirrorType((const char*)buffer, length);
 	} else {
 		std::string value;
 		status = target.ReadWhole(valueName.text, &value);
@@ -301,6 +336,8 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 			memcpy(value.data() + offset, buffer, length);
 		if (target.Set(valueName.text, value.data(), value.size()) != 0)
 			return BPrivate::status_from_errno(errno);
+		if (isType)
+			target.MirrorType(value.data(), value.size());
 	}
 
 	// Reading the kept code is far cheaper than writing it again, and a
@@ -335,18 +372,24 @@ ssize_t BNode::ReadAttr(const char* name, type_code type, off_t offset,
 		if (read >= 0)
 			return read;
 		// ERANGE: the value is longer than the buffer; take its start below.
-		if (errno != ERANGE)
+		if (errno != ERANGE && !(errno == ENODATA && is_type_attribute(name)))
 			return BPrivate::status_from_errno(errno);
 	} else if (length == 0) {
 		// A size of 0 asks the system for the value's size: only its
 		// presence counts here.
-		if (target.Get(valueName.text, NULL, 0) < 0)
+		if (target.Get(valueName.text, NULL, 0) >= 0)
+			return 0;
+		if (errno != ENODATA || !is_type_attribute(name) ||
+		    target.Get(kMimeTypeXattr, NULL, 0) < 0)
 			return BPrivate::status_from_errno(errno);
 		return 0;
 	}
 
 	std::string value;
 	status = target.ReadWhole(valueName.text, &value);
+	// A type that another program set, as it stored it.
+	if (status == B_ENTRY_NOT_FOUND && is_type_attribute(name))
+		status = target.ReadWhole(kMimeTypeXattr, &value);
 	if (status != B_OK)
 		return status;
 	if ((uint64)offset >= value.size())
@@ -372,15 +415,22 @@ status_t BNode::RemoveAttr(const char* name)
 	                                   &typeName) == B_OK;
 
 	XattrTarget target(fFd, fPathOnly);
+	bool isType = is_type_attribute(name);
 	if (target.Remove(valueName.text) != 0) {
 		status = BPrivate::status_from_errno(errno);
 		// A code left without its value goes too.
 		if (status == B_ENTRY_NOT_FOUND && hasTypeName)
 			target.Remove(typeName.text);
+		// A type that only another program set is the file's type too.
+		if (status == B_ENTRY_NOT_FOUND && isType &&
+		    target.Remove(kMimeTypeXattr) == 0)
+			return B_OK;
 		return status;
 	}
 	if (hasTypeName && target.Remove(typeName.text) != 0 && errno != ENODATA)
 		return BPrivate::status_from_errno(errno);
+	if (isType)
+		return target.ForgetType();
 	return B_OK;
 }
 
@@ -398,6 +448,16 @@ status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
 
 	XattrTarget target(fFd, fPathOnly);
 	ssize_t size = target.Get(valueName.text, NULL, 0);
+	if (size < 0 && errno == ENODATA && is_type_attribute(name)) {
+		// A type that another program set: its text, a MIME string.
+		size = target.Get(kMimeTypeXattr, NULL, 0);
+		if (size >= 0) {
+			info->size = size;
+			info->type = B_MIME_STRING_TYPE;
+			return B_OK;
+		}
+		errno = ENODATA;
+	}
 	if (size < 0)
 		return BPrivate::status_from_errno(errno);
 	info->size = size;
@@ -445,6 +505,10 @@ status_t BNode::GetNextAttrName(char* buffer)
 		if (strncmp(name, kValuePrefix, kValuePrefixLength) != 0 ||
 		    strncmp(name, kTypePrefix, kTypePrefixLength) == 0)
 			continue;
+		// Beside the type, the mirror of the type is no attribute of its
+		// own.
+		if (strcmp(name, kMimeTypeXattr) == 0 && _HasTypeXattr())
+			continue;
 		size_t nameLength = length - kValuePrefixLength;
 		if (nameLength == 0 || nameLength >= B_ATTR_NAME_LENGTH)
 			continue;
@@ -453,6 +517,19 @@ status_t BNode::GetNextAttrName(char* buffer)
 		return B_OK;
 	}
 	return B_ENTRY_NOT_FOUND;
+}
+
+// Whether the names listed hold the type's own xattr.
+bool BNode::_HasTypeXattr() const
+{
+	const char* end = fAttrNames + fAttrNamesSize;
+	for (const char* name = fAttrNames; name < end;
+	     name += strnlen(name, end - name) + 1) {
+		if (strncmp(name, kValuePrefix, kValuePrefixLength) == 0 &&
+		    is_type_attribute(name + kValuePrefixLength))
+			return true;
+	}
+	return false;
 }
 
 status_t BNode::RewindAttrs()

@@ -1,0 +1,46 @@
+// Servers that the desktop tests start and stop themselves (a web server,
+// an X server), and what the tests need around them.
+#ifndef TYPECLIP_TEST_DESKTOP_BACKGROUND_H
+#define TYPECLIP_TEST_DESKTOP_BACKGROUND_H
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// A child that runs beside the test in a process group of its own, with
+// its output in a log file, until stop() or the end of the object.
+class background_process
+{
+public:
+	background_process() = default;
+	background_process(const background_process&) = delete;
+	background_process& operator=(const background_process&) = delete;
+	~background_process()
+	{
+		stop();
+	}
+
+	// Start argv[0] (a path) with env added to the environment. False when
+	// it cannot be started.
+	bool start(const std::vector<std::string>& argv, const std::string& log,
+	           const std::vector<std::string>& env = {});
+	// Whether the child has not ended yet.
+	bool running();
+	// End the group: SIGTERM, then SIGKILL after a few seconds.
+	void stop();
+
+private:
+	pid_t fPid = -1;
+};
+
+// The path of program in PATH (or in the usual system folders), or empty.
+std::string find_program(const std::string& name);
+
+// A TCP port on 127.0.0.1 that nothing listens on right now.
+int free_loopback_port();
+
+// Wait until something accepts connections on 127.0.0.1:port.
+bool wait_for_port(int port, int seconds);
+
+#endif
