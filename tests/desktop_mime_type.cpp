@@ -79,6 +79,30 @@ TEST_F(MimeTypeMirror, ATypeOnlyAnotherProgramSetIsCopiedAndCut)
 	          std::string::npos);
 }
 
+// BE_MIME_TYPE_MIRROR=0 leaves user.mime_type to other programs.
+TEST_F(MimeTypeMirror, TheSettingTurnsTheMirrorOff)
+{
+	std::string source = make_file("source");
+	std::string a = make_file("a");
+	std::string b = make_file("b");
+	give_type(source, std::string("image/png") + kNul);
+	set_xattr(b, kMirror, "text/plain");
+	run_addon("Lodestrel", {source});
+	process_options off;
+	off.env = {"BE_MIME_TYPE_MIRROR=0"};
+	process_result pasted =
+	    run_tracker({"run", bin_path("Quennick"), a, b}, off);
+	EXPECT_EQ(pasted.status, 0) << pasted.err;
+	EXPECT_EQ(type_of(a), std::string("image/png") + kNul);
+	EXPECT_EQ(mirror_of(a), std::nullopt);
+	EXPECT_EQ(mirror_of(b), "text/plain");
+	// Nor is it read as the type.
+	std::string c = make_file("c");
+	set_xattr(c, kMirror, "text/plain");
+	process_result got = run_tracker({"attr", "get", c, "BEOS:TYPE"}, off);
+	EXPECT_EQ(got.status, 1);
+}
+
 // What the layer reports for such a type, read whole and in parts.
 TEST_F(MimeTypeMirror, ATypeOnlyAnotherProgramSetReadsAsMimeString)
 {

@@ -44,9 +44,20 @@ const size_t kTypePrefixLength = sizeof(kTypePrefix) - 1;
 const char kTypeAttribute[] = "BEOS:TYPE";
 const char kMimeTypeXattr[] = "user.mime_type";
 
+// The mirror is on unless the setting BE_MIME_TYPE_MIRROR is "0", read once
+// per process.
+bool mirrors_type()
+{
+	static const bool on = [] {
+		const char* setting = getenv("BE_MIME_TYPE_MIRROR");
+		return setting == NULL || strcmp(setting, "0") != 0;
+	}();
+	return on;
+}
+
 bool is_type_attribute(const char* name)
 {
-	return strcmp(name, kTypeAttribute) == 0;
+	return mirrors_type() && strcmp(name, kTypeAttribute) == 0;
 }
 
 struct xattr_name {
