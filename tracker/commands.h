@@ -50,4 +50,9 @@ int clipboard_print_command();
 int clipboard_clear_command();
 int clipboard_text_command(const char* text);
 
+// Make (or with remove, delete) the current user's file-manager menu
+// entries that run each installed add-on on the selected files. 0, or 1
+// when an entry could not be made or deleted.
+int integrate_command(bool remove);
+
 #endif

@@ -235,6 +235,27 @@ int parse_clipboard(int argc, char** argv)
 	                   ("clipboard: unknown action '" + action + "'").c_str());
 }
 
+int parse_integrate(int argc, char** argv)
+{
+	static const option kOptions[] = {
+	    {"remove", no_argument, NULL, 'r'},
+	    {"help", no_argument, NULL, 'h'},
+	    {NULL, 0, NULL, 0},
+	};
+	bool remove = false;
+	int c;
+	while ((c = getopt_long(argc, argv, ":rh", kOptions, NULL)) != -1) {
+		if (c == 'h')
+			return print_help(kCommandIntegrate);
+		if (c != 'r')
+			return option_error(kCommandIntegrate, "integrate", c, argv);
+		remove = true;
+	}
+	if (optind < argc)
+		return too_many(kCommandIntegrate, "integrate");
+	return integrate_command(remove);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -256,6 +277,8 @@ int main(int argc, char** argv)
 		return parse_attr(subArgc, subArgv);
 	if (command == "clipboard")
 		return parse_clipboard(subArgc, subArgv);
+	if (command == "integrate")
+		return parse_integrate(subArgc, subArgv);
 	return usage_error(kCommandNone,
 	                   ("unknown command '" + command + "'").c_str());
 }

@@ -18,11 +18,13 @@ const char kAttrSynopsis[] = "usage: tracker attr list [--long] FILE\n"
 const char kClipboardSynopsis[] = "usage: tracker clipboard\n"
                                   "       tracker clipboard clear\n"
                                   "       tracker clipboard text TEXT\n";
+const char kIntegrateSynopsis[] = "usage: tracker integrate [--remove]\n";
 const char kTrackerSynopsis[] =
     "usage: tracker run ADDON [--folder DIR] [--refs-from FILE] [PATH ...]\n"
     "       tracker list\n"
     "       tracker attr (list | get | set | rm) FILE ...\n"
     "       tracker clipboard [clear | text TEXT]\n"
+    "       tracker integrate [--remove]\n"
     "       tracker COMMAND --help\n";
 
 const char kRunHelp[] =
@@ -73,6 +75,21 @@ const char kClipboardHelp[] =
     "  text TEXT   put TEXT on the clipboard as copied text (a \"text/plain\"\n"
     "              field of type MIME)\n"
     "  -h, --help  show this help\n";
+const char kIntegrateHelp[] =
+    "Put the installed add-ons into the file managers' menus for the current\n"
+    "user: each entry runs 'tracker run ADDON' on the selected files, with\n"
+    "the window's folder as the folder. Entries go to GNOME Files and Caja\n"
+    "(scripts), Nemo (actions), Dolphin (service menus) and Thunar (custom\n"
+    "actions, beside the user's own), under XDG_DATA_HOME and\n"
+    "XDG_CONFIG_HOME. Running it again makes them anew for the add-ons\n"
+    "installed then.\n"
+    "\n"
+    "  -r, --remove  delete the entries this command made, and nothing else\n"
+    "  -h, --help    show this help\n"
+    "\n"
+    "Exit status: 0 on success, 1 when an entry could not be made or\n"
+    "deleted (a file of the user's own in its place is left alone), 2 for a\n"
+    "bad command line.\n";
 const char kTrackerHelp[] =
     "tracker: the Tracker host. It loads Tracker add-ons and handles file\n"
     "attributes and the clipboard.\n"
@@ -81,6 +98,7 @@ const char kTrackerHelp[] =
     "  list       list the installed Tracker add-ons\n"
     "  attr       list, get, set or remove file attributes\n"
     "  clipboard  print, clear or fill the system clipboard\n"
+    "  integrate  put the add-ons into the file managers' menus\n"
     "\n"
     "The folder standing for /boot is the setting BE_BOOT_VOLUME.\n"
     "Run 'tracker COMMAND --help' for the options of a command.\n";
@@ -101,6 +119,8 @@ command_texts texts_of(tracker_command command)
 		return {kAttrSynopsis, kAttrHelp};
 	case kCommandClipboard:
 		return {kClipboardSynopsis, kClipboardHelp};
+	case kCommandIntegrate:
+		return {kIntegrateSynopsis, kIntegrateHelp};
 	case kCommandNone:
 		break;
 	}

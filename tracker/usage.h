@@ -8,6 +8,7 @@ enum tracker_command {
 	kCommandList,
 	kCommandAttr,
 	kCommandClipboard,
+	kCommandIntegrate,
 };
 
 // The full help of command, on standard output; returns 0.

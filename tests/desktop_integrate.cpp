@@ -1,0 +1,517 @@
+// tracker integrate: the file managers' menu entries, each started the way
+// its file manager starts it, on names with spaces, quotes and line feeds;
+// and --remove, which takes away exactly what integrate made.
+#include <string.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "addons_support.h"
+#include "desktop/background.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const char* const kAddons[] = {"Harrowin", "Lodestrel", "Quennick"};
+
+// The shell rules by which GLib splits a command line (g_shell_parse_argv),
+// which Nemo and Thunar use: blanks part words, single quotes keep every
+// byte, double quotes take \ before " ` $ \ and a line feed.
+std::vector<std::string> shell_words(const std::string& line)
+{
+	std::vector<std::string> words;
+	std::string word;
+	bool inWord = false;
+	for (size_t i = 0; i < line.size(); i++) {
+		char c = line[i];
+		if (c == ' ' || c == '\t' || c == '\n') {
+			if (inWord)
+				words.push_back(word);
+			word.clear();
+			inWord = false;
+			continue;
+		}
+		inWord = true;
+		if (c == '\'') {
+			size_t end = line.find('\'', i + 1);
+			EXPECT_NE(end, std::string::npos) << line;
+			word += line.substr(i + 1, end - i - 1);
+			i = end;
+		} else if (c == '"') {
+			for (i++; i < line.size() && line[i] != '"'; i++) {
+				if (line[i] == '\\' && i + 1 < line.size() &&
+				    std::string("\"`$\\\n").find(line[i + 1]) !=
+				        std::string::npos)
+					i++;
+				word += line[i];
+			}
+			EXPECT_LT(i, line.size()) << "unclosed quote: " << line;
+		} else if (c == '\\' && i + 1 < line.size()) {
+			word += line[++i];
+		} else {
+			word += c;
+		}
+	}
+	if (inWord)
+		words.push_back(word);
+	return words;
+}
+
+// GLib's g_shell_quote, with which Nemo and Thunar put a path into the
+// command line.
+std::string g_shell_quote(const std::string& text)
+{
+	std::string quoted = "'";
+	for (char c : text)
+		quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+	return quoted + "'";
+}
+
+// The value of key in group of a desktop entry file, with the key file's
+// escapes undone.
+std::string key_value(const std::string& text, const std::string& group,
+                      const std::string& key)
+{
+	size_t start = text.find("\n[" + group + "]\n");
+	if (start == std::string::npos && text.rfind("[" + group + "]\n", 0) == 0)
+		start = 0;
+	EXPECT_NE(start, std::string::npos) << "no group " << group;
+	size_t line = text.find("\n" + key + "=", start);
+	size_t next = text.find("\n[", start + 1);
+	EXPECT_TRUE(line != std::string::npos && line < next) << "no " << key;
+	line += key.size() + 2;
+	std::string raw = text.substr(line, text.find('\n', line) - line);
+	std::string value;
+	for (size_t i = 0; i < raw.size(); i++) {
+		if (raw[i] == '\\' && i + 1 < raw.size()) {
+			char e = raw[++i];
+			value += e == 'n' ? '\n' : e == 't' ? '\t' : e == 's' ? ' ' : e;
+		} else {
+			value += raw[i];
+		}
+	}
+	return value;
+}
+
+// An Exec line by the desktop entry rules, as Dolphin reads it: arguments
+// part at blanks, a double-quoted one takes \ before " ` $ \, and the code
+// %F stands for the selected paths, each one argument.
+std::vector<std::string> desktop_exec(const std::string& exec,
+                                      const std::vector<std::string>& paths)
+{
+	std::vector<std::string> argv;
+	size_t i = 0;
+	while (i < exec.size()) {
+		if (exec[i] == ' ') {
+			i++;
+			continue;
+		}
+		std::string arg;
+		if (exec[i] == '"') {
+			for (i++; i < exec.size() && exec[i] != '"'; i++) {
+				if (exec[i] == '\\' && i + 1 < exec.size())
+					i++;
+				arg += exec[i];
+			}
+			i++;
+		} else {
+			while (i < exec.size() && exec[i] != ' ')
+				arg += exec[i++];
+		}
+		if (arg == "%F") {
+			argv.insert(argv.end(), paths.begin(), paths.end());
+			continue;
+		}
+		EXPECT_EQ(arg.find('%'), std::string::npos) << "code left: " << arg;
+		argv.push_back(arg);
+	}
+	return argv;
+}
+
+std::string xml_unescaped(std::string text)
+{
+	const std::pair<const char*, const char*> entities[] = {
+	    {"&lt;", "<"},   {"&gt;", ">"},  {"&quot;", "\""},
+	    {"&apos;", "'"}, {"&amp;", "&"},
+	};
+	for (const auto& [entity, c] : entities) {
+		for (size_t at = text.find(entity); at != std::string::npos;
+		     at = text.find(entity, at + 1))
+			text.replace(at, strlen(entity), c);
+	}
+	return text;
+}
+
+// A command line for a program: argv[0] found in PATH when it has no '/'.
+std::vector<std::string> resolved(std::vector<std::string> argv)
+{
+	if (!argv.empty() && argv[0].find('/') == std::string::npos)
+		argv[0] = find_program(argv[0]);
+	return argv;
+}
+
+class Integrate : public AddonTest
+{
+public:
+	void SetUp() override
+	{
+		AddonTest::SetUp();
+		fHome = make_folder("home");
+		std::string addons = boot() + "/home/config/add-ons/Tracker";
+		fs::create_directories(addons);
+		for (const char* name : kAddons)
+			fs::copy_file(bin_path(name), addons + "/" + name);
+	}
+
+	// The environment of the user's desktop session.
+	process_options session(const std::string& cwd = "") const
+	{
+		process_options options;
+		options.env = {"HOME=" + fHome};
+		options.unset = {"XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+		options.cwd = cwd;
+		return options;
+	}
+
+	process_result integrate(const std::vector<std::string>& args = {})
+	{
+		std::vector<std::string> command{"integrate"};
+		command.insert(command.end(), args.begin(), args.end());
+		return run_tracker(command, session());
+	}
+
+	std::string data(const std::string& rest) const
+	{
+		return fHome + "/.local/share/" + rest;
+	}
+	std::string config(const std::string& rest) const
+	{
+		return fHome + "/.config/" + rest;
+	}
+
+	// Start the entry for addon with the selection names (in folder).
+	using starter = std::function<process_result(
+	    Integrate*, const std::string& addon, const std::string& folder,
+	    const std::vector<std::string>& names)>;
+
+	// What GNOME Files and Caja do: the script starts in the window's
+	// folder with the selected names as its arguments, and the selection
+	// as newline-separated paths and URIs in variables.
+	process_result run_script(const std::string& script,
+	                          const std::string& prefix,
+	                          const std::string& folder,
+	                          const std::vector<std::string>& names)
+	{
+		process_options options = session(folder);
+		// The entry must carry the boot volume itself.
+		options.unset.push_back("BE_BOOT_VOLUME");
+		std::string paths, uris;
+		for (const std::string& name : names) {
+			paths += folder + "/" + name + "\n";
+			uris += "file://" + folder + "/" + name + "\n";
+		}
+		options.env.push_back(prefix + "_SCRIPT_SELECTED_FILE_PATHS=" + paths);
+		options.env.push_back(prefix + "_SCRIPT_SELECTED_URIS=" + uris);
+		options.env.push_back(prefix + "_SCRIPT_CURRENT_URI=file://" + folder);
+		std::vector<std::string> argv{script};
+		argv.insert(argv.end(), names.begin(), names.end());
+		return run_process(argv, options);
+	}
+
+	process_result run_argv(const std::vector<std::string>& argv,
+	                        const std::string& cwd)
+	{
+		process_options options = session(cwd);
+		options.unset.push_back("BE_BOOT_VOLUME");
+		return run_process(resolved(argv), options);
+	}
+
+	// What Nemo and Thunar do: codes become quoted paths in the command
+	// text, which is then split by the shell rules.
+	process_result run_shell_command(
+	    std::string command,
+	    const std::vector<std::pair<std::string, std::string>>& codes,
+	    const std::string& cwd)
+	{
+		for (const auto& [code, text] : codes) {
+			size_t at = command.find(code);
+			EXPECT_NE(at, std::string::npos) << code << " in " << command;
+			if (at != std::string::npos)
+				command.replace(at, code.size(), text);
+		}
+		return run_argv(shell_words(command), cwd);
+	}
+
+	static std::string quoted_paths(const std::string& folder,
+	                                const std::vector<std::string>& names)
+	{
+		std::string text;
+		for (const std::string& name : names)
+			text +=
+			    (text.empty() ? "" : " ") + g_shell_quote(folder + "/" + name);
+		return text;
+	}
+
+	std::string fHome;
+};
+
+struct file_manager {
+	const char* name;
+	Integrate::starter start;
+};
+
+const file_manager kFileManagers[] = {
+    {"GNOME Files",
+     [](Integrate* t, const std::string& addon, const std::string& folder,
+        const std::vector<std::string>& names) {
+	     return t->run_script(t->data("nautilus/scripts/" + addon), "NAUTILUS",
+	                          folder, names);
+     }},
+    {"Caja",
+     [](Integrate* t, const std::string& addon, const std::string& folder,
+        const std::vector<std::string>& names) {
+	     return t->run_script(t->config("caja/scripts/" + addon), "CAJA",
+	                          folder, names);
+     }},
+    {"Nemo",
+     [](Integrate* t, const std::string& addon, const std::string& folder,
+        const std::vector<std::string>& names) {
+	     std::string action = read_file(
+	         t->data("nemo/actions/typeclip-" + addon + ".nemo_action"));
+	     EXPECT_EQ(key_value(action, "Nemo Action", "Name"), addon);
+	     // %P: the window's folder; %F: the selected paths.
+	     return t->run_shell_command(
+	         key_value(action, "Nemo Action", "Exec"),
+	         {{"%P", g_shell_quote(folder)},
+	          {"%F", Integrate::quoted_paths(folder, names)}},
+	         "/");
+     }},
+    {"Dolphin",
+     [](Integrate* t, const std::string& addon, const std::string& folder,
+        const std::vector<std::string>& names) {
+	     std::string menu =
+	         t->data("kio/servicemenus/typeclip-" + addon + ".desktop");
+	     struct stat st;
+	     EXPECT_EQ(stat(menu.c_str(), &st), 0);
+	     EXPECT_NE(st.st_mode & S_IXUSR, 0u) << "Dolphin runs only executable "
+	                                            "service menus";
+	     std::string text = read_file(menu);
+	     std::string group =
+	         "Desktop Action " +
+	         key_value(text, "Desktop Entry", "Actions")
+	             .substr(0,
+	                     key_value(text, "Desktop Entry", "Actions").find(';'));
+	     EXPECT_EQ(key_value(text, group, "Name"), addon);
+	     std::vector<std::string> paths;
+	     for (const std::string& name : names)
+		     paths.push_back(folder + "/" + name);
+	     // Started in the folder of the first selected file.
+	     return t->run_argv(desktop_exec(key_value(text, group, "Exec"), paths),
+	                        folder);
+     }},
+    {"Thunar",
+     [](Integrate* t, const std::string& addon, const std::string& folder,
+        const std::vector<std::string>& names) {
+	     std::string xml = read_file(t->config("Thunar/uca.xml"));
+	     size_t id = xml.find("<unique-id>typeclip-" + addon + "</unique-id>");
+	     EXPECT_NE(id, std::string::npos);
+	     size_t start = xml.find("<command>", id) + strlen("<command>");
+	     std::string command = xml_unescaped(
+	         xml.substr(start, xml.find("</command>", start) - start));
+	     // %d: the folder of the first selected file; %F: the paths.
+	     return t->run_shell_command(
+	         command,
+	         {{"%d", g_shell_quote(folder)},
+	          {"%F", Integrate::quoted_paths(folder, names)}},
+	         "/");
+     }},
+};
+
+TEST_F(Integrate, EachEntryCarriesTheSelectionAsTheFileManagerPassesIt)
+{
+	process_result made = integrate();
+	ASSERT_EQ(made.status, 0) << made.err;
+	EXPECT_EQ(made.err, "");
+
+	const std::vector<std::string> targets = {"a b.txt", "line\nfeed", "-dash",
+	                                          "it's \"quoted\" $HOME *.txt",
+	                                          "back\\slash"};
+	for (const file_manager& manager : kFileManagers) {
+		SCOPED_TRACE(manager.name);
+		// A folder of its own, with a blank and a quote in its name.
+		std::string folder =
+		    make_folder(std::string("win dow's ") + manager.name);
+		std::string source = make_file(fs::path(folder).filename().string() +
+		                               "/source file.png");
+		give_type(source, std::string("image/png") + kNul);
+		for (const std::string& name : targets)
+			make_file(fs::path(folder).filename().string() + "/" + name);
+
+		process_result copied =
+		    manager.start(this, "Lodestrel", folder, {"source file.png"});
+		EXPECT_EQ(copied.status, 0) << copied.err;
+		EXPECT_NE(copied.out.find("type : image/png"), std::string::npos)
+		    << copied.out << copied.err;
+
+		process_result pasted =
+		    manager.start(this, "Quennick", folder, targets);
+		EXPECT_EQ(pasted.status, 0) << pasted.err;
+		for (const std::string& name : targets)
+			EXPECT_EQ(type_of(folder + "/" + name),
+			          std::string("image/png") + kNul)
+			    << name << "\n"
+			    << pasted.out << pasted.err;
+
+		process_result cut = manager.start(this, "Harrowin", folder, targets);
+		EXPECT_EQ(cut.status, 0) << cut.err;
+		for (const std::string& name : targets)
+			EXPECT_EQ(type_of(folder + "/" + name), std::nullopt) << name;
+		EXPECT_EQ(type_of(source), std::string("image/png") + kNul);
+	}
+}
+
+TEST_F(Integrate, FollowsTheXdgFolders)
+{
+	std::string dataHome = make_folder("data home");
+	std::string configHome = make_folder("config home");
+	process_options options = session();
+	options.unset.clear();
+	options.env.push_back("XDG_DATA_HOME=" + dataHome);
+	options.env.push_back("XDG_CONFIG_HOME=" + configHome);
+	process_result made = run_tracker({"integrate"}, options);
+	ASSERT_EQ(made.status, 0) << made.err;
+	for (const char* name : kAddons) {
+		EXPECT_TRUE(fs::exists(dataHome + "/nautilus/scripts/" + name));
+		EXPECT_TRUE(fs::exists(configHome + "/caja/scripts/" + name));
+		EXPECT_TRUE(fs::exists(dataHome + "/nemo/actions/typeclip-" +
+		                       std::string(name) + ".nemo_action"));
+		EXPECT_TRUE(fs::exists(dataHome + "/kio/servicemenus/typeclip-" +
+		                       std::string(name) + ".desktop"));
+	}
+	EXPECT_TRUE(fs::exists(configHome + "/Thunar/uca.xml"));
+	EXPECT_FALSE(fs::exists(fHome + "/.local"));
+	EXPECT_FALSE(fs::exists(fHome + "/.config"));
+
+	EXPECT_EQ(run_tracker({"integrate", "--remove"}, options).status, 0);
+	EXPECT_FALSE(fs::exists(configHome + "/Thunar/uca.xml"));
+	EXPECT_TRUE(fs::is_empty(dataHome + "/nautilus/scripts"));
+}
+
+// The user's own entries, beside ours and in the way of ours.
+TEST_F(Integrate, RemoveTakesExactlyWhatIntegrateMade)
+{
+	const std::string theirScript = "#!/bin/sh\necho mine\n";
+	const std::string theirUca =
+	    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n"
+	    "\t<name>Open Terminal Here</name>\n"
+	    "\t<unique-id>1234-1</unique-id>\n"
+	    "\t<command>exo-open --launch TerminalEmulator %f</command>\n"
+	    "</action>\n</actions>\n";
+	fs::create_directories(data("nautilus/scripts"));
+	fs::create_directories(config("Thunar"));
+	write_file(data("nautilus/scripts/Mine"), theirScript);
+	// A script of the user's own where ours would go.
+	write_file(data("nautilus/scripts/Quennick"), theirScript);
+	write_file(config("Thunar/uca.xml"), theirUca);
+
+	process_result made = integrate();
+	EXPECT_EQ(made.status, 1);
+	EXPECT_EQ(made.err, "tracker: " + data("nautilus/scripts/Quennick") +
+	                        ": not made by tracker integrate; left as it is\n");
+	EXPECT_EQ(read_file(data("nautilus/scripts/Quennick")), theirScript);
+	EXPECT_TRUE(fs::exists(data("nautilus/scripts/Lodestrel")));
+	// Again: the same entries, once each, the user's action kept.
+	EXPECT_EQ(integrate().status, 1);
+	std::string uca = read_file(config("Thunar/uca.xml"));
+	for (const char* name : kAddons) {
+		std::string id = "<unique-id>typeclip-" + std::string(name) + "<";
+		EXPECT_NE(uca.find(id), std::string::npos);
+		EXPECT_EQ(uca.find(id), uca.rfind(id));
+	}
+	EXPECT_NE(uca.find("<name>Open Terminal Here</name>"), std::string::npos);
+
+	process_result removed = integrate({"--remove"});
+	EXPECT_EQ(removed.status, 0) << removed.err;
+	EXPECT_EQ(read_file(config("Thunar/uca.xml")), theirUca);
+	EXPECT_EQ(read_file(data("nautilus/scripts/Mine")), theirScript);
+	EXPECT_EQ(read_file(data("nautilus/scripts/Quennick")), theirScript);
+	EXPECT_FALSE(fs::exists(data("nautilus/scripts/Lodestrel")));
+	EXPECT_TRUE(fs::is_empty(data("nemo/actions")));
+	EXPECT_TRUE(fs::is_empty(data("kio/servicemenus")));
+	EXPECT_TRUE(fs::is_empty(config("caja/scripts")));
+}
+
+TEST_F(Integrate, EntriesFollowTheInstalledAddons)
+{
+	ASSERT_EQ(integrate().status, 0);
+	fs::remove(boot() + "/home/config/add-ons/Tracker/Harrowin");
+	ASSERT_EQ(integrate().status, 0);
+	EXPECT_FALSE(fs::exists(data("nautilus/scripts/Harrowin")));
+	EXPECT_FALSE(
+	    fs::exists(data("nemo/actions/typeclip-Harrowin.nemo_action")));
+	EXPECT_EQ(read_file(config("Thunar/uca.xml")).find("Harrowin"),
+	          std::string::npos);
+	EXPECT_TRUE(fs::exists(data("nautilus/scripts/Quennick")));
+
+	// Nothing installed: nothing made, and what was made goes.
+	fs::remove_all(boot() + "/home/config/add-ons/Tracker");
+	process_result none = integrate();
+	EXPECT_EQ(none.status, 0);
+	EXPECT_EQ(none.out,
+	          "No add-on is installed in "
+	          "/boot/home/config/add-ons/Tracker: no entries made.\n");
+	EXPECT_TRUE(fs::is_empty(data("nautilus/scripts")));
+	EXPECT_FALSE(fs::exists(config("Thunar/uca.xml")));
+}
+
+TEST_F(Integrate, AThunarFileItCannotReadIsLeftAsItIs)
+{
+	fs::create_directories(config("Thunar"));
+	const std::string garbled = "<?xml version=\"1.0\"?>\n<actions>\n<act";
+	write_file(config("Thunar/uca.xml"), garbled);
+	process_result made = integrate();
+	EXPECT_EQ(made.status, 1);
+	EXPECT_EQ(made.err, "tracker: " + config("Thunar/uca.xml") +
+	                        ": holds no <actions> list; left as it is\n");
+	EXPECT_EQ(read_file(config("Thunar/uca.xml")), garbled);
+	// The other file managers still get theirs.
+	EXPECT_TRUE(fs::exists(data("nautilus/scripts/Quennick")));
+}
+
+TEST_F(Integrate, CommandLine)
+{
+	struct line_case {
+		std::vector<std::string> args;
+		int status;
+		std::string out_start;
+		std::string err;
+	};
+	const std::vector<line_case> cases = {
+	    {{"--help"}, 0, "usage: tracker integrate [--remove]\n\nPut ", ""},
+	    {{"-x"},
+	     2,
+	     "",
+	     "tracker: integrate: unknown option '-x'\n"
+	     "usage: tracker integrate [--remove]\n"},
+	    {{"more"},
+	     2,
+	     "",
+	     "tracker: integrate: too many arguments\n"
+	     "usage: tracker integrate [--remove]\n"},
+	};
+	for (const line_case& c : cases) {
+		SCOPED_TRACE(c.args[0]);
+		process_result result = integrate(c.args);
+		EXPECT_EQ(result.status, c.status);
+		EXPECT_EQ(result.out.substr(0, c.out_start.size()), c.out_start);
+		EXPECT_EQ(result.err, c.err);
+	}
+	EXPECT_FALSE(fs::exists(fHome + "/.local"));
+}
+
+} // namespace
