@@ -27,11 +27,17 @@ void sleep_ms(long ms)
 
 bool background_process::start(const std::vector<std::string>& argv,
                                const std::string& log,
-                               const std::vector<std::string>& env)
+                               const std::vector<std::string>& env,
+                               const std::vector<std::string>& unset)
 {
 	std::vector<std::string> environment;
 	for (char** e = environ; *e != NULL; e++)
 		environment.push_back(*e);
+	for (const std::string& name : unset) {
+		std::erase_if(environment, [&](const std::string& e) {
+			return e.compare(0, name.size() + 1, name + "=") == 0;
+		});
+	}
 	for (const std::string& setting : env) {
 		std::string name = setting.substr(0, setting.find('=') + 1);
 		std::erase_if(environment, [&](const std::string& e) {
@@ -76,6 +82,20 @@ bool background_process::running()
 		return false;
 	}
 	return true;
+}
+
+int background_process::wait(int seconds)
+{
+	for (int i = 0; fPid >= 0 && i <= seconds * 20; i++) {
+		int status;
+		if (waitpid(fPid, &status, WNOHANG) == fPid) {
+			fPid = -1;
+			return WIFEXITED(status) ? WEXITSTATUS(status)
+			                         : 128 + WTERMSIG(status);
+		}
+		sleep_ms(50);
+	}
+	return -1;
 }
 
 void background_process::stop()

@@ -21,12 +21,16 @@ public:
 		stop();
 	}
 
-	// Start argv[0] (a path) with env added to the environment. False when
-	// it cannot be started.
+	// Start argv[0] (a path) with env added to the environment and the
+	// names in unset taken out of it. False when it cannot be started.
 	bool start(const std::vector<std::string>& argv, const std::string& log,
-	           const std::vector<std::string>& env = {});
+	           const std::vector<std::string>& env = {},
+	           const std::vector<std::string>& unset = {});
 	// Whether the child has not ended yet.
 	bool running();
+	// Wait up to seconds for the child to end: its exit status (128 + the
+	// signal that ended it), or -1 when it still runs.
+	int wait(int seconds);
 	// End the group: SIGTERM, then SIGKILL after a few seconds.
 	void stop();
 
