@@ -1,13 +1,24 @@
 # At home on a Linux desktop: the file's type as other programs keep it,
 # with a real web server reading it, the file managers' menus, and the
-# move offer as a real dialog on an X server of the test's own.
+# move offer as a real dialog on an X server of the test's own, and what
+# `cmake --install` and the Debian package put in place.
 add_library(typeclip_desktop_test_support STATIC desktop/background.cpp)
 target_link_libraries(typeclip_desktop_test_support PUBLIC typeclip_test_support)
 
-foreach(area mime_type integrate dialog)
+foreach(area mime_type integrate dialog package)
   typeclip_test(desktop_${area} SOURCES desktop_${area}.cpp
     LIBS typeclip_addons_test_support typeclip_desktop_test_support be)
   foreach(program tracker Lodestrel Harrowin Quennick)
     add_dependencies(desktop_${area} ${program})
   endforeach()
 endforeach()
+
+# The install and the package are made from this very build.
+target_compile_definitions(desktop_package PRIVATE
+  TYPECLIP_CMAKE="${CMAKE_COMMAND}"
+  TYPECLIP_CPACK="${CMAKE_CPACK_COMMAND}"
+  TYPECLIP_BUILD_DIR="${PROJECT_BINARY_DIR}"
+  TYPECLIP_INSTALL_BINDIR="${CMAKE_INSTALL_BINDIR}"
+  TYPECLIP_INSTALL_LIBDIR="${CMAKE_INSTALL_LIBDIR}"
+  TYPECLIP_INSTALL_MANDIR="${CMAKE_INSTALL_MANDIR}")
+add_dependencies(desktop_package rsrc be)

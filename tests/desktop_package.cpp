@@ -1,0 +1,224 @@
+// What a person installs: `cmake --install` into a prefix of the test's own,
+// and the Debian package that CPack builds, installed into a scratch root
+// with dpkg and purged again. Both are then used for real: the installed
+// host runs the installed add-ons on files.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "addons_support.h"
+#include "desktop/background.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const char* const kAddons[] = {"Harrowin", "Lodestrel", "Quennick"};
+
+std::vector<std::string> lines(const std::string& text)
+{
+	std::vector<std::string> result;
+	std::istringstream in(text);
+	for (std::string line; std::getline(in, line);)
+		result.push_back(line);
+	return result;
+}
+
+class Installed : public AddonTest
+{
+protected:
+	// The resources of a deliverable as the resource tool lists them.
+	static std::string resources(const std::string& file)
+	{
+		process_result listed = run_process({bin_path("rsrc"), "list", file});
+		EXPECT_EQ(listed.status, 0) << file << ": " << listed.err;
+		return listed.out;
+	}
+
+	// Copy, paste and cut with the host and add-ons in bin, as the demo
+	// does: types move between real files.
+	void use(const std::string& bin)
+	{
+		make_folder("files");
+		std::string source = make_file("files/source.png");
+		std::string a = make_file("files/a b");
+		std::string b = make_file("files/b");
+		process_result set =
+		    run_process({bin + "/tracker", "attr", "set", source, "BEOS:TYPE",
+		                 "--string", "image/png"});
+		ASSERT_EQ(set.status, 0) << set.err;
+		for (const auto& [addon, files] :
+		     std::vector<std::pair<std::string, std::vector<std::string>>>{
+		         {"Lodestrel", {source}},
+		         {"Quennick", {a, b}},
+		         {"Harrowin", {b}}}) {
+			std::vector<std::string> argv{bin + "/tracker", "run",
+			                              bin + "/" + addon, "--"};
+			argv.insert(argv.end(), files.begin(), files.end());
+			process_result ran = run_process(argv);
+			EXPECT_EQ(ran.status, 0) << addon << ": " << ran.err;
+			EXPECT_EQ(ran.err, "");
+		}
+		EXPECT_EQ(type_of(a), std::string("image/png") + kNul);
+		EXPECT_EQ(get_xattr(a, "user.mime_type"), "image/png");
+		EXPECT_EQ(type_of(b), std::nullopt);
+
+		// Started on its own, an installed add-on finds the installed
+		// layer and makes its offer.
+		process_options options;
+		options.env = {"BE_ALERT_CHOICE=0"};
+		process_result alone = run_process({bin + "/Quennick"}, options);
+		EXPECT_EQ(alone.status, 0) << alone.err;
+		EXPECT_NE(alone.out.find("\n" + bin + "/\n"), std::string::npos)
+		    << alone.out;
+	}
+
+	// Which libbe the program at path loads, as the dynamic loader says.
+	static std::string loaded_libbe(const std::string& program)
+	{
+		process_options options;
+		options.env = {"LD_DEBUG=libs"};
+		options.unset = {"LD_LIBRARY_PATH"};
+		process_result listed = run_process({program, "list"}, options);
+		const std::string init = "calling init: ";
+		for (const std::string& line : lines(listed.err)) {
+			size_t at = line.find(init);
+			if (at != std::string::npos &&
+			    line.find("/libbe.so", at) != std::string::npos)
+				return line.substr(at + init.size());
+		}
+		return "(none)\n" + listed.err;
+	}
+};
+
+TEST_F(Installed, CmakeInstallGivesAWorkingSetInAnyPrefix)
+{
+	std::string prefix = path("pre fix");
+	process_result installed = run_process(
+	    {TYPECLIP_CMAKE, "--install", TYPECLIP_BUILD_DIR, "--prefix", prefix},
+	    {.timeout_seconds = 120});
+	ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+
+	std::string bin = prefix + "/" TYPECLIP_INSTALL_BINDIR;
+	std::string lib = prefix + "/" TYPECLIP_INSTALL_LIBDIR;
+	for (const std::string& program :
+	     {std::string("tracker"), std::string("Harrowin"),
+	      std::string("Lodestrel"), std::string("Quennick")}) {
+		struct stat st;
+		ASSERT_EQ(stat((bin + "/" + program).c_str(), &st), 0) << program;
+		EXPECT_EQ(st.st_mode & 0777, 0755u) << program;
+	}
+	EXPECT_TRUE(fs::exists(lib + "/libbe.so.0"));
+	EXPECT_EQ(read_file(prefix + "/" TYPECLIP_INSTALL_MANDIR "/man1/tracker.1"),
+	          read_file(TYPECLIP_SOURCE_DIR "/man/tracker.1"));
+	// The resources after the ELF image survive the install's rewrite of
+	// the run path.
+	for (const char* addon : kAddons) {
+		std::string listed = resources(bin + "/" + addon);
+		EXPECT_NE(listed.find("BEOS:APP_SIG"), std::string::npos) << listed;
+		EXPECT_EQ(listed, resources(bin_path(addon))) << addon;
+	}
+	// The installed host loads the installed layer, not the build's.
+	EXPECT_EQ(fs::path(loaded_libbe(bin + "/tracker")).lexically_normal(),
+	          fs::path(lib + "/libbe.so.0").lexically_normal());
+
+	use(bin);
+}
+
+// dpkg into a root of the test's own: its own database, and the
+// maintainer scripts (an ldconfig run) on this system, which needs root.
+class DebianPackage : public Installed
+{
+protected:
+	void SetUp() override
+	{
+		Installed::SetUp();
+		for (const char* program : {"cpack", "dpkg", "dpkg-deb"}) {
+			if (find_program(program).empty())
+				GTEST_SKIP() << program
+				             << " is not installed (scripts/setup "
+				                "installs cmake and dpkg-dev)";
+		}
+		if (geteuid() != 0)
+			GTEST_SKIP() << "installing a package with dpkg needs root";
+		fRoot = make_folder("root");
+		for (const char* folder : {"info", "updates", "triggers"})
+			fs::create_directories(fRoot + "/var/lib/dpkg/" + folder);
+		write_file(fRoot + "/var/lib/dpkg/status", "");
+		write_file(fRoot + "/var/lib/dpkg/available", "");
+	}
+
+	process_result dpkg(std::vector<std::string> args)
+	{
+		// The scratch root has no libc package of its own, and no shell to
+		// run scripts in.
+		args.insert(args.begin(),
+		            {find_program("dpkg"), "--root=" + fRoot, "--force-depends",
+		             "--force-script-chrootless"});
+		return run_process(args, {.timeout_seconds = 60});
+	}
+
+	std::string fRoot;
+};
+
+TEST_F(DebianPackage, InstallsWorksAndPurgesClean)
+{
+	std::string out = make_folder("package");
+	process_result packed = run_process(
+	    {TYPECLIP_CPACK, "--config",
+	     std::string(TYPECLIP_BUILD_DIR) + "/CPackConfig.cmake", "-B", out},
+	    {.timeout_seconds = 180});
+	ASSERT_EQ(packed.status, 0) << packed.out << packed.err;
+	std::string deb;
+	for (const fs::directory_entry& entry : fs::directory_iterator(out))
+		if (entry.path().extension() == ".deb")
+			deb = entry.path();
+	ASSERT_FALSE(deb.empty()) << packed.out;
+
+	process_result fields = run_process(
+	    {find_program("dpkg-deb"), "--field", deb, "Package", "Depends"});
+	EXPECT_NE(fields.out.find("Package: typeclip\n"), std::string::npos);
+	EXPECT_NE(fields.out.find("libc6"), std::string::npos) << fields.out;
+	EXPECT_NE(fields.out.find("libstdc++6"), std::string::npos) << fields.out;
+
+	process_result installed = dpkg({"--install", deb});
+	ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+	EXPECT_NE(dpkg({"--status", "typeclip"})
+	              .out.find("Status: install ok installed\n"),
+	          std::string::npos);
+	std::vector<std::string> files =
+	    lines(dpkg({"--listfiles", "typeclip"}).out);
+	std::set<std::string> listed(files.begin(), files.end());
+	for (const char* expected :
+	     {"/usr/bin/tracker", "/usr/bin/Harrowin", "/usr/bin/Lodestrel",
+	      "/usr/bin/Quennick", "/usr/share/man/man1/tracker.1"})
+		EXPECT_EQ(listed.count(expected), 1u) << expected;
+	for (const std::string& file : files)
+		EXPECT_TRUE(fs::exists(fs::symlink_status(fRoot + file))) << file;
+	for (const char* addon : kAddons)
+		EXPECT_EQ(resources(fRoot + "/usr/bin/" + addon),
+		          resources(bin_path(addon)));
+
+	use(fRoot + "/usr/bin");
+
+	process_result purged = dpkg({"--purge", "typeclip"});
+	EXPECT_EQ(purged.status, 0) << purged.out << purged.err;
+	for (const std::string& file : files)
+		EXPECT_FALSE(fs::exists(fs::symlink_status(fRoot + file))) << file;
+	// Nothing left but dpkg's own database.
+	std::vector<std::string> left;
+	for (const fs::directory_entry& entry : fs::directory_iterator(fRoot))
+		left.push_back(entry.path().filename());
+	EXPECT_EQ(left, std::vector<std::string>{"var"});
+	EXPECT_EQ(
+	    dpkg({"--status", "typeclip"}).out.find("Status: install ok installed"),
+	    std::string::npos);
+}
+
+} // namespace
