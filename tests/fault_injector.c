@@ -8,7 +8,9 @@
  *   FAULT_CALLS  comma-separated call names: the extended-attribute calls
  *                (setxattr, lsetxattr, fsetxattr, getxattr, lgetxattr,
  *                fgetxattr, removexattr, lremovexattr, fremovexattr,
- *                listxattr, llistxattr, flistxattr), open, openat, rename,
+ *                listxattr, llistxattr, flistxattr, and setxattrat,
+ *                getxattrat, listxattrat, removexattrat made through
+ *                syscall()), open, openat, rename,
  *                renameat, unlink, mkdir; "xattr" stands for all the
  *                extended-attribute calls
  *   FAULT_PATH   fnmatch pattern for the absolute path the call works on
@@ -276,4 +278,38 @@ int openat64(int dirfd, const char* path, int flags, ...)
 	if (should_fail("openat", where))
 		return -1;
 	return REAL(openat64)(dirfd, path, flags, mode);
+}
+
+/*
+ * The extended-attribute calls by folder and name (setxattrat and its
+ * kin) have no C library wrapper yet and are made through syscall(); they
+ * fail as their wrapped kin do. Every other call passes straight on.
+ */
+long syscall(long number, ...)
+{
+	va_list args;
+	va_start(args, number);
+	long a[6];
+	for (int i = 0; i < 6; i++)
+		a[i] = va_arg(args, long);
+	va_end(args);
+	static const struct {
+		long number;
+		const char* name;
+	} at_calls[] = {
+		{463, "setxattrat"},
+		{464, "getxattrat"},
+		{465, "listxattrat"},
+		{466, "removexattrat"},
+	};
+	for (size_t i = 0; i < sizeof at_calls / sizeof at_calls[0]; i++) {
+		if (number != at_calls[i].number)
+			continue;
+		char where[PATH_MAX];
+		absolute_path((int)a[0], (const char*)a[1], where, sizeof where);
+		if (should_fail(at_calls[i].name, where))
+			return -1;
+		break;
+	}
+	return REAL(syscall)(number, a[0], a[1], a[2], a[3], a[4], a[5]);
 }

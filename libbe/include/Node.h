@@ -11,6 +11,7 @@ class BEntry;
 struct entry_ref;
 
 namespace BPrivate {
+class EntryFolder;
 class EntryRefAccess;
 }
 
@@ -84,11 +85,17 @@ private:
 	friend class BPrivate::EntryRefAccess;
 
 	status_t _Open(int folder, const char* name);
+	status_t _Name(const entry_ref& ref);
 	status_t _SetDescriptor(int fd, bool pathOnly);
 	bool _HasTypeXattr() const;
 
 	int fFd;               // open descriptor, or -1
 	bool fPathOnly;        // fFd is an O_PATH descriptor
+	// A plain file set from an entry is named rather than opened: its
+	// attributes are reached by folder and name (fFolder held, fName).
+	BPrivate::EntryFolder* fFolder;
+	int fAtFolder;         // descriptor for the *at() calls, or AT_FDCWD
+	char* fName;           // the file's name in fAtFolder, or NULL
 	status_t fCStatus;
 	char* fAttrNames;      // names listed by GetNextAttrName, or NULL
 	size_t fAttrNamesSize;

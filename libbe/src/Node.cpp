@@ -22,6 +22,7 @@
 #include "boot_volume.h"
 #include "entry_folder.h"
 #include "errno_status.h"
+#include "xattr_at.h"
 
 using BPrivate::entry_location;
 using BPrivate::EntryRefAccess;
@@ -85,7 +86,9 @@ status_t make_xattr_name(const char* name, const char* prefix,
 class XattrTarget
 {
 public:
-	XattrTarget(int fd, bool pathOnly) : fFd(fd), fPathOnly(pathOnly)
+	// A node open as fd, or, when fd is -1, the file name in folder.
+	XattrTarget(int fd, bool pathOnly, int folder, const char* name)
+	    : fFd(fd), fPathOnly(pathOnly), fFolder(folder), fName(name)
 	{
 		if (pathOnly)
 			snprintf(fPath, sizeof fPath, "/proc/self/fd/%d", fd);
@@ -93,23 +96,33 @@ public:
 
 	ssize_t Get(const char* name, void* value, size_t size) const
 	{
+		if (fFd < 0)
+			return BPrivate::get_xattr_at(fFolder, fName, name, value, size);
 		return fPathOnly ? getxattr(fPath, name, value, size)
 		                 : fgetxattr(fFd, name, value, size);
 	}
 
-	int Set(const char* name, const void* value, size_t size) const
+	int Set(const char* name, const void* value, size_t size,
+	        int flags = 0) const
 	{
-		return fPathOnly ? setxattr(fPath, name, value, size, 0)
-		                 : fsetxattr(fFd, name, value, size, 0);
+		if (fFd < 0)
+			return BPrivate::set_xattr_at(fFolder, fName, name, value, size,
+			                              flags);
+		return fPathOnly ? setxattr(fPath, name, value, size, flags)
+		                 : fsetxattr(fFd, name, value, size, flags);
 	}
 
 	int Remove(const char* name) const
 	{
+		if (fFd < 0)
+			return BPrivate::remove_xattr_at(fFolder, fName, name);
 		return fPathOnly ? removexattr(fPath, name) : fremovexattr(fFd, name);
 	}
 
 	ssize_t List(char* list, size_t size) const
 	{
+		if (fFd < 0)
+			return BPrivate::list_xattr_at(fFolder, fName, list, size);
 		return fPathOnly ? listxattr(fPath, list, size)
 		                 : flistxattr(fFd, list, size);
 	}
@@ -170,13 +183,16 @@ public:
 private:
 	int fFd;
 	bool fPathOnly;
+	int fFolder;
+	const char* fName;
 	char fPath[32];
 };
 
 } // namespace
 
 BNode::BNode()
-    : fFd(-1), fPathOnly(false), fCStatus(B_NO_INIT), fAttrNames(NULL),
+    : fFd(-1), fPathOnly(false), fFolder(NULL), fAtFolder(AT_FDCWD),
+      fName(NULL), fCStatus(B_NO_INIT), fAttrNames(NULL),
       fAttrNamesSize(0), fAttrNamesPos(0)
 {
 }
@@ -274,7 +290,32 @@ status_t BNode::SetTo(const BEntry* entry)
 		return fCStatus = B_BAD_VALUE;
 	if (entry->InitCheck() != B_OK)
 		return fCStatus = B_NO_INIT;
-	return SetTo(&EntryRefAccess::Ref(*entry));
+	const entry_ref& ref = EntryRefAccess::Ref(*entry);
+	// A plain file (the selection walk's case) is named, not opened: its
+	// attributes are reached by folder and name, which spares an open and
+	// a close for each file of a large selection.
+	if (entry->IsFile() && BPrivate::xattr_at_supported())
+		return _Name(ref);
+	return SetTo(&ref);
+}
+
+// Set the node to the plain file ref names, without opening it.
+status_t BNode::_Name(const entry_ref& ref)
+{
+	entry_location where;
+	status_t status = EntryRefAccess::Locate(ref, &where);
+	if (status != B_OK)
+		return fCStatus = status;
+	const char* name = where.folder == AT_FDCWD ? where.path.c_str()
+	                                            : where.name;
+	fName = strdup(name);
+	if (fName == NULL)
+		return fCStatus = B_NO_MEMORY;
+	fFolder = EntryRefAccess::Folder(ref);
+	if (fFolder != NULL)
+		fFolder->Acquire();
+	fAtFolder = where.folder;
+	return fCStatus = B_OK;
 }
 
 status_t BNode::SetTo(const char* path)
@@ -303,6 +344,12 @@ void BNode::Unset()
 		close(fFd);
 	fFd = -1;
 	fPathOnly = false;
+	if (fFolder != NULL)
+		fFolder->Release();
+	fFolder = NULL;
+	fAtFolder = AT_FDCWD;
+	free(fName);
+	fName = NULL;
 	fCStatus = B_NO_INIT;
 	free(fAttrNames);
 	fAttrNames = NULL;
@@ -328,11 +375,15 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 	if (status != B_OK)
 		return status;
 
-	XattrTarget target(fFd, fPathOnly);
+	XattrTarget target(fFd, fPathOnly, fAtFolder, fName);
 	bool isType = is_type_attribute(name);
+	// Whether the value is new; its code then needs no reading first.
+	bool created = false;
 	if (offset == 0) {
 		// The common case: the value is replaced as a whole.
-		if (target.Set(valueName.text, buffer, length) != 0)
+		created = target.Set(valueName.text, buffer, length, XATTR_CREATE) == 0;
+		if (!created && (errno != EEXIST ||
+		                 target.Set(valueName.text, buffer, length) != 0))
 			return BPrivate::status_from_errno(errno);
 		if (isType)
 			target.MirrorType((const char*)buffer, length);
@@ -351,10 +402,11 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 			target.MirrorType(value.data(), value.size());
 	}
 
-	// Reading the kept code is far cheaper than writing it again, and a
-	// paste over many files writes the same code each time. A missing code
-	// reads as B_RAW_TYPE, so raw data needs none.
-	if (target.Type(name) != type) {
+	// A new value of any code but raw data takes its code at once. For
+	// a value that was there, reading the kept code is far cheaper than
+	// writing it again, and a paste over many files writes the same code
+	// each time. A missing code reads as B_RAW_TYPE, so raw data needs none.
+	if ((created && type != B_RAW_TYPE) || target.Type(name) != type) {
 		uint8 bytes[4] = {(uint8)type, (uint8)(type >> 8), (uint8)(type >> 16),
 		                  (uint8)(type >> 24)};
 		if (target.Set(typeName.text, bytes, sizeof bytes) != 0)
@@ -377,7 +429,7 @@ ssize_t BNode::ReadAttr(const char* name, type_code type, off_t offset,
 	if (status != B_OK)
 		return status;
 
-	XattrTarget target(fFd, fPathOnly);
+	XattrTarget target(fFd, fPathOnly, fAtFolder, fName);
 	if (offset == 0 && length > 0) {
 		ssize_t read = target.Get(valueName.text, buffer, length);
 		if (read >= 0)
@@ -425,7 +477,7 @@ status_t BNode::RemoveAttr(const char* name)
 	bool hasTypeName = make_xattr_name(name, kTypePrefix, kTypePrefixLength,
 	                                   &typeName) == B_OK;
 
-	XattrTarget target(fFd, fPathOnly);
+	XattrTarget target(fFd, fPathOnly, fAtFolder, fName);
 	bool isType = is_type_attribute(name);
 	if (target.Remove(valueName.text) != 0) {
 		status = BPrivate::status_from_errno(errno);
@@ -457,7 +509,7 @@ status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
 	if (status != B_OK)
 		return status;
 
-	XattrTarget target(fFd, fPathOnly);
+	XattrTarget target(fFd, fPathOnly, fAtFolder, fName);
 	ssize_t size = target.Get(valueName.text, NULL, 0);
 	if (size < 0 && errno == ENODATA && is_type_attribute(name)) {
 		// A type that another program set: its text, a MIME string.
@@ -484,7 +536,7 @@ status_t BNode::GetNextAttrName(char* buffer)
 		return B_BAD_VALUE;
 
 	if (fAttrNames == NULL) {
-		XattrTarget target(fFd, fPathOnly);
+		XattrTarget target(fFd, fPathOnly, fAtFolder, fName);
 		for (;;) {
 			ssize_t size = target.List(NULL, 0);
 			if (size < 0) {
@@ -561,7 +613,9 @@ status_t BNode::GetStat(struct stat* st) const
 		return B_NO_INIT;
 	if (st == NULL)
 		return B_BAD_VALUE;
-	if (fstat(fFd, st) != 0)
+	int result = fFd >= 0 ? fstat(fFd, st)
+	                      : fstatat(fAtFolder, fName, st, AT_SYMLINK_NOFOLLOW);
+	if (result != 0)
 		return BPrivate::status_from_errno(errno);
 	return B_OK;
 }
@@ -573,6 +627,19 @@ BNode& BNode::operator=(const BNode& node)
 	Unset();
 	if (node.fCStatus != B_OK) {
 		fCStatus = node.fCStatus;
+		return *this;
+	}
+	if (node.fName != NULL) {
+		fName = strdup(node.fName);
+		if (fName == NULL) {
+			fCStatus = B_NO_MEMORY;
+			return *this;
+		}
+		fFolder = node.fFolder;
+		if (fFolder != NULL)
+			fFolder->Acquire();
+		fAtFolder = node.fAtFolder;
+		fCStatus = B_OK;
 		return *this;
 	}
 	int fd = fcntl(node.fFd, F_DUPFD_CLOEXEC, 0);
