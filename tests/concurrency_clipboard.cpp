@@ -144,6 +144,8 @@ TEST_F(Concurrency, AnotherUserCanNeitherReadNorWriteTheClipboard)
 {
 	if (!is_root())
 		GTEST_SKIP() << "switching to another user needs root";
+	if (!nobody_can_run_tracker())
+		GTEST_SKIP() << "user 65534 cannot run the built tracker";
 	give_type(make_file("secret"), "text/secret-of-root" + kNul);
 	ASSERT_NE(run_addon("Lodestrel", {path("secret")}).find("succesfull"),
 		std::string::npos);

@@ -155,6 +155,8 @@ TEST_F(ClipboardStore, UnreadableStoreFindsNoType)
 {
 	if (!is_root())
 		GTEST_SKIP() << "switching to another user needs root";
+	if (!nobody_can_run_tracker())
+		GTEST_SKIP() << "user 65534 cannot run the built tracker";
 	std::string boot = nobody_boot();
 	process_options as_nobody;
 	as_nobody.env = {"BE_BOOT_VOLUME=" + boot};

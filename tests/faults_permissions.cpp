@@ -17,6 +17,8 @@ protected:
 		FaultTest::SetUp();
 		if (!is_root())
 			GTEST_SKIP() << "switching to another user needs root";
+		if (!nobody_can_run_tracker())
+			GTEST_SKIP() << "user 65534 cannot run the built tracker";
 		fNobody = {"BE_BOOT_VOLUME=" + nobody_boot()};
 		// a and c belong to the user, b to root; every one has a type.
 		for (const char* name : {"a", "b", "c", "source"}) {

@@ -150,6 +150,18 @@ process_result FaultTest::run_tracker_as_nobody(
 	return run_process(argv, with_home);
 }
 
+bool FaultTest::nobody_can_run_tracker()
+{
+	static int answer = -1;
+	if (answer < 0)
+		answer = run_process({"/usr/bin/setpriv", "--reuid=65534",
+					 "--regid=65534", "--clear-groups", bin_path("tracker"),
+					 "--help"})
+					 .status
+			== 0;
+	return answer == 1;
+}
+
 std::string FaultTest::nobody_boot()
 {
 	std::string boot = make_folder("nobody-boot");

@@ -46,6 +46,9 @@ protected:
 	// Run the tracker as kNobody, with the environment options gives.
 	process_result run_tracker_as_nobody(const std::vector<std::string>& args,
 		const process_options& options = {});
+	// Whether kNobody can run the tracker at all (the build folder may lie
+	// where that user cannot reach it).
+	static bool nobody_can_run_tracker();
 	// A boot volume of kNobody's own inside root().
 	std::string nobody_boot();
 
