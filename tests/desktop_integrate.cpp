@@ -166,6 +166,15 @@ public:
 		fs::create_directories(addons);
 		for (const char* name : kAddons)
 			fs::copy_file(bin_path(name), addons + "/" + name);
+		// The host, with its layer beside it, in a folder whose name every
+		// kind of entry must quote.
+		std::string tools = make_folder("tool's \"box\" $HOME \\ `x`");
+		fs::create_directories(tools + "/bin");
+		fs::create_directories(tools + "/lib");
+		fTracker = tools + "/bin/tracker";
+		fs::copy_file(bin_path("tracker"), fTracker);
+		fs::copy_file(std::string(TYPECLIP_LIB_DIR) + "/libbe.so.0",
+		              tools + "/lib/libbe.so.0");
 	}
 
 	// The environment of the user's desktop session.
@@ -180,9 +189,9 @@ public:
 
 	process_result integrate(const std::vector<std::string>& args = {})
 	{
-		std::vector<std::string> command{"integrate"};
+		std::vector<std::string> command{fTracker, "integrate"};
 		command.insert(command.end(), args.begin(), args.end());
-		return run_tracker(command, session());
+		return run_process(command, session());
 	}
 
 	std::string data(const std::string& rest) const
@@ -258,6 +267,7 @@ public:
 	}
 
 	std::string fHome;
+	std::string fTracker;
 };
 
 struct file_manager {
