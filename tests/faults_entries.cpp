@@ -231,6 +231,41 @@ TEST_F(HostileEntries, NamesWithLineFeedPerCentSignAndBytesThatAreNotUtf8)
 		EXPECT_EQ(type_of(file), std::nullopt) << file;
 }
 
+// A long list that goes back and forth between folders, names a folder in
+// several ways and reaches into the boot volume: every path stands for its
+// own file, and no other file changes.
+TEST_F(HostileEntries, ListThatGoesBackAndForthBetweenFolders)
+{
+	make_folder("one");
+	make_folder("two");
+	make_folder("two/one");
+	std::string boot_file = boot() + "/x";
+	write_file(boot_file, "");
+	const std::vector<std::string> listed{"one/a", "one/b", "two/a", "one/c",
+		"./two/b", "two/../one/d", "two/one/a", "/boot/x", "one/e",
+		path("two/c"), "two/one/b"};
+	std::vector<std::string> files;
+	for (const std::string& p : listed) {
+		if (p[0] != '/')
+			files.push_back(make_file(p));
+		else if (p != "/boot/x")
+			files.push_back(make_file(p.substr(root().size() + 1)));
+	}
+	files.push_back(boot_file);
+	std::string untouched = make_file("one/untouched");
+	copy_to_clipboard("text/new");
+
+	process_options in_root;
+	in_root.cwd = root();
+	process_result pasted = run_tracker({"run", bin_path("Quennick"),
+		"--refs-from", write_refs(listed)}, in_root);
+	ASSERT_EQ(pasted.status, 0) << pasted.err;
+	EXPECT_EQ(pasted.out.find("Written_bytes"), std::string::npos);
+	for (const std::string& file : files)
+		EXPECT_EQ(type_of(file), "text/new" + kNul) << file;
+	EXPECT_EQ(type_of(untouched), std::nullopt);
+}
+
 // A type of 64 KiB, put on the clipboard by another writer, is printed
 // whole; the system refuses an attribute that large (its NUL makes it one
 // byte more than any file system takes), so the first write fails and
