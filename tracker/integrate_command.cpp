@@ -303,13 +303,15 @@ bool make_folders(const std::string& folder)
 	return true;
 }
 
-// Whether the file at path is one this command made.
+// Whether the file at path is one this command made: its mark stands in
+// its first lines.
 bool is_marked(const std::string& path)
 {
-	std::string text;
-	if (!read_whole(path, &text))
-		return false;
-	return text.find(kMark) != std::string::npos && text.find(kMark) < 200;
+	std::ifstream in(path, std::ios::binary);
+	char start[256];
+	in.read(start, sizeof start);
+	return std::string(start, (size_t)in.gcount()).find(kMark) !=
+	       std::string::npos;
 }
 
 // The entries of one kind of file-manager menu: one file per add-on in a
@@ -336,7 +338,9 @@ void remove_files(const file_menu& menu)
 		    name.compare(name.size() - menu.suffix.size(), menu.suffix.size(),
 		                 menu.suffix) != 0)
 			continue;
-		if (!entry.is_regular_file(error) || !is_marked(entry.path()))
+		// Only plain files were made; a link is the user's.
+		if (!entry.is_regular_file(error) || entry.is_symlink(error) ||
+		    !is_marked(entry.path()))
 			continue;
 		if (unlink(entry.path().c_str()) != 0)
 			report(entry.path(), strerror(errno));
