@@ -38,6 +38,24 @@ int too_many(tracker_command command, const char* name)
 	                   (std::string(name) + ": too many arguments").c_str());
 }
 
+// Reads the options of a command whose only option is --help. -1 when the
+// command goes on with its operands, else the exit status to end with.
+int parse_help_only(tracker_command command, const char* name, int argc,
+                    char** argv)
+{
+	static const option kOptions[] = {
+	    {"help", no_argument, NULL, 'h'},
+	    {NULL, 0, NULL, 0},
+	};
+	int c;
+	while ((c = getopt_long(argc, argv, ":h", kOptions, NULL)) != -1) {
+		if (c == 'h')
+			return print_help(command);
+		return option_error(command, name, c, argv);
+	}
+	return -1;
+}
+
 int parse_run(int argc, char** argv)
 {
 	static const option kOptions[] = {
@@ -86,16 +104,9 @@ int parse_run(int argc, char** argv)
 
 int parse_list(int argc, char** argv)
 {
-	static const option kOptions[] = {
-	    {"help", no_argument, NULL, 'h'},
-	    {NULL, 0, NULL, 0},
-	};
-	int c;
-	while ((c = getopt_long(argc, argv, ":h", kOptions, NULL)) != -1) {
-		if (c == 'h')
-			return print_help(kCommandList);
-		return option_error(kCommandList, "list", c, argv);
-	}
+	int done = parse_help_only(kCommandList, "list", argc, argv);
+	if (done >= 0)
+		return done;
 	if (optind < argc)
 		return too_many(kCommandList, "list");
 	return list_command();
@@ -204,16 +215,9 @@ int parse_attr(int argc, char** argv)
 
 int parse_clipboard(int argc, char** argv)
 {
-	static const option kOptions[] = {
-	    {"help", no_argument, NULL, 'h'},
-	    {NULL, 0, NULL, 0},
-	};
-	int c;
-	while ((c = getopt_long(argc, argv, ":h", kOptions, NULL)) != -1) {
-		if (c == 'h')
-			return print_help(kCommandClipboard);
-		return option_error(kCommandClipboard, "clipboard", c, argv);
-	}
+	int done = parse_help_only(kCommandClipboard, "clipboard", argc, argv);
+	if (done >= 0)
+		return done;
 	int operands = argc - optind;
 	if (operands == 0)
 		return clipboard_print_command();
