@@ -67,10 +67,45 @@ bool get_folder_ref(const char* folder, entry_ref* ref)
 	return true;
 }
 
-bool add_path(BMessage* message, const char* path)
+// Refs for the paths of a selection. A path in the same folder as the one
+// before it (the same folder text and a plain last component) takes that
+// folder's handle directly, so that a large selection costs one lookup per
+// folder rather than one per path. "/boot" itself stands for the boot
+// volume rather than for an entry of "/", so it always takes the long way.
+class ref_maker
+{
+public:
+	status_t Make(const char* path, entry_ref* ref)
+	{
+		const char* slash = strrchr(path, '/');
+		const char* name = slash != NULL ? slash + 1 : path;
+		size_t folderLength = name - path;
+		bool plain = name[0] != '\0' && strcmp(name, ".") != 0 &&
+		             strcmp(name, "..") != 0 && strcmp(path, "/boot") != 0;
+		if (plain && fKnown && fFolder.size() == folderLength &&
+		    fFolder.compare(0, folderLength, path, folderLength) == 0) {
+			*ref = entry_ref(fLast.device, fLast.directory, name);
+			return ref->name != NULL ? B_OK : B_NO_MEMORY;
+		}
+		status_t status = get_ref_for_path(path, ref);
+		fKnown = status == B_OK && plain;
+		if (fKnown) {
+			fFolder.assign(path, folderLength);
+			fLast = *ref;
+		}
+		return status;
+	}
+
+private:
+	std::string fFolder; // the folder text of fLast, with its final '/'
+	entry_ref fLast;     // keeps that folder's handle alive
+	bool fKnown = false;
+};
+
+bool add_path(BMessage* message, const char* path, ref_maker* refs)
 {
 	entry_ref ref;
-	status_t status = get_ref_for_path(path, &ref);
+	status_t status = refs->Make(path, &ref);
 	if (status == B_OK)
 		status = message->AddRef("refs", &ref);
 	if (status == B_ENTRY_NOT_FOUND) {
@@ -86,7 +121,7 @@ bool add_path(BMessage* message, const char* path)
 
 // Add the NUL-separated paths of a file, one at a time, so that a huge list
 // costs no more than its refs. Empty records (a final NUL) are skipped.
-bool add_paths_from(BMessage* message, const char* name)
+bool add_paths_from(BMessage* message, const char* name, ref_maker* refs)
 {
 	bool isStdin = strcmp(name, "-") == 0;
 	FILE* file = isStdin ? stdin : fopen(name, "rb");
@@ -104,7 +139,7 @@ bool add_paths_from(BMessage* message, const char* name)
 			length--;
 		if (length == 0)
 			continue;
-		if (!add_path(message, record)) {
+		if (!add_path(message, record, refs)) {
 			ok = false;
 			break;
 		}
@@ -165,9 +200,11 @@ int run_command(const char* addon, const char* folder,
 		return kExitUsage;
 
 	BMessage message(kRefsReceived);
+	ref_maker refs;
 	for (const selection_source& source : sources) {
-		bool ok = source.listFile ? add_paths_from(&message, source.text)
-		                          : add_path(&message, source.text);
+		bool ok = source.listFile
+		              ? add_paths_from(&message, source.text, &refs)
+		              : add_path(&message, source.text, &refs);
 		if (!ok)
 			return kExitUsage;
 	}
