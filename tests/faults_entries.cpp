@@ -139,8 +139,9 @@ TEST_F(HostileEntries, FileThatVanishesBeforeTheWalkIsSkipped)
 		EXPECT_EQ(type_of(path("a")), "text/new" + kNul);
 		EXPECT_EQ(type_of(path("c")), "text/new" + kNul);
 		EXPECT_EQ(fs::exists(path("b")), replaced_by_folder);
-		if (replaced_by_folder)
+		if (replaced_by_folder) {
 			EXPECT_EQ(type_of(path("b")), std::nullopt);
+		}
 		fs::remove(path("b"));
 	}
 }
