@@ -26,109 +26,30 @@ void PrintTo(const copy_case& c, std::ostream* os)
 
 const std::string k256(256, 't');
 
+// The trace of a copy that reads type, read_bytes long with length kept.
+std::string copied(const std::string& type, int read_bytes, int length)
+{
+	return kCopyOpens + read_of(type, read_bytes, length) + kCopyReadDone +
+	       "\n";
+}
+
 const copy_case kCopyCases[] = {
-    {"type with its NUL", "text/plain" + kNul, R"(
-Lodestrel -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_OK 
-Storing type in BString type.
-read_type():type : text/plain
-read_bytes: 11
-buffer length: 10
-read_type() succesfull. :)
-
-)",
+    {"type with its NUL", "text/plain" + kNul, copied("text/plain", 11, 10),
      "text/plain"},
-    {"type without its NUL", "text/plain", R"(
-Lodestrel -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_OK 
-Storing type in BString type.
-read_type():type : text/plain
-read_bytes: 10
-buffer length: 10
-read_type() succesfull. :)
-
-)",
+    {"type without its NUL", "text/plain", copied("text/plain", 10, 10),
      "text/plain"},
-    {"bytes after the first NUL", "text/plain" + kNul + "tail" + kNul, R"(
-Lodestrel -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_OK 
-Storing type in BString type.
-read_type():type : text/plain
-read_bytes: 16
-buffer length: 10
-read_type() succesfull. :)
-
-)",
-     "text/plain"},
-    {"empty text", kNul, R"(
-Lodestrel -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_OK 
-Storing type in BString type.
-read_type():type : 
-read_bytes: 1
-buffer length: 0
-read_type() succesfull. :)
-
-)",
-     ""},
-    {"per cent sign and backslash", R"(text/%s%n%d\x\)" + kNul, R"(
-Lodestrel -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_OK 
-Storing type in BString type.
-read_type():type : text/%s%n%d\x\
-read_bytes: 15
-buffer length: 14
-read_type() succesfull. :)
-
-)",
-     R"(text/%s%n%d\x\)"},
-    {"longer than 256 bytes without a NUL", std::string(300, 't'), R"(
-Lodestrel -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_OK 
-Storing type in BString type.
-read_type():type : )" + k256 + R"(
-read_bytes: 256
-buffer length: 256
-read_type() succesfull. :)
-
-)",
-     k256},
-    {"attribute missing", std::nullopt, R"(
-Lodestrel -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_ENTRY_NOT_FOUND 
-Couldn't find TYPE-attribute of that file.
-read_type() failed: B_ERROR 
-)",
+    {"bytes after the first NUL", "text/plain" + kNul + "tail" + kNul,
+     copied("text/plain", 16, 10), "text/plain"},
+    {"empty text", kNul, copied("", 1, 0), ""},
+    {"per cent sign and backslash", R"(text/%s%n%d\x\)" + kNul,
+     copied(R"(text/%s%n%d\x\)", 15, 14), R"(text/%s%n%d\x\)"},
+    {"longer than 256 bytes without a NUL", std::string(300, 't'),
+     copied(k256, 256, 256), k256},
+    {"attribute missing", std::nullopt, kCopyOpens + kNoTypeFound,
      std::nullopt},
-    {"attribute of zero bytes", "", R"(
-Lodestrel -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_OK 
-read_type() failed: B_ERROR 
-)",
+    {"attribute of zero bytes", "",
+     kCopyOpens + "read_type() : file_node.GetAttrInfo : B_OK \n"
+                  "read_type() failed: B_ERROR \n",
      std::nullopt},
 };
 
@@ -186,33 +107,24 @@ TEST_F(Copy, ProbeThatFailsWithAnUnnamedCodeLeavesTheLineOpen)
 {
 	// procfs keeps no user attributes: the probe fails with a code that has
 	// no name, so the next text joins its line.
-	EXPECT_EQ(run_addon("Lodestrel", {"/proc/version"}), R"(
-Lodestrel -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : Darn.. Somethings wrong the TYPE-attribute of that file.
-read_type() failed: B_ERROR 
-)");
+	EXPECT_EQ(run_addon("Lodestrel", {"/proc/version"}),
+	          kCopyOpens +
+	              "read_type() : file_node.GetAttrInfo : Darn.. Somethings "
+	              "wrong the TYPE-attribute of that file.\n"
+	              "read_type() failed: B_ERROR \n");
 }
 
 TEST_F(Copy, SelectionWithoutRefsReadsTheFolderItself)
 {
 	std::string folder = make_folder("folder");
 	give_type(folder, "application/x-vnd.Be-directory" + kNul);
-	EXPECT_EQ(run_addon("Lodestrel", {}, folder), R"(
-Lodestrel -- process_refs()
-msg->FindRef()B_NAME_NOT_FOUND 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_OK 
-Storing type in BString type.
-read_type():type : application/x-vnd.Be-directory
-read_bytes: 31
-buffer length: 30
-read_type() succesfull. :)
-
-)");
+	EXPECT_EQ(run_addon("Lodestrel", {}, folder),
+	          "\nLodestrel -- process_refs()\n"
+	          "msg->FindRef()B_NAME_NOT_FOUND \n"
+	          "file_entry.SetTo()B_OK \n"
+	          "file_node.SetTo()B_OK \n" +
+	              read_of("application/x-vnd.Be-directory", 31, 30) +
+	              kCopyReadDone + "\n");
 	EXPECT_EQ(clipboard_record(), "application/x-vnd.Be-directory");
 }
 
@@ -222,19 +134,7 @@ TEST_F(Copy, OnlyTheFirstOfSeveralEntriesCounts)
 	give_type(a, "text/a" + kNul);
 	give_type(b, "text/bbbbbbbb" + kNul);
 	// c has no type: later entries are never looked at.
-	EXPECT_EQ(run_addon("Lodestrel", {a, b, c}), R"(
-Lodestrel -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_OK 
-Storing type in BString type.
-read_type():type : text/a
-read_bytes: 7
-buffer length: 6
-read_type() succesfull. :)
-
-)");
+	EXPECT_EQ(run_addon("Lodestrel", {a, b, c}), kCopyReadOfA + "\n");
 	EXPECT_EQ(clipboard_record(), "text/a");
 	EXPECT_EQ(type_of(a), "text/a" + kNul);
 	EXPECT_EQ(type_of(b), "text/bbbbbbbb" + kNul);
@@ -246,19 +146,8 @@ TEST_F(Copy, FolderAsFirstEntryIsReadLikeAFile)
 	std::string file = make_file("file");
 	give_type(folder, "text/folder" + kNul);
 	give_type(file, "text/file" + kNul);
-	EXPECT_EQ(run_addon("Lodestrel", {folder, file}), R"(
-Lodestrel -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_OK 
-Storing type in BString type.
-read_type():type : text/folder
-read_bytes: 12
-buffer length: 11
-read_type() succesfull. :)
-
-)");
+	EXPECT_EQ(run_addon("Lodestrel", {folder, file}),
+	          copied("text/folder", 12, 11));
 	EXPECT_EQ(clipboard_record(), "text/folder");
 }
 

@@ -19,6 +19,14 @@ std::string AddonTest::run_addon(const std::string& name,
 	return result.out;
 }
 
+void AddonTest::copy_type(const std::string& type, const std::string& source)
+{
+	std::string file = make_file(source);
+	give_type(file, type + kNul);
+	std::string out = run_addon("Lodestrel", {file});
+	ASSERT_NE(out.find(kCopyReadDone + "\n"), std::string::npos) << out;
+}
+
 std::optional<std::string> AddonTest::type_of(const std::string& path)
 {
 	return get_xattr(path, "user.BEOS:TYPE");
