@@ -19,8 +19,7 @@ protected:
 	void SetUp() override
 	{
 		AddonTest::SetUp();
-		give_type(make_file("a"), "text/a" + kNul);
-		give_type(make_file("b"), "text/b" + kNul);
+		make_typed({"a", "b"});
 	}
 
 	void expect_types_kept()
@@ -42,62 +41,10 @@ void PrintTo(const capture_case& c, std::ostream* os)
 }
 
 const capture_case kCaptures[] = {
-    {"Lodestrel", R"(
-Lodestrel -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_OK 
-Storing type in BString type.
-read_type():type : text/a
-read_bytes: 7
-buffer length: 6
-read_type() succesfull. :)
-Could not lock clipboard.
-
-)",
-     R"(
-Lodestrel -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_OK 
-Storing type in BString type.
-read_type():type : text/a
-read_bytes: 7
-buffer length: 6
-read_type() succesfull. :)
-be_clipboard->Commit(): B_NOT_ALLOWED 
-
-)"},
-    {"Harrowin", R"(
-Harrowin -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_OK 
-Storing type in BString type.
-read_type():type : text/a
-read_bytes: 7
-buffer length: 6
-read_type() successful. :)
-Could not lock clipboard.
-
-)",
-     R"(
-Harrowin -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_OK 
-Storing type in BString type.
-read_type():type : text/a
-read_bytes: 7
-buffer length: 6
-read_type() successful. :)
-be_clipboard->Commit(): B_NOT_ALLOWED 
-
-)"},
+    {"Lodestrel", kCopyReadOfA + "Could not lock clipboard.\n\n",
+     kCopyReadOfA + "be_clipboard->Commit(): B_NOT_ALLOWED \n\n"},
+    {"Harrowin", kCutReadOfA + "Could not lock clipboard.\n\n",
+     kCutReadOfA + "be_clipboard->Commit(): B_NOT_ALLOWED \n\n"},
 };
 
 class CaptureRefused : public ClipboardRefused,

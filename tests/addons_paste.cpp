@@ -20,19 +20,12 @@ namespace fs = std::filesystem;
 const char kDumpStart[] = "Ok, passed that clause.\n";
 const char kDumpEnd[] = "clipper is not NULL. Good.\n";
 
+// The paste up to and after the data message, which the tests mask.
+const std::string kPasteHead = kPasteOpens + "[clipper]\n" + kClipperFound;
+
 class Paste : public AddonTest
 {
 protected:
-	// Copy type onto the clipboard with Lodestrel, from a file of its own.
-	void copy_type(const std::string& type)
-	{
-		std::string source = make_file("source");
-		give_type(source, type + kNul);
-		std::string out = run_addon("Lodestrel", {source});
-		ASSERT_NE(out.find("read_type() succesfull. :)\n"), std::string::npos)
-		    << out;
-	}
-
 	// Run Quennick on paths; the description of the data message, which is
 	// the platform's to word, comes back in dump and stands as "[clipper]\n"
 	// in the trace.
@@ -89,29 +82,11 @@ TEST_F(Paste, CopiedTypeGoesToEveryFileLastSelectedFirst)
 	std::string a = make_file("a"), b = make_file("b"), c = make_file("c");
 	give_type(a, "text/old" + kNul);
 	std::string dump;
-	EXPECT_EQ(paste({a, b, c}, &dump), R"(
-Quennick -- process_refs()
-file_node.SetTo() B_OK 
-Trying to get a BMess pointer to clipboard...
-Ok, passed that clause.
-[clipper]
-clipper is not NULL. Good.
-Ok, got the string from clipper..
-type: text/x-source
-Passed the FindString clause.
-Passed the Unlock clause.
-write_type() 
-Adding TYPE: text/x-source to file.
-
-BEOS:TYPE = text/x-source: text/x-source	14
-Adding TYPE: text/x-source to file.
-
-BEOS:TYPE = text/x-source: text/x-source	14
-Adding TYPE: text/x-source to file.
-
-BEOS:TYPE = text/x-source: text/x-source	14
-
-)");
+	EXPECT_EQ(paste({a, b, c}, &dump),
+	          kPasteHead + paste_takes("text/x-source") +
+	              paste_adds("text/x-source", 14) +
+	              paste_adds("text/x-source", 14) +
+	              paste_adds("text/x-source", 14) + "\n");
 	expect_record_dump(dump, "text/x-source");
 	for (const std::string& file : {a, b, c}) {
 		EXPECT_EQ(type_of(file), "text/x-source" + kNul) << file;
@@ -124,26 +99,9 @@ BEOS:TYPE = text/x-source: text/x-source	14
 
 	// The record stays: a second paste writes the same type.
 	std::string d = make_file("d"), e = make_file("e");
-	EXPECT_EQ(paste({d, e}), R"(
-Quennick -- process_refs()
-file_node.SetTo() B_OK 
-Trying to get a BMess pointer to clipboard...
-Ok, passed that clause.
-[clipper]
-clipper is not NULL. Good.
-Ok, got the string from clipper..
-type: text/x-source
-Passed the FindString clause.
-Passed the Unlock clause.
-write_type() 
-Adding TYPE: text/x-source to file.
-
-BEOS:TYPE = text/x-source: text/x-source	14
-Adding TYPE: text/x-source to file.
-
-BEOS:TYPE = text/x-source: text/x-source	14
-
-)");
+	EXPECT_EQ(paste({d, e}), kPasteHead + paste_takes("text/x-source") +
+	              paste_adds("text/x-source", 14) +
+	              paste_adds("text/x-source", 14) + "\n");
 	EXPECT_EQ(type_of(d), "text/x-source" + kNul);
 	EXPECT_EQ(type_of(e), "text/x-source" + kNul);
 	EXPECT_EQ(clipboard_record(), "text/x-source");
@@ -156,23 +114,8 @@ TEST_F(Paste, CutThenPasteMovesTheType)
 	run_addon("Harrowin", {from});
 	EXPECT_EQ(type_of(from), std::nullopt);
 	std::string dump;
-	EXPECT_EQ(paste({to}, &dump), R"(
-Quennick -- process_refs()
-file_node.SetTo() B_OK 
-Trying to get a BMess pointer to clipboard...
-Ok, passed that clause.
-[clipper]
-clipper is not NULL. Good.
-Ok, got the string from clipper..
-type: image/png
-Passed the FindString clause.
-Passed the Unlock clause.
-write_type() 
-Adding TYPE: image/png to file.
-
-BEOS:TYPE = image/png: image/png	10
-
-)");
+	EXPECT_EQ(paste({to}, &dump), kPasteHead + paste_takes("image/png") +
+	              paste_adds("image/png", 10) + "\n");
 	expect_record_dump(dump, "image/png");
 	EXPECT_EQ(type_of(to), "image/png" + kNul);
 }
@@ -182,26 +125,9 @@ TEST_F(Paste, EmptyRecordWritesTheNulAlone)
 	copy_type("");
 	std::string a = make_file("a"), b = make_file("b");
 	give_type(a, "text/old" + kNul);
-	EXPECT_EQ(paste({a, b}), R"(
-Quennick -- process_refs()
-file_node.SetTo() B_OK 
-Trying to get a BMess pointer to clipboard...
-Ok, passed that clause.
-[clipper]
-clipper is not NULL. Good.
-Ok, got the string from clipper..
-type: 
-Passed the FindString clause.
-Passed the Unlock clause.
-write_type() 
-Adding TYPE:  to file.
-
-BEOS:TYPE = : 	1
-Adding TYPE:  to file.
-
-BEOS:TYPE = : 	1
-
-)");
+	EXPECT_EQ(paste({a, b}),
+	          kPasteHead + paste_takes("") + paste_adds("", 1) +
+	              paste_adds("", 1) + "\n");
 	EXPECT_EQ(type_of(a), kNul);
 	EXPECT_EQ(type_of(b), kNul);
 }
@@ -211,23 +137,8 @@ TEST_F(Paste, FormatCharactersArePrintedUnchanged)
 	const std::string type = "text/%s%n\\%d\tx";
 	copy_type(type);
 	std::string a = make_file("a");
-	EXPECT_EQ(paste({a}), R"(
-Quennick -- process_refs()
-file_node.SetTo() B_OK 
-Trying to get a BMess pointer to clipboard...
-Ok, passed that clause.
-[clipper]
-clipper is not NULL. Good.
-Ok, got the string from clipper..
-type: text/%s%n\%d	x
-Passed the FindString clause.
-Passed the Unlock clause.
-write_type() 
-Adding TYPE: text/%s%n\%d	x to file.
-
-BEOS:TYPE = text/%s%n\%d	x: text/%s%n\%d	x	15
-
-)");
+	EXPECT_EQ(paste({a}),
+	          kPasteHead + paste_takes(type) + paste_adds(type, 15) + "\n");
 	EXPECT_EQ(type_of(a), type + kNul);
 }
 
@@ -238,24 +149,8 @@ TEST_F(Paste, WholeRecordOf256BytesIsWritten)
 	give_type(source, type + "tail"); // the copy keeps the first 256 bytes
 	run_addon("Lodestrel", {source});
 	std::string a = make_file("a");
-	EXPECT_EQ(paste({a}), R"(
-Quennick -- process_refs()
-file_node.SetTo() B_OK 
-Trying to get a BMess pointer to clipboard...
-Ok, passed that clause.
-[clipper]
-clipper is not NULL. Good.
-Ok, got the string from clipper..
-type: )" + type + R"(
-Passed the FindString clause.
-Passed the Unlock clause.
-write_type() 
-Adding TYPE: )" + type + R"( to file.
-
-BEOS:TYPE = )" + type + ": " + type +
-	                          R"(	257
-
-)");
+	EXPECT_EQ(paste({a}),
+	          kPasteHead + paste_takes(type) + paste_adds(type, 257) + "\n");
 	EXPECT_EQ(type_of(a), type + kNul);
 }
 
@@ -281,15 +176,8 @@ TEST_P(NoRecord, NothingIsWritten)
 	}
 	std::string a = make_file("a"), b = make_file("b");
 	give_type(a, "text/old" + kNul);
-	EXPECT_EQ(paste({a, b}), R"(
-Quennick -- process_refs()
-file_node.SetTo() B_OK 
-Trying to get a BMess pointer to clipboard...
-Ok, passed that clause.
-[clipper]
-clipper is not NULL. Good.
-Could not find filetype in clipboard: B_NAME_NOT_FOUND 
-)");
+	EXPECT_EQ(paste({a, b}), kPasteHead +
+	              "Could not find filetype in clipboard: B_NAME_NOT_FOUND \n");
 	EXPECT_EQ(type_of(a), "text/old" + kNul);
 	EXPECT_EQ(type_of(b), std::nullopt);
 }
@@ -311,26 +199,9 @@ TEST_F(Paste, FailingWriteEndsTheWalk)
 	give_type(a, "text/a" + kNul);
 	give_type(b, "text/b" + kNul);
 	make_immutable(b);
-	EXPECT_EQ(paste({a, b, c}), R"(
-Quennick -- process_refs()
-file_node.SetTo() B_OK 
-Trying to get a BMess pointer to clipboard...
-Ok, passed that clause.
-[clipper]
-clipper is not NULL. Good.
-Ok, got the string from clipper..
-type: text/new
-Passed the FindString clause.
-Passed the Unlock clause.
-write_type() 
-Adding TYPE: text/new to file.
-
-BEOS:TYPE = text/new: text/new	9
-Adding TYPE: text/new to file.
-Writing the BEOS:TYPE attribute: 
- Written_bytes != Length+1.
-
-)");
+	EXPECT_EQ(paste({a, b, c}),
+	          kPasteHead + paste_takes("text/new") +
+	              paste_adds("text/new", 9) + paste_fails("text/new") + "\n");
 	make_immutable(b, false);
 	EXPECT_EQ(type_of(c), "text/new" + kNul);
 	EXPECT_EQ(type_of(b), "text/b" + kNul);
@@ -342,21 +213,9 @@ TEST_F(Paste, SelectionWithoutRefsWritesNothing)
 	copy_type("text/new");
 	std::string folder = make_folder("folder");
 	std::string inside = make_file("folder/inside");
-	EXPECT_EQ(paste({}, nullptr, folder), R"(
-Quennick -- process_refs()
-file_node.SetTo() B_OK 
-Trying to get a BMess pointer to clipboard...
-Ok, passed that clause.
-[clipper]
-clipper is not NULL. Good.
-Ok, got the string from clipper..
-type: text/new
-Passed the FindString clause.
-Passed the Unlock clause.
-write_type() 
-BMessage did not contain refs.
-
-)");
+	EXPECT_EQ(paste({}, nullptr, folder),
+	          kPasteHead + paste_takes("text/new") +
+	              "BMessage did not contain refs.\n\n");
 	EXPECT_EQ(type_of(folder), std::nullopt);
 	EXPECT_EQ(type_of(inside), std::nullopt);
 }
@@ -372,23 +231,8 @@ TEST_F(Paste, OnlyPlainFilesReachedThroughTheSelectionAreWritten)
 	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);
 	EXPECT_EQ(paste({folder, path("to-file"), path("to-folder"),
 	                 path("dangling"), path("fifo")}),
-	          R"(
-Quennick -- process_refs()
-file_node.SetTo() B_OK 
-Trying to get a BMess pointer to clipboard...
-Ok, passed that clause.
-[clipper]
-clipper is not NULL. Good.
-Ok, got the string from clipper..
-type: text/new
-Passed the FindString clause.
-Passed the Unlock clause.
-write_type() 
-Adding TYPE: text/new to file.
-
-BEOS:TYPE = text/new: text/new	9
-
-)");
+	          kPasteHead + paste_takes("text/new") +
+	              paste_adds("text/new", 9) + "\n");
 	EXPECT_EQ(type_of(file), "text/new" + kNul);
 	EXPECT_EQ(type_of(folder), std::nullopt);
 	EXPECT_EQ(fs::read_symlink(path("to-file")), file);
@@ -399,20 +243,8 @@ TEST_F(Paste, OnlyFoldersSelectedWritesNothing)
 {
 	copy_type("text/new");
 	std::string one = make_folder("one"), two = make_folder("two");
-	EXPECT_EQ(paste({one, two}), R"(
-Quennick -- process_refs()
-file_node.SetTo() B_OK 
-Trying to get a BMess pointer to clipboard...
-Ok, passed that clause.
-[clipper]
-clipper is not NULL. Good.
-Ok, got the string from clipper..
-type: text/new
-Passed the FindString clause.
-Passed the Unlock clause.
-write_type() 
-
-)");
+	EXPECT_EQ(paste({one, two}),
+	          kPasteHead + paste_takes("text/new") + "\n");
 	EXPECT_EQ(type_of(one), std::nullopt);
 	EXPECT_EQ(type_of(two), std::nullopt);
 }
@@ -439,23 +271,13 @@ TEST_F(Paste, FolderWhoseNodeCannotBeSetIsReportedAndThePasteGoesOn)
 	selection.join();
 	EXPECT_EQ(pasted.status, 0) << pasted.err;
 	EXPECT_EQ(pasted.err, "");
-	EXPECT_EQ(mask_dump(pasted.out), R"(
-Quennick -- process_refs()
-file_node.SetTo() B_ENTRY_NOT_FOUND 
-Trying to get a BMess pointer to clipboard...
-Ok, passed that clause.
-[clipper]
-clipper is not NULL. Good.
-Ok, got the string from clipper..
-type: text/new
-Passed the FindString clause.
-Passed the Unlock clause.
-write_type() 
-Adding TYPE: text/new to file.
-
-BEOS:TYPE = text/new: text/new	9
-
-)");
+	EXPECT_EQ(mask_dump(pasted.out), "\nQuennick -- process_refs()\n"
+	          "file_node.SetTo() B_ENTRY_NOT_FOUND \n"
+	          "Trying to get a BMess pointer to clipboard...\n"
+	          "Ok, passed that clause.\n"
+	          "[clipper]\n" +
+	              kClipperFound + paste_takes("text/new") +
+	              paste_adds("text/new", 9) + "\n");
 	EXPECT_EQ(type_of(a), "text/new" + kNul);
 }
 
@@ -466,24 +288,8 @@ TEST_F(Paste, LongRecordFromAnotherWriterIsTakenWhole)
 	    std::string(1500, 'x') + "%s" + std::string(1500, 'y');
 	write_record("string", type);
 	std::string a = make_file("a");
-	EXPECT_EQ(paste({a}), R"(
-Quennick -- process_refs()
-file_node.SetTo() B_OK 
-Trying to get a BMess pointer to clipboard...
-Ok, passed that clause.
-[clipper]
-clipper is not NULL. Good.
-Ok, got the string from clipper..
-type: )" + type + R"(
-Passed the FindString clause.
-Passed the Unlock clause.
-write_type() 
-Adding TYPE: )" + type + R"( to file.
-
-BEOS:TYPE = )" + type + ": " + type +
-	                          R"(	3003
-
-)");
+	EXPECT_EQ(paste({a}),
+	          kPasteHead + paste_takes(type) + paste_adds(type, 3003) + "\n");
 	EXPECT_EQ(type_of(a), type + kNul);
 }
 
@@ -492,15 +298,8 @@ TEST_F(Paste, RecordFieldThatIsNotAStringIsNotFound)
 	write_record("mime", "text/plain");
 	std::string a = make_file("a");
 	give_type(a, "text/old" + kNul);
-	EXPECT_EQ(paste({a}), R"(
-Quennick -- process_refs()
-file_node.SetTo() B_OK 
-Trying to get a BMess pointer to clipboard...
-Ok, passed that clause.
-[clipper]
-clipper is not NULL. Good.
-Could not find filetype in clipboard: B_BAD_TYPE 
-)");
+	EXPECT_EQ(paste({a}), kPasteHead +
+	              "Could not find filetype in clipboard: B_BAD_TYPE \n");
 	EXPECT_EQ(type_of(a), "text/old" + kNul);
 }
 
