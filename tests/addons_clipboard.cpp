@@ -82,12 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Addon, CaptureRefused, testing::ValuesIn(kCaptures),
 TEST_F(ClipboardRefused, PasteWithLockRefusedWritesNothing)
 {
 	block_clipboard();
-	EXPECT_EQ(run_addon("Quennick", {path("a"), path("b")}), R"(
-Quennick -- process_refs()
-file_node.SetTo() B_OK 
-Could not lock clipboard.
-
-)");
+	EXPECT_EQ(run_addon("Quennick", {path("a"), path("b")}),
+	          kPasteStarts + "Could not lock clipboard.\n\n");
 	expect_types_kept();
 }
 

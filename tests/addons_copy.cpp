@@ -108,10 +108,7 @@ TEST_F(Copy, ProbeThatFailsWithAnUnnamedCodeLeavesTheLineOpen)
 	// procfs keeps no user attributes: the probe fails with a code that has
 	// no name, so the next text joins its line.
 	EXPECT_EQ(run_addon("Lodestrel", {"/proc/version"}),
-	          kCopyOpens +
-	              "read_type() : file_node.GetAttrInfo : Darn.. Somethings "
-	              "wrong the TYPE-attribute of that file.\n"
-	              "read_type() failed: B_ERROR \n");
+	          kCopyOpens + kProbeFailsUnnamed);
 }
 
 TEST_F(Copy, SelectionWithoutRefsReadsTheFolderItself)

@@ -49,6 +49,13 @@ inline const std::string kNoTypeFound =
     "Couldn't find TYPE-attribute of that file.\n"
     "read_type() failed: B_ERROR \n";
 
+// A probe that fails with a code the report has no name for: the text that
+// follows joins its line.
+inline const std::string kProbeFailsUnnamed =
+    "read_type() : file_node.GetAttrInfo : Darn.. Somethings wrong the "
+    "TYPE-attribute of that file.\n"
+    "read_type() failed: B_ERROR \n";
+
 // The copy and the cut reading file a of type text/a.
 inline const std::string kCopyReadOfA =
     kCopyOpens + read_of("text/a", 7, 6) + kCopyReadDone;
@@ -59,13 +66,13 @@ inline const std::string kCutReadOfA =
 inline const std::string kCutHeadOfA = kCutReadOfA + "\nremove_type() \n";
 inline const std::string kRemoved = "Removing TYPE of file.\n";
 
-// The paste, up to the description of the clipboard's data message, and
-// from there on.
+// The paste, up to its folder's node, set; then up to the description of
+// the clipboard's data message, and from there on.
+inline const std::string kPasteStarts = "\nQuennick -- process_refs()\n"
+                                        "file_node.SetTo() B_OK \n";
 inline const std::string kPasteOpens =
-    "\nQuennick -- process_refs()\n"
-    "file_node.SetTo() B_OK \n"
-    "Trying to get a BMess pointer to clipboard...\n"
-    "Ok, passed that clause.\n";
+    kPasteStarts + "Trying to get a BMess pointer to clipboard...\n"
+                   "Ok, passed that clause.\n";
 inline const std::string kClipperFound = "clipper is not NULL. Good.\n";
 
 // The paste after the data message, having found type on the clipboard, up

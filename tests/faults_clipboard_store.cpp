@@ -46,16 +46,8 @@ protected:
 };
 
 // What a paste that found the record of the copy prints from the lookup on.
-const char kPastedReal[] = R"(Ok, got the string from clipper..
-type: text/real
-Passed the FindString clause.
-Passed the Unlock clause.
-write_type() 
-Adding TYPE: text/real to file.
-
-BEOS:TYPE = text/real: text/real	10
-
-)";
+const std::string kPastedReal = paste_takes("text/real")
+	+ paste_adds("text/real", 10) + "\n";
 
 TEST_F(ClipboardStore, CutShortAtEveryByteFindsNoType)
 {
@@ -141,12 +133,8 @@ TEST_F(ClipboardStore, FolderOfAnotherUserRefusesTheLock)
 	if (!is_root())
 		GTEST_SKIP() << "giving a folder away needs root";
 	ASSERT_EQ(chown(clipboard_folder().c_str(), kNobody, kNobody), 0);
-	EXPECT_EQ(run_addon("Quennick", {fTarget}), R"(
-Quennick -- process_refs()
-file_node.SetTo() B_OK 
-Could not lock clipboard.
-
-)");
+	EXPECT_EQ(run_addon("Quennick", {fTarget}),
+		kPasteStarts + "Could not lock clipboard.\n\n");
 	EXPECT_EQ(type_of(fTarget), "text/old" + kNul);
 }
 

@@ -19,75 +19,27 @@ namespace fs = std::filesystem;
 
 class HostileEntries : public FaultTest {
 protected:
-	void copy_to_clipboard(const std::string& type)
-	{
-		std::string source = make_file("source");
-		give_type(source, type + kNul);
-		std::string trace = run_addon("Lodestrel", {source});
-		ASSERT_NE(trace.find("read_type() succesfull. :)\n\n"),
-			std::string::npos)
-			<< trace;
-	}
-
 	// a and c with types text/a and text/c.
-	void make_ac()
-	{
-		give_type(make_file("a"), "text/a" + kNul);
-		give_type(make_file("c"), "text/c" + kNul);
-	}
+	void make_ac() { make_typed({"a", "c"}); }
 };
 
 // The paste of text/new onto two files, after the clipboard dump.
-const char kPasteTwo[] = R"(Ok, got the string from clipper..
-type: text/new
-Passed the FindString clause.
-Passed the Unlock clause.
-write_type() 
-Adding TYPE: text/new to file.
+const std::string kPasteTwo = paste_takes("text/new")
+	+ paste_adds("text/new", 9) + paste_adds("text/new", 9) + "\n";
 
-BEOS:TYPE = text/new: text/new	9
-Adding TYPE: text/new to file.
-
-BEOS:TYPE = text/new: text/new	9
-
-)";
-
-// The cut of two files whose first has type text/a.
 // The copy of an entry that can hold no type (a link itself, a FIFO, a
 // device): it opens at once and the probe finds no type attribute there.
-const char kCopyFindsNoType[] = R"(
-Lodestrel -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_ENTRY_NOT_FOUND 
-Couldn't find TYPE-attribute of that file.
-read_type() failed: B_ERROR 
-)";
+const std::string kCopyFindsNoType = kCopyOpens + kNoTypeFound;
 
-const char kCutTwo[] = R"(
-Harrowin -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_OK 
-Storing type in BString type.
-read_type():type : text/a
-read_bytes: 7
-buffer length: 6
-read_type() successful. :)
-
-remove_type() 
-Removing TYPE of file.
-Removing TYPE of file.
-)";
+// The cut of two files whose first has type text/a.
+const std::string kCutTwo = kCutHeadOfA + kRemoved + kRemoved;
 
 TEST_F(HostileEntries, LinkLoopInTheSelectionIsSkipped)
 {
 	make_ac();
 	fs::create_symlink(path("loop-2"), path("loop-1"));
 	fs::create_symlink(path("loop-1"), path("loop-2"));
-	copy_to_clipboard("text/new");
+	copy_type("text/new");
 	EXPECT_EQ(after_clipboard_dump(
 				  run_addon("Quennick", {path("a"), path("loop-1"), path("c")})),
 		kPasteTwo);
@@ -105,7 +57,7 @@ TEST_F(HostileEntries, LinkLoopAsTheCopiedEntryFindsNoType)
 {
 	fs::create_symlink(path("loop-2"), path("loop-1"));
 	fs::create_symlink(path("loop-1"), path("loop-2"));
-	copy_to_clipboard("text/earlier");
+	copy_type("text/earlier");
 	// The copy does not follow links: it opens the link itself.
 	EXPECT_EQ(run_addon("Lodestrel", {path("loop-1")}), kCopyFindsNoType);
 	EXPECT_NE(clipboard_dump().find("text/earlier"), std::string::npos);
@@ -120,7 +72,7 @@ TEST_F(HostileEntries, FileThatVanishesBeforeTheWalkIsSkipped)
 		SCOPED_TRACE(replaced_by_folder ? "replaced by a folder" : "removed");
 		make_ac();
 		make_file("b");
-		copy_to_clipboard("text/new");
+		copy_type("text/new");
 
 		BackgroundProcess holder({clipboard_helper(), "hold"});
 		ASSERT_EQ(holder.read_line(), "locked\n");
@@ -176,7 +128,7 @@ TEST_F(HostileEntries, FifoAndDeviceNodeInTheSelectionAreSkippedWithoutWaiting)
 			0);
 		selection.insert(selection.begin() + 2, path("device"));
 	}
-	copy_to_clipboard("text/new");
+	copy_type("text/new");
 	EXPECT_EQ(after_clipboard_dump(run_addon("Quennick", selection)),
 		kPasteTwo);
 	EXPECT_EQ(type_of(path("a")), "text/new" + kNul);
@@ -197,7 +149,7 @@ TEST_F(HostileEntries, FifoOrDeviceNodeAsTheCopiedEntryDoesNotHang)
 			0);
 		nodes.push_back(path("device"));
 	}
-	copy_to_clipboard("text/earlier");
+	copy_type("text/earlier");
 	for (const std::string& node : nodes) {
 		SCOPED_TRACE(node);
 		EXPECT_EQ(run_addon("Lodestrel", {node}), kCopyFindsNoType);
@@ -219,7 +171,7 @@ TEST_F(HostileEntries, NamesWithLineFeedPerCentSignAndBytesThatAreNotUtf8)
 	EXPECT_NE(copied.find("read_type():type : text/old\n"), std::string::npos)
 		<< copied;
 
-	copy_to_clipboard("text/new");
+	copy_type("text/new");
 	std::string pasted = run_listed("Quennick", selection);
 	for (const std::string& file : selection)
 		EXPECT_EQ(type_of(file), "text/new" + kNul) << file;
@@ -254,7 +206,7 @@ TEST_F(HostileEntries, ListThatGoesBackAndForthBetweenFolders)
 	}
 	files.push_back(boot_file);
 	std::string untouched = make_file("one/untouched");
-	copy_to_clipboard("text/new");
+	copy_type("text/new");
 
 	process_options in_root;
 	in_root.cwd = root();
@@ -278,15 +230,7 @@ TEST_F(HostileEntries, TypeOf64KiBOnTheClipboard)
 	put_record("Tolvarin-Brasswold", type);
 	std::string trace = after_clipboard_dump(
 		run_addon("Quennick", {path("a"), path("c")}));
-	EXPECT_EQ(trace, "Ok, got the string from clipper..\n"
-					 "type: " + type + "\n"
-					 "Passed the FindString clause.\n"
-					 "Passed the Unlock clause.\n"
-					 "write_type() \n"
-					 "Adding TYPE: " + type + " to file.\n"
-					 "Writing the BEOS:TYPE attribute: \n"
-					 " Written_bytes != Length+1.\n"
-					 "\n");
+	EXPECT_EQ(trace, paste_takes(type) + paste_fails(type) + "\n");
 	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
 	EXPECT_EQ(type_of(path("c")), "text/c" + kNul);
 	EXPECT_NE(read_file(clipboard_folder() + "/system").find(type),
@@ -298,7 +242,7 @@ TEST_F(HostileEntries, TypeOf64KiBOnTheClipboard)
 TEST_F(HostileEntries, TypeMadeOfFormatDirectives)
 {
 	const std::string type = "%s%n%d%x%p%%%99999999s\\n";
-	give_type(make_file("a"), "text/a" + kNul);
+	make_typed({"a"});
 	give_type(make_file("source"), type + kNul);
 	std::string copied = run_addon("Lodestrel", {path("source")});
 	EXPECT_NE(copied.find("read_type():type : " + type + "\n"
@@ -307,15 +251,7 @@ TEST_F(HostileEntries, TypeMadeOfFormatDirectives)
 		std::string::npos)
 		<< copied;
 	EXPECT_EQ(after_clipboard_dump(run_addon("Quennick", {path("a")})),
-		"Ok, got the string from clipper..\n"
-		"type: " + type + "\n"
-		"Passed the FindString clause.\n"
-		"Passed the Unlock clause.\n"
-		"write_type() \n"
-		"Adding TYPE: " + type + " to file.\n"
-		"\n"
-		"BEOS:TYPE = " + type + ": " + type + "\t25\n"
-		"\n");
+		paste_takes(type) + paste_adds(type, 25) + "\n");
 	EXPECT_EQ(type_of(path("a")), type + kNul);
 }
 

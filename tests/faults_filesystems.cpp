@@ -28,12 +28,7 @@ protected:
 	// Put type on the clipboard with a copy from a file of its own.
 	void copy_to_clipboard(const std::string& type)
 	{
-		std::string source = make_file("source-" + std::to_string(fCopies++));
-		give_type(source, type + kNul);
-		std::string trace = run_addon("Lodestrel", {source});
-		ASSERT_NE(trace.find("read_type() succesfull. :)\n\n"),
-			std::string::npos)
-			<< trace;
+		copy_type(type, "source-" + std::to_string(fCopies++));
 	}
 
 	// a and c on the disk with types text/a and text/c; b, in folder, with
@@ -55,37 +50,12 @@ protected:
 };
 
 // The paste of text/new that fails on b: c has it, a keeps its type.
-const char kPasteFailsOnB[] = R"(Ok, got the string from clipper..
-type: text/new
-Passed the FindString clause.
-Passed the Unlock clause.
-write_type() 
-Adding TYPE: text/new to file.
-
-BEOS:TYPE = text/new: text/new	9
-Adding TYPE: text/new to file.
-Writing the BEOS:TYPE attribute: 
- Written_bytes != Length+1.
-
-)";
+const std::string kPasteFailsOnB = paste_takes("text/new")
+	+ paste_adds("text/new", 9) + paste_fails("text/new") + "\n";
 
 // The cut of a, b and c up to the removal that fails on b.
-const char kCutUpToB[] = R"(
-Harrowin -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_OK 
-Storing type in BString type.
-read_type():type : text/a
-read_bytes: 7
-buffer length: 6
-read_type() successful. :)
-
-remove_type() 
-Removing TYPE of file.
-Removing TYPE of file.
-Could not remove filetype.)";
+const std::string kCutUpToB = kCutHeadOfA + kRemoved + kRemoved
+	+ "Could not remove filetype.";
 
 TEST_F(FileSystems, WithoutUserAttributesPasteAndCutStopAtTheFileThere)
 {
@@ -116,14 +86,7 @@ TEST_F(FileSystems, WithoutUserAttributesCopyFindsNoTypeAndKeepsTheClipboard)
 	copy_to_clipboard("text/earlier");
 	std::string file = ramfs + "/file";
 	write_file(file, "");
-	EXPECT_EQ(run_addon("Lodestrel", {file}), R"(
-Lodestrel -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : Darn.. Somethings wrong the TYPE-attribute of that file.
-read_type() failed: B_ERROR 
-)");
+	EXPECT_EQ(run_addon("Lodestrel", {file}), kCopyOpens + kProbeFailsUnnamed);
 	EXPECT_NE(clipboard_dump().find("text/earlier"), std::string::npos);
 }
 
@@ -160,21 +123,9 @@ TEST_F(FileSystems, ReadOnlyClipboardFailsTheCommitAndTheCutRemovesNothing)
 	copy_to_clipboard("text/earlier");
 	remount_read_only(volume);
 
-	give_type(make_file("a"), "text/a" + kNul);
-	give_type(make_file("b"), "text/b" + kNul);
-	EXPECT_EQ(run_addon("Harrowin", {path("a"), path("b")}), R"(
-Harrowin -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_OK 
-Storing type in BString type.
-read_type():type : text/a
-read_bytes: 7
-buffer length: 6
-read_type() successful. :)
-be_clipboard->Commit(): 
-)");
+	make_typed({"a", "b"});
+	EXPECT_EQ(run_addon("Harrowin", {path("a"), path("b")}),
+		kCutReadOfA + "be_clipboard->Commit(): \n");
 	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
 	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
 	EXPECT_NE(clipboard_dump().find("text/earlier"), std::string::npos);
@@ -188,36 +139,11 @@ TEST_F(FileSystems, FullClipboardReportsDeviceFullAndKeepsTheEarlierRecord)
 	copy_to_clipboard("text/earlier");
 	fill_up(volume);
 
-	give_type(make_file("a"), "text/a" + kNul);
-	give_type(make_file("b"), "text/b" + kNul);
-	EXPECT_EQ(run_addon("Lodestrel", {path("a")}), R"(
-Lodestrel -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_OK 
-Storing type in BString type.
-read_type():type : text/a
-read_bytes: 7
-buffer length: 6
-read_type() succesfull. :)
-be_clipboard->Commit(): B_DEVICE_FULL 
-
-)");
-	EXPECT_EQ(run_addon("Harrowin", {path("a"), path("b")}), R"(
-Harrowin -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_OK 
-Storing type in BString type.
-read_type():type : text/a
-read_bytes: 7
-buffer length: 6
-read_type() successful. :)
-be_clipboard->Commit(): B_DEVICE_FULL 
-
-)");
+	make_typed({"a", "b"});
+	EXPECT_EQ(run_addon("Lodestrel", {path("a")}),
+		kCopyReadOfA + "be_clipboard->Commit(): B_DEVICE_FULL \n\n");
+	EXPECT_EQ(run_addon("Harrowin", {path("a"), path("b")}),
+		kCutReadOfA + "be_clipboard->Commit(): B_DEVICE_FULL \n\n");
 	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
 	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
 	EXPECT_NE(clipboard_dump().find("text/earlier"), std::string::npos);
@@ -240,18 +166,8 @@ TEST_F(FileSystems, FullPasteStopsAtTheFileThere)
 	copy_to_clipboard(type);
 	std::string trace = after_clipboard_dump(run_addon("Quennick",
 		{fA, fB, fC}));
-	EXPECT_EQ(trace, "Ok, got the string from clipper..\n"
-					 "type: " + type + "\n"
-					 "Passed the FindString clause.\n"
-					 "Passed the Unlock clause.\n"
-					 "write_type() \n"
-					 "Adding TYPE: " + type + " to file.\n"
-					 "\n"
-					 "BEOS:TYPE = " + type + ": " + type + "\t215\n"
-					 "Adding TYPE: " + type + " to file.\n"
-					 "Writing the BEOS:TYPE attribute: \n"
-					 " Written_bytes != Length+1.\n"
-					 "\n");
+	EXPECT_EQ(trace, paste_takes(type) + paste_adds(type, 215)
+			+ paste_fails(type) + "\n");
 	EXPECT_EQ(type_of(fC), type + kNul);
 	EXPECT_EQ(type_of(fB), "text/b" + kNul);
 	EXPECT_EQ(type_of(fA), "text/a" + kNul);
@@ -290,26 +206,14 @@ protected:
 
 TEST_F(InjectedFaults, DiskErrorInTheMiddleOfAPasteEndsItThere)
 {
-	for (const char* name : {"a", "b", "c", "source"})
-		give_type(make_file(name), std::string("text/") + name + kNul);
+	make_typed({"a", "b", "c", "source"});
 	ASSERT_NE(run_addon("Lodestrel", {path("source")}).find("succesfull"),
 		std::string::npos);
 	process_result pasted = run_with_fault("Quennick",
 		{path("a"), path("b"), path("c")}, "xattr", "*/b");
 	EXPECT_EQ(after_clipboard_dump(pasted.out),
-		R"(Ok, got the string from clipper..
-type: text/source
-Passed the FindString clause.
-Passed the Unlock clause.
-write_type() 
-Adding TYPE: text/source to file.
-
-BEOS:TYPE = text/source: text/source	12
-Adding TYPE: text/source to file.
-Writing the BEOS:TYPE attribute: 
- Written_bytes != Length+1.
-
-)");
+		paste_takes("text/source") + paste_adds("text/source", 12)
+			+ paste_fails("text/source") + "\n");
 	EXPECT_EQ(type_of(path("c")), "text/source" + kNul);
 	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
 	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
@@ -320,26 +224,13 @@ Writing the BEOS:TYPE attribute:
 // file is left, and the cut removes nothing.
 TEST_F(InjectedFaults, CommitWhoseRenameFailsKeepsTheEarlierRecord)
 {
-	for (const char* name : {"a", "b", "source"})
-		give_type(make_file(name), std::string("text/") + name + kNul);
+	make_typed({"a", "b", "source"});
 	ASSERT_NE(run_addon("Lodestrel", {path("source")}).find("succesfull"),
 		std::string::npos);
 	std::string before = read_file(clipboard_folder() + "/system");
 	process_result cut = run_with_fault("Harrowin", {path("a"), path("b")},
 		"rename,renameat", "*/clipboard/system");
-	EXPECT_EQ(cut.out, R"(
-Harrowin -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_OK 
-Storing type in BString type.
-read_type():type : text/a
-read_bytes: 7
-buffer length: 6
-read_type() successful. :)
-be_clipboard->Commit(): 
-)");
+	EXPECT_EQ(cut.out, kCutReadOfA + "be_clipboard->Commit(): \n");
 	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
 	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
 	EXPECT_EQ(read_file(clipboard_folder() + "/system"), before);

@@ -54,19 +54,8 @@ TEST_F(Permissions, PasteStopsAtAFileOfAnotherUser)
 		std::string::npos);
 	EXPECT_EQ(after_clipboard_dump(run_as_nobody("Quennick",
 				  {path("a"), path("b"), path("c")})),
-		R"(Ok, got the string from clipper..
-type: text/source
-Passed the FindString clause.
-Passed the Unlock clause.
-write_type() 
-Adding TYPE: text/source to file.
-
-BEOS:TYPE = text/source: text/source	12
-Adding TYPE: text/source to file.
-Writing the BEOS:TYPE attribute: 
- Written_bytes != Length+1.
-
-)");
+		paste_takes("text/source") + paste_adds("text/source", 12)
+			+ paste_fails("text/source") + "\n");
 	EXPECT_EQ(type_of(path("c")), "text/source" + kNul);
 	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
 	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
@@ -75,23 +64,8 @@ Writing the BEOS:TYPE attribute:
 TEST_F(Permissions, CutStopsAtAFileOfAnotherUser)
 {
 	EXPECT_EQ(run_as_nobody("Harrowin", {path("a"), path("b"), path("c")}),
-		R"(
-Harrowin -- process_refs()
-msg->FindRef()B_OK 
-file_entry.SetTo()B_OK 
-file_node.SetTo()B_OK 
-read_type() : file_node.GetAttrInfo : B_OK 
-Storing type in BString type.
-read_type():type : text/a
-read_bytes: 7
-buffer length: 6
-read_type() successful. :)
-
-remove_type() 
-Removing TYPE of file.
-Removing TYPE of file.
-Could not remove filetype.B_PERMISSION_DENIED 
-)");
+		kCutHeadOfA + kRemoved + kRemoved
+			+ "Could not remove filetype.B_PERMISSION_DENIED \n");
 	EXPECT_EQ(type_of(path("c")), std::nullopt);
 	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
 	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
