@@ -9,12 +9,21 @@
 #include <sys/xattr.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "faults_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The paste of text/new that fails on b: c has it, a keeps its type.
+const std::string kPasteFailsOnB = paste_takes("text/new")
+	+ paste_adds("text/new", 9) + paste_fails("text/new") + "\n";
+
+// The cut of a, b and c up to the removal that fails on b.
+const std::string kCutUpToB = kCutHeadOfA + kRemoved + kRemoved
+	+ "Could not remove filetype.";
 
 class FileSystems : public FaultTest {
 protected:
@@ -45,17 +54,32 @@ protected:
 		setxattr(fB.c_str(), "user.BEOS:TYPE", "text/b", 7, 0);
 	}
 
+	// The paste of text/new and then the cut of a, b and c: both stop at b,
+	// so c changes and a keeps its type; check_b, when given, looks at b
+	// after each. The refusals of these file systems have no name in the
+	// cut's report, so its last line stays open.
+	void expect_paste_and_cut_stop_at_b(
+		const std::function<void()>& check_b = {})
+	{
+		copy_to_clipboard("text/new");
+		EXPECT_EQ(after_clipboard_dump(run_addon("Quennick", {fA, fB, fC})),
+			kPasteFailsOnB);
+		EXPECT_EQ(type_of(fC), "text/new" + kNul);
+		if (check_b)
+			check_b();
+		EXPECT_EQ(type_of(fA), "text/a" + kNul);
+
+		give_type(fC, "text/c" + kNul);
+		EXPECT_EQ(run_addon("Harrowin", {fA, fB, fC}), kCutUpToB);
+		EXPECT_EQ(type_of(fC), std::nullopt);
+		if (check_b)
+			check_b();
+		EXPECT_EQ(type_of(fA), "text/a" + kNul);
+	}
+
 	std::string fA, fB, fC;
 	int fCopies = 0;
 };
-
-// The paste of text/new that fails on b: c has it, a keeps its type.
-const std::string kPasteFailsOnB = paste_takes("text/new")
-	+ paste_adds("text/new", 9) + paste_fails("text/new") + "\n";
-
-// The cut of a, b and c up to the removal that fails on b.
-const std::string kCutUpToB = kCutHeadOfA + kRemoved + kRemoved
-	+ "Could not remove filetype.";
 
 TEST_F(FileSystems, WithoutUserAttributesPasteAndCutStopAtTheFileThere)
 {
@@ -64,18 +88,8 @@ TEST_F(FileSystems, WithoutUserAttributesPasteAndCutStopAtTheFileThere)
 	ASSERT_FALSE(ramfs.empty());
 	make_selection(ramfs);
 	ASSERT_EQ(type_of(fB), std::nullopt);
-
-	copy_to_clipboard("text/new");
-	EXPECT_EQ(after_clipboard_dump(run_addon("Quennick", {fA, fB, fC})),
-		kPasteFailsOnB);
-	EXPECT_EQ(type_of(fC), "text/new" + kNul);
-	EXPECT_EQ(type_of(fA), "text/a" + kNul);
-
-	give_type(fC, "text/c" + kNul);
-	// B_NOT_SUPPORTED has no name in the report, so the line stays open.
-	EXPECT_EQ(run_addon("Harrowin", {fA, fB, fC}), kCutUpToB);
-	EXPECT_EQ(type_of(fC), std::nullopt);
-	EXPECT_EQ(type_of(fA), "text/a" + kNul);
+	// B_NOT_SUPPORTED ends the walks at b.
+	expect_paste_and_cut_stop_at_b();
 	EXPECT_NE(clipboard_dump().find("text/a"), std::string::npos);
 }
 
@@ -96,20 +110,9 @@ TEST_F(FileSystems, ReadOnlyPasteAndCutStopAtTheFileThere)
 	ASSERT_FALSE(tmpfs.empty());
 	make_selection(tmpfs);
 	remount_read_only(tmpfs);
-
-	copy_to_clipboard("text/new");
-	EXPECT_EQ(after_clipboard_dump(run_addon("Quennick", {fA, fB, fC})),
-		kPasteFailsOnB);
-	EXPECT_EQ(type_of(fC), "text/new" + kNul);
-	EXPECT_EQ(type_of(fB), "text/b" + kNul);
-	EXPECT_EQ(type_of(fA), "text/a" + kNul);
-
-	give_type(fC, "text/c" + kNul);
-	// B_READ_ONLY_DEVICE has no name in the report either.
-	EXPECT_EQ(run_addon("Harrowin", {fA, fB, fC}), kCutUpToB);
-	EXPECT_EQ(type_of(fC), std::nullopt);
-	EXPECT_EQ(type_of(fB), "text/b" + kNul);
-	EXPECT_EQ(type_of(fA), "text/a" + kNul);
+	// B_READ_ONLY_DEVICE ends the walks at b, which keeps its type.
+	expect_paste_and_cut_stop_at_b(
+		[&] { EXPECT_EQ(type_of(fB), "text/b" + kNul); });
 }
 
 // A clipboard whose store cannot be written: the commit is reported, the
