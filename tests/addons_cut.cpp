@@ -40,9 +40,7 @@ TEST_F(Cut, FailingRemovalEndsTheWalk)
 	          kCutHeadOfA + kRemoved + kRemoved +
 	              "Could not remove filetype.B_NOT_ALLOWED \n");
 	make_immutable(path("b"), false);
-	EXPECT_EQ(type_of(path("c")), std::nullopt);
-	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
-	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
+	expect_stopped_at_b(std::nullopt);
 }
 
 TEST_F(Cut, UntypedFileEndsTheWalkLikeAnyFailingRemoval)

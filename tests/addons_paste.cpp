@@ -203,9 +203,7 @@ TEST_F(Paste, FailingWriteEndsTheWalk)
 	          kPasteHead + paste_takes("text/new") +
 	              paste_adds("text/new", 9) + paste_fails("text/new") + "\n");
 	make_immutable(b, false);
-	EXPECT_EQ(type_of(c), "text/new" + kNul);
-	EXPECT_EQ(type_of(b), "text/b" + kNul);
-	EXPECT_EQ(type_of(a), "text/a" + kNul);
+	expect_stopped_at_b("text/new" + kNul);
 }
 
 TEST_F(Paste, SelectionWithoutRefsWritesNothing)

@@ -124,6 +124,15 @@ protected:
 	void copy_type(const std::string& type,
 	               const std::string& source = "source");
 
+	// After a walk over a, b and c of root() that stopped at b: c as
+	// expected, b and a with the types text/b and text/a they had.
+	void expect_stopped_at_b(const std::optional<std::string>& c)
+	{
+		EXPECT_EQ(type_of(path("c")), c);
+		EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
+		EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
+	}
+
 	// The raw bytes of the file's type attribute, or nothing.
 	static std::optional<std::string> type_of(const std::string& path);
 	// Set the file's type attribute to exactly bytes.

@@ -215,11 +215,8 @@ TEST_F(InjectedFaults, DiskErrorInTheMiddleOfAPasteEndsItThere)
 	process_result pasted = run_with_fault("Quennick",
 		{path("a"), path("b"), path("c")}, "xattr", "*/b");
 	EXPECT_EQ(after_clipboard_dump(pasted.out),
-		paste_takes("text/source") + paste_adds("text/source", 12)
-			+ paste_fails("text/source") + "\n");
-	EXPECT_EQ(type_of(path("c")), "text/source" + kNul);
-	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
-	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
+		kPasteSourceStopsAtB);
+	expect_stopped_at_b("text/source" + kNul);
 }
 
 // The new store is written whole and only its rename over the old one

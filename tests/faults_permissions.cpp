@@ -54,11 +54,8 @@ TEST_F(Permissions, PasteStopsAtAFileOfAnotherUser)
 		std::string::npos);
 	EXPECT_EQ(after_clipboard_dump(run_as_nobody("Quennick",
 				  {path("a"), path("b"), path("c")})),
-		paste_takes("text/source") + paste_adds("text/source", 12)
-			+ paste_fails("text/source") + "\n");
-	EXPECT_EQ(type_of(path("c")), "text/source" + kNul);
-	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
-	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
+		kPasteSourceStopsAtB);
+	expect_stopped_at_b("text/source" + kNul);
 }
 
 TEST_F(Permissions, CutStopsAtAFileOfAnotherUser)
@@ -66,9 +63,7 @@ TEST_F(Permissions, CutStopsAtAFileOfAnotherUser)
 	EXPECT_EQ(run_as_nobody("Harrowin", {path("a"), path("b"), path("c")}),
 		kCutHeadOfA + kRemoved + kRemoved
 			+ "Could not remove filetype.B_PERMISSION_DENIED \n");
-	EXPECT_EQ(type_of(path("c")), std::nullopt);
-	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
-	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
+	expect_stopped_at_b(std::nullopt);
 }
 
 // Reading needs no more than read access: the user copies root's type.
