@@ -17,40 +17,46 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HostileEntries : public FaultTest {
-protected:
-	// a and c with types text/a and text/c.
-	void make_ac() { make_typed({"a", "c"}); }
-};
-
 // The paste of text/new onto two files, after the clipboard dump.
 const std::string kPasteTwo = paste_takes("text/new")
 	+ paste_adds("text/new", 9) + paste_adds("text/new", 9) + "\n";
 
+// The cut of two files whose first has type text/a.
+const std::string kCutTwo = kCutHeadOfA + kRemoved + kRemoved;
+
+class HostileEntries : public FaultTest {
+protected:
+	// a and c with types text/a and text/c.
+	void make_ac() { make_typed({"a", "c"}); }
+
+	// The paste of text/new and then the cut over selection: a and c, and
+	// entries between them that both walks skip on their way to c.
+	void expect_walks_reach_only_ac(
+		const std::vector<std::string>& selection)
+	{
+		copy_type("text/new");
+		EXPECT_EQ(after_clipboard_dump(run_addon("Quennick", selection)),
+			kPasteTwo);
+		EXPECT_EQ(type_of(path("a")), "text/new" + kNul);
+		EXPECT_EQ(type_of(path("c")), "text/new" + kNul);
+
+		give_type(path("a"), "text/a" + kNul);
+		EXPECT_EQ(run_addon("Harrowin", selection), kCutTwo);
+		EXPECT_EQ(type_of(path("a")), std::nullopt);
+		EXPECT_EQ(type_of(path("c")), std::nullopt);
+	}
+};
+
 // The copy of an entry that can hold no type (a link itself, a FIFO, a
 // device): it opens at once and the probe finds no type attribute there.
 const std::string kCopyFindsNoType = kCopyOpens + kNoTypeFound;
-
-// The cut of two files whose first has type text/a.
-const std::string kCutTwo = kCutHeadOfA + kRemoved + kRemoved;
 
 TEST_F(HostileEntries, LinkLoopInTheSelectionIsSkipped)
 {
 	make_ac();
 	fs::create_symlink(path("loop-2"), path("loop-1"));
 	fs::create_symlink(path("loop-1"), path("loop-2"));
-	copy_type("text/new");
-	EXPECT_EQ(after_clipboard_dump(
-				  run_addon("Quennick", {path("a"), path("loop-1"), path("c")})),
-		kPasteTwo);
-	EXPECT_EQ(type_of(path("a")), "text/new" + kNul);
-	EXPECT_EQ(type_of(path("c")), "text/new" + kNul);
-
-	give_type(path("a"), "text/a" + kNul);
-	EXPECT_EQ(run_addon("Harrowin", {path("a"), path("loop-1"), path("c")}),
-		kCutTwo);
-	EXPECT_EQ(type_of(path("a")), std::nullopt);
-	EXPECT_EQ(type_of(path("c")), std::nullopt);
+	expect_walks_reach_only_ac({path("a"), path("loop-1"), path("c")});
 }
 
 TEST_F(HostileEntries, LinkLoopAsTheCopiedEntryFindsNoType)
@@ -128,16 +134,7 @@ TEST_F(HostileEntries, FifoAndDeviceNodeInTheSelectionAreSkippedWithoutWaiting)
 			0);
 		selection.insert(selection.begin() + 2, path("device"));
 	}
-	copy_type("text/new");
-	EXPECT_EQ(after_clipboard_dump(run_addon("Quennick", selection)),
-		kPasteTwo);
-	EXPECT_EQ(type_of(path("a")), "text/new" + kNul);
-	EXPECT_EQ(type_of(path("c")), "text/new" + kNul);
-
-	give_type(path("a"), "text/a" + kNul);
-	EXPECT_EQ(run_addon("Harrowin", selection), kCutTwo);
-	EXPECT_EQ(type_of(path("a")), std::nullopt);
-	EXPECT_EQ(type_of(path("c")), std::nullopt);
+	expect_walks_reach_only_ac(selection);
 }
 
 TEST_F(HostileEntries, FifoOrDeviceNodeAsTheCopiedEntryDoesNotHang)
