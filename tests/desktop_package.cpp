@@ -19,6 +19,14 @@ namespace fs = std::filesystem;
 namespace
 {
 
+// Options that give a slow step (a build, an install) more time.
+process_options waiting_up_to(int seconds)
+{
+	process_options options;
+	options.timeout_seconds = seconds;
+	return options;
+}
+
 const char* const kAddons[] = {"Harrowin", "Lodestrel", "Quennick"};
 
 std::vector<std::string> lines(const std::string& text)
@@ -102,7 +110,7 @@ TEST_F(Installed, CmakeInstallGivesAWorkingSetInAnyPrefix)
 	std::string prefix = path("pre fix");
 	process_result installed = run_process(
 	    {TYPECLIP_CMAKE, "--install", TYPECLIP_BUILD_DIR, "--prefix", prefix},
-	    {.timeout_seconds = 120});
+	    waiting_up_to(120));
 	ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
 
 	std::string bin = prefix + "/" TYPECLIP_INSTALL_BINDIR;
@@ -161,7 +169,7 @@ protected:
 		args.insert(args.begin(),
 		            {find_program("dpkg"), "--root=" + fRoot, "--force-depends",
 		             "--force-script-chrootless"});
-		return run_process(args, {.timeout_seconds = 60});
+		return run_process(args, waiting_up_to(60));
 	}
 
 	std::string fRoot;
@@ -173,7 +181,7 @@ TEST_F(DebianPackage, InstallsWorksAndPurgesClean)
 	process_result packed = run_process(
 	    {TYPECLIP_CPACK, "--config",
 	     std::string(TYPECLIP_BUILD_DIR) + "/CPackConfig.cmake", "-B", out},
-	    {.timeout_seconds = 180});
+	    waiting_up_to(180));
 	ASSERT_EQ(packed.status, 0) << packed.out << packed.err;
 	std::string deb;
 	for (const fs::directory_entry& entry : fs::directory_iterator(out))
