@@ -24,8 +24,9 @@ protected:
 		for (const char* name : {"a", "b", "c", "source"}) {
 			std::string file = make_file(name);
 			give_type(file, std::string("text/") + name + kNul);
-			if (std::string(name) != "b")
+			if (std::string(name) != "b") {
 				ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
+			}
 		}
 	}
 
