@@ -227,58 +227,33 @@ static mode_t mode_argument(int flags, va_list args)
 	return 0;
 }
 
-int open(const char* path, int flags, ...)
-{
-	va_list args;
-	va_start(args, flags);
-	mode_t mode = mode_argument(flags, args);
-	va_end(args);
-	char where[PATH_MAX];
-	absolute_path(AT_FDCWD, path, where, sizeof where);
-	if (should_fail("open", where))
-		return -1;
-	return REAL(open)(path, flags, mode);
-}
+/*
+ * The open calls, each failing as a call of its family (label) would for
+ * the path it names relative to the folder dirfd.
+ */
+#define OPEN_CALL(name, label, dirfd, params, args)                           \
+	int name params                                                           \
+	{                                                                         \
+		va_list more;                                                         \
+		va_start(more, flags);                                                \
+		mode_t mode = mode_argument(flags, more);                             \
+		va_end(more);                                                         \
+		char where[PATH_MAX];                                                 \
+		absolute_path(dirfd, path, where, sizeof where);                      \
+		if (should_fail(label, where))                                        \
+			return -1;                                                        \
+		return REAL(name) args;                                               \
+	}
 
-int openat(int dirfd, const char* path, int flags, ...)
-{
-	va_list args;
-	va_start(args, flags);
-	mode_t mode = mode_argument(flags, args);
-	va_end(args);
-	char where[PATH_MAX];
-	absolute_path(dirfd, path, where, sizeof where);
-	if (should_fail("openat", where))
-		return -1;
-	return REAL(openat)(dirfd, path, flags, mode);
-}
-
+OPEN_CALL(open, "open", AT_FDCWD, (const char* path, int flags, ...),
+	(path, flags, mode))
+OPEN_CALL(openat, "openat", dirfd, (int dirfd, const char* path, int flags, ...),
+	(dirfd, path, flags, mode))
 /* With large-file names, glibc's headers may route calls to the 64 forms. */
-int open64(const char* path, int flags, ...)
-{
-	va_list args;
-	va_start(args, flags);
-	mode_t mode = mode_argument(flags, args);
-	va_end(args);
-	char where[PATH_MAX];
-	absolute_path(AT_FDCWD, path, where, sizeof where);
-	if (should_fail("open", where))
-		return -1;
-	return REAL(open64)(path, flags, mode);
-}
-
-int openat64(int dirfd, const char* path, int flags, ...)
-{
-	va_list args;
-	va_start(args, flags);
-	mode_t mode = mode_argument(flags, args);
-	va_end(args);
-	char where[PATH_MAX];
-	absolute_path(dirfd, path, where, sizeof where);
-	if (should_fail("openat", where))
-		return -1;
-	return REAL(openat64)(dirfd, path, flags, mode);
-}
+OPEN_CALL(open64, "open", AT_FDCWD, (const char* path, int flags, ...),
+	(path, flags, mode))
+OPEN_CALL(openat64, "openat", dirfd,
+	(int dirfd, const char* path, int flags, ...), (dirfd, path, flags, mode))
 
 /*
  * The extended-attribute calls by folder and name (setxattrat and its
