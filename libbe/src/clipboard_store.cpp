@@ -1,18 +1,21 @@
 #include "clipboard_store.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <mutex>
 #include <vector>
 
 #include "boot_volume.h"
+#include "clipboard_lock.h"
 #include "errno_status.h"
+#include "folder_walk.h"
 
 namespace BPrivate
 {
@@ -86,26 +89,133 @@ status_t write_all(int fd, const char* data, size_t size)
 	return B_OK;
 }
 
-// Create a new temporary file in folder for a store of name; its name in
-// *tempName.
-int create_temporary(int folder, const std::string& name, std::string* tempName)
+// The temporary names of name's store: ".NAME." and anything. The commit
+// writes ".NAME.new"; earlier versions added the writer's pid and more.
+bool is_temporary_of(const char* entry, const std::string& name)
 {
-	static std::atomic<uint32> sSerial;
-	for (int attempt = 0; attempt < 100; attempt++) {
-		timespec now;
-		clock_gettime(CLOCK_REALTIME, &now);
-		char suffix[64];
-		snprintf(suffix, sizeof(suffix), ".%d.%u.%ld", (int)getpid(),
-		         (unsigned)sSerial++, (long)now.tv_nsec);
-		*tempName = "." + name + suffix;
-		int fd =
-		    openat(folder, tempName->c_str(),
-		           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-		if (fd >= 0 || errno != EEXIST)
-			return fd;
+	return entry[0] == '.' &&
+	       strncmp(entry + 1, name.c_str(), name.size()) == 0 &&
+	       entry[1 + name.size()] == '.';
+}
+
+// Remove what killed writers left: nobody else writes while the folder
+// is locked, so every temporary of name there is an orphan.
+void remove_orphans(int folder, const std::string& name)
+{
+	int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (fd < 0)
+		return;
+	DIR* listing = fdopendir(fd);
+	if (listing == NULL) {
+		close(fd);
+		return;
 	}
-	errno = EEXIST;
-	return -1;
+	while (struct dirent* entry = readdir(listing)) {
+		if (is_temporary_of(entry->d_name, name))
+			unlinkat(folder, entry->d_name, 0);
+	}
+	closedir(listing);
+}
+
+// The lock every store of the folder shares within this process: a
+// recursive mutex, and while it is held the folder's descriptor with the
+// flock on it. Never destroyed: clipboards of other images may unlock
+// while the process exits.
+struct folder_lock {
+	std::recursive_mutex mutex;
+	int32 depth = 0; // levels held by the thread that holds mutex
+	int folder = -1;
+};
+
+folder_lock& shared_lock()
+{
+	static folder_lock* sLock = new folder_lock;
+	return *sLock;
+}
+
+// Why this thread's last failed lock failed.
+struct lock_failure {
+	status_t status = B_OK;
+	std::string path;
+	std::string reason;
+};
+
+thread_local lock_failure tLockFailure;
+
+status_t fail_lock(status_t status, const std::string& path,
+                   const std::string& reason)
+{
+	tLockFailure.status = status;
+	tLockFailure.path = path;
+	tLockFailure.reason = reason;
+	return status;
+}
+
+// The folder of the stores, reached and made as the class comment says.
+status_t open_store_folder(int* folder)
+{
+	std::string boot;
+	status_t status = boot_volume_folder(&boot);
+	if (status != B_OK)
+		return fail_lock(status, boot, "the boot volume cannot be made");
+	FolderWalk walk(boot);
+	const size_t count = sizeof(kStoreFolder) / sizeof(kStoreFolder[0]);
+	for (size_t i = 0; i < count && walk.InitCheck() == B_OK; i++)
+		walk.Enter(kStoreFolder[i], i == count - 1 ? 0700 : 0755);
+	if (walk.InitCheck() != B_OK)
+		return fail_lock(walk.InitCheck(), walk.RefusedPath(), walk.Reason());
+
+	struct stat st;
+	if (fstat(walk.Folder(), &st) != 0)
+		return fail_lock(last_error(), walk.Path(), strerror(errno));
+	// Root's folder is trusted on the way, but the clipboard is one's own.
+	if (st.st_uid != geteuid())
+		return fail_lock(B_NOT_ALLOWED, walk.Path(),
+		                 "owned by uid " + std::to_string(st.st_uid));
+	// Only the user may see the clipboard. When the mode cannot be fixed
+	// (an immutable folder) the folder is still used as it is.
+	if ((st.st_mode & 07777) != 0700)
+		fchmod(walk.Folder(), 0700);
+	*folder = walk.DetachFolder();
+	return B_OK;
+}
+
+// Take one level of the shared lock; the first opens the folder and takes
+// the flock.
+status_t lock_folder(int* folder)
+{
+	folder_lock& lock = shared_lock();
+	lock.mutex.lock();
+	if (lock.depth == 0) {
+		int fd = -1;
+		status_t status = open_store_folder(&fd);
+		while (status == B_OK && flock(fd, LOCK_EX) != 0) {
+			if (errno != EINTR) {
+				status = fail_lock(last_error(), "", strerror(errno));
+				close(fd);
+			}
+		}
+		if (status != B_OK) {
+			lock.mutex.unlock();
+			return status;
+		}
+		lock.folder = fd;
+	}
+	lock.depth++;
+	*folder = lock.folder;
+	return B_OK;
+}
+
+void unlock_folder()
+{
+	folder_lock& lock = shared_lock();
+	if (--lock.depth == 0) {
+		// Unlock explicitly: a forked child may share the descriptor.
+		flock(lock.folder, LOCK_UN);
+		close(lock.folder);
+		lock.folder = -1;
+	}
+	lock.mutex.unlock();
 }
 
 } // namespace
@@ -118,34 +228,26 @@ ClipboardStore::ClipboardStore(const char* name)
 
 ClipboardStore::~ClipboardStore()
 {
-	if (fFolder >= 0)
-		close(fFolder);
+	// A clipboard destroyed while locked gives its levels back.
+	while (IsLocked())
+		Unlock();
 }
 
 bool ClipboardStore::Lock()
 {
-	fMutex.lock();
-	if (fDepth > 0) {
-		// The mutex is recursive: holding it, this thread is the owner.
-		fDepth++;
-		return true;
-	}
-	int folder;
-	if (_OpenFolder(&folder) != B_OK) {
-		fMutex.unlock();
+	if (!fNameValid) {
+		fail_lock(B_BAD_VALUE, fName, "not a clipboard name");
 		return false;
 	}
-	while (flock(folder, LOCK_EX) != 0) {
-		if (errno != EINTR) {
-			close(folder);
-			fMutex.unlock();
-			return false;
-		}
+	int folder;
+	if (lock_folder(&folder) != B_OK)
+		return false;
+	// The shared lock is held: only this thread touches the store now.
+	if (fDepth++ == 0) {
+		fFolder = folder;
+		fOwner = std::this_thread::get_id();
+		_Load();
 	}
-	fFolder = folder;
-	fDepth = 1;
-	fOwner = std::this_thread::get_id();
-	_Load();
 	return true;
 }
 
@@ -157,12 +259,9 @@ void ClipboardStore::Unlock()
 		fData.MakeEmpty();
 		fData.what = 0;
 		fOwner = std::thread::id();
-		// Unlock explicitly: a forked child may share the descriptor.
-		flock(fFolder, LOCK_UN);
-		close(fFolder);
 		fFolder = -1;
 	}
-	fMutex.unlock();
+	unlock_folder();
 }
 
 bool ClipboardStore::IsLocked() const
@@ -188,12 +287,21 @@ status_t ClipboardStore::Commit()
 	if (status != B_OK)
 		return status;
 	put_u32(content.data() + kHeaderSize + flatSize,
-		crc32_of(content.data() + kHeaderSize, flatSize));
+	        crc32_of(content.data() + kHeaderSize, flatSize));
 
 	// Write a complete new file and rename it over the store, so that a
 	// reader sees the old store or the new one, never a part of one.
-	std::string tempName;
-	int fd = create_temporary(fFolder, fName, &tempName);
+	//
+	// Nothing waits for the disk: the clipboard needs atomicity, not
+	// durability across a crash of the machine. After one, the rename may
+	// be lost (the old store stays) or the new file may lack its data
+	// (empty, cut short or zeros: it fails the magic or the CRC and reads
+	// as an empty clipboard), so the store is the old one, the new one or
+	// empty, never a record nobody committed.
+	remove_orphans(fFolder, fName);
+	std::string tempName = "." + fName + ".new";
+	int fd = openat(fFolder, tempName.c_str(),
+	                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 	if (fd < 0)
 		return last_error();
 	status = B_OK;
@@ -202,8 +310,6 @@ status_t ClipboardStore::Commit()
 		status = last_error();
 	if (status == B_OK)
 		status = write_all(fd, content.data(), content.size());
-	if (status == B_OK && fsync(fd) != 0)
-		status = last_error();
 	if (close(fd) != 0 && status == B_OK)
 		status = last_error();
 	if (status == B_OK &&
@@ -213,8 +319,6 @@ status_t ClipboardStore::Commit()
 		unlinkat(fFolder, tempName.c_str(), 0);
 		return status;
 	}
-	// The rename itself lasts only once the folder is on the disk.
-	fsync(fFolder);
 	fCount = count;
 	return B_OK;
 }
@@ -222,59 +326,6 @@ status_t ClipboardStore::Commit()
 void ClipboardStore::Revert()
 {
 	_Load();
-}
-
-status_t ClipboardStore::_OpenFolder(int* folder) const
-{
-	if (!fNameValid)
-		return B_BAD_VALUE;
-	std::string boot;
-	status_t status = boot_volume_folder(&boot);
-	if (status != B_OK)
-		return status;
-	int fd = open(boot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (fd < 0)
-		return last_error();
-
-	const size_t count = sizeof(kStoreFolder) / sizeof(kStoreFolder[0]);
-	for (size_t i = 0; i < count; i++) {
-		bool last = i == count - 1;
-		// The clipboard folder itself is never reached through a link.
-		int flags =
-		    O_RDONLY | O_DIRECTORY | O_CLOEXEC | (last ? O_NOFOLLOW : 0);
-		int next = openat(fd, kStoreFolder[i], flags);
-		if (next < 0 && errno == ENOENT) {
-			if (mkdirat(fd, kStoreFolder[i], last ? 0700 : 0777) != 0 &&
-			    errno != EEXIST) {
-				status = last_error();
-				close(fd);
-				return status;
-			}
-			next = openat(fd, kStoreFolder[i], flags);
-		}
-		status = next < 0 ? last_error() : B_OK;
-		close(fd);
-		if (next < 0)
-			return status;
-		fd = next;
-	}
-
-	struct stat st;
-	if (fstat(fd, &st) != 0) {
-		status = last_error();
-		close(fd);
-		return status;
-	}
-	if (st.st_uid != geteuid()) {
-		close(fd);
-		return B_NOT_ALLOWED;
-	}
-	// Only the user may see the clipboard. When the mode cannot be fixed
-	// (an immutable folder) the folder is still used as it is.
-	if ((st.st_mode & 07777) != 0700)
-		fchmod(fd, 0700);
-	*folder = fd;
-	return B_OK;
 }
 
 void ClipboardStore::_Load()
@@ -310,15 +361,24 @@ void ClipboardStore::_Load()
 	}
 	close(fd);
 
-	if (content.size() < kHeaderSize + kTrailerSize
-		|| memcmp(content.data(), kMagic, 4) != 0)
+	if (content.size() < kHeaderSize + kTrailerSize ||
+	    memcmp(content.data(), kMagic, 4) != 0)
 		return;
 	size_t flatSize = content.size() - kHeaderSize - kTrailerSize;
-	if (get_u32(content.data() + kHeaderSize + flatSize)
-		!= crc32_of(content.data() + kHeaderSize, flatSize))
+	if (get_u32(content.data() + kHeaderSize + flatSize) !=
+	    crc32_of(content.data() + kHeaderSize, flatSize))
 		return;
 	fCount = get_u32(content.data() + 4);
 	fData.Unflatten(content.data() + kHeaderSize, flatSize);
+}
+
+status_t clipboard_lock_failure(std::string* refusedPath, std::string* reason)
+{
+	if (refusedPath != NULL)
+		*refusedPath = tLockFailure.path;
+	if (reason != NULL)
+		*reason = tLockFailure.reason;
+	return tLockFailure.status;
 }
 
 } // namespace BPrivate

@@ -4,7 +4,6 @@
 #define LIBBE_CLIPBOARD_STORE_H
 
 #include <atomic>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -21,9 +20,16 @@ namespace BPrivate
 // short, damaged (its CRC included), not a plain file or not the user's
 // own reads as an empty message with count 0.
 //
-// The lock is a recursive mutex for the threads of this process and
-// flock on the folder itself for other processes: the kernel drops it when
-// its holder dies, and taking it never needs to write into the folder.
+// Every store of the folder shares one lock: in this process a recursive
+// mutex held by one thread at a time, however many clipboards of whatever
+// names it locks (so one thread never waits for itself), and flock on the
+// folder itself against other processes: the kernel drops it when its
+// holder dies, and taking it never needs to write into the folder.
+//
+// The folder is reached from the boot volume one component at a time,
+// never through a link, and trusted only as far as it is the user's
+// (FolderWalk); the folders the layer makes get their modes whatever the
+// umask: 0755, and 0700 for the clipboard folder.
 class ClipboardStore
 {
 public:
@@ -36,7 +42,8 @@ public:
 	}
 
 	// Take the lock (nested in one thread) and load the store. False when
-	// the folder cannot be made or opened, is a link or is not the user's.
+	// the folder cannot be made or opened, is a link or is not the user's;
+	// clipboard_lock_failure() then tells why.
 	bool Lock();
 	// Release one level; the last drops uncommitted changes.
 	void Unlock();
@@ -60,15 +67,13 @@ public:
 	}
 
 private:
-	status_t _OpenFolder(int* folder) const;
 	void _Load();
 
 	std::string fName;
 	bool fNameValid;
-	std::recursive_mutex fMutex;
 	std::atomic<std::thread::id> fOwner;
-	int32 fDepth; // lock levels held by fOwner
-	int fFolder;  // the locked folder while locked, else -1
+	int32 fDepth; // lock levels of this store held by fOwner
+	int fFolder;  // the locked folder while locked (the shared lock's), else -1
 	BMessage fData;
 	std::atomic<uint32> fCount;
 };
