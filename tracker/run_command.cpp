@@ -15,6 +15,7 @@
 #include <Path.h>
 
 #include "addon_folder.h"
+#include "addon_trust.h"
 #include "commands.h"
 #include "status_text.h"
 
@@ -192,7 +193,7 @@ int run_command(const char* addon, const char* folder,
 	raise_file_limit();
 
 	std::string image;
-	if (!find_addon(addon, &image))
+	if (!find_addon(addon, &image) || !trust_addon(addon, &image))
 		return kExitUsage;
 
 	entry_ref folderRef;
