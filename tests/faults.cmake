@@ -19,7 +19,8 @@ target_link_libraries(typeclip_faults_test_support
   PUBLIC typeclip_addons_test_support)
 
 foreach(test faults_filesystems faults_permissions faults_entries
-    faults_clipboard_store concurrency_clipboard)
+    faults_clipboard_store faults_clipboard_folders faults_addon_trust
+    concurrency_clipboard)
   typeclip_test(${test} SOURCES ${test}.cpp
     LIBS typeclip_faults_test_support)
   add_dependencies(${test} faults_clipboard_helper fault_injector)

@@ -1,0 +1,187 @@
+// The folders above the clipboard store, attacked for real: another user's
+// folder on the way, a link planted among them, a boot volume in a folder
+// everyone may write into, a umask of 000, copies killed in the middle of
+// a commit. Root's copy never writes through what another user controls.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "faults_support.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+const char* const kStoreFolders[] = {
+    "home", "home/config", "home/config/settings",
+    "home/config/settings/typeclip", "home/config/settings/typeclip/clipboard"};
+
+mode_t mode_of(const std::string& path)
+{
+	struct stat st;
+	return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+class ClipboardFolders : public FaultTest
+{
+protected:
+	void SetUp() override
+	{
+		FaultTest::SetUp();
+		give_type(make_file("source"), "text/of-root" + kNul);
+	}
+
+	std::string copy_trace()
+	{
+		return run_addon("Lodestrel", {path("source")});
+	}
+
+	// The temporary stores in the clipboard folder.
+	int temporaries()
+	{
+		int count = 0;
+		for (const auto& entry : fs::directory_iterator(clipboard_folder()))
+			count += entry.path().filename().string()[0] == '.' ? 1 : 0;
+		return count;
+	}
+};
+
+// A folder of root's that another user points the tree at: it holds a
+// store and has a mode of its own, which the copy must leave alone.
+struct decoy {
+	std::string folder;
+	std::string file;
+};
+
+TEST_F(ClipboardFolders, CopyRefusesWhatAnotherUserControls)
+{
+	if (!is_root())
+		GTEST_SKIP() << "giving folders away needs root";
+	struct attack {
+		const char* what;
+		std::function<void(const decoy&)> plant;
+	};
+	const std::string settings = boot() + "/home/config/settings";
+	const std::vector<attack> attacks{
+	    {"typeclip replaced by a link to a folder of root's",
+	     [&](const decoy& d) {
+		     fs::create_directories(settings);
+		     fs::create_symlink(d.folder, settings + "/typeclip");
+	     }},
+	    {"settings of another user, typeclip a link in it",
+	     [&](const decoy& d) {
+		     fs::create_directories(settings);
+		     ASSERT_EQ(chown(settings.c_str(), kNobody, kNobody), 0);
+		     fs::create_symlink(d.folder, settings + "/typeclip");
+	     }},
+	    {"clipboard replaced by a link to a folder of root's",
+	     [&](const decoy& d) {
+		     fs::create_directories(settings + "/typeclip");
+		     fs::create_symlink(d.folder + "/clipboard",
+		                        settings + "/typeclip/clipboard");
+	     }},
+	    {"home made by another user",
+	     [&](const decoy&) {
+		     fs::create_directories(boot() + "/home");
+		     ASSERT_EQ(chown((boot() + "/home").c_str(), kNobody, kNobody), 0);
+	     }},
+	    {"config writable by everyone",
+	     [&](const decoy&) {
+		     fs::create_directories(boot() + "/home/config");
+		     ASSERT_EQ(chmod((boot() + "/home/config").c_str(), 0777), 0);
+	     }},
+	    {"settings writable by its group",
+	     [&](const decoy&) {
+		     fs::create_directories(settings);
+		     ASSERT_EQ(chmod(settings.c_str(), 0775), 0);
+	     }},
+	    {"typeclip writable by everyone, sticky, below root's own folders",
+	     [&](const decoy&) {
+		     fs::create_directories(settings + "/typeclip");
+		     ASSERT_EQ(chmod((settings + "/typeclip").c_str(), 01777), 0);
+	     }},
+	};
+	for (const attack& a : attacks) {
+		SCOPED_TRACE(a.what);
+		fs::remove_all(boot() + "/home");
+		fs::remove_all(path("roots"));
+		decoy d{make_folder("roots"), path("roots/clipboard/system")};
+		fs::create_directories(d.folder + "/clipboard");
+		ASSERT_EQ(chmod(d.folder.c_str(), 0751), 0);
+		ASSERT_EQ(chmod((d.folder + "/clipboard").c_str(), 0755), 0);
+		write_file(d.file, "a file of root's");
+		a.plant(d);
+
+		std::string trace = copy_trace();
+		EXPECT_TRUE(trace.ends_with("Could not lock clipboard.\n\n")) << trace;
+		EXPECT_EQ(read_file(d.file), "a file of root's");
+		EXPECT_EQ(mode_of(d.folder), 0751u);
+		EXPECT_EQ(mode_of(d.folder + "/clipboard"), 0755u);
+		EXPECT_EQ(fs::directory_iterator(d.folder + "/clipboard")->path(),
+		          d.file);
+	}
+}
+
+// The setting: the boot volume in a folder everyone may write
+// into, with the sticky bit. Root's own tree in it is used; a tree another
+// user made there first is not.
+TEST_F(ClipboardFolders, SharedStickyBootVolumeIsUsedOnlyForOnesOwnTree)
+{
+	if (!is_root())
+		GTEST_SKIP() << "giving folders away needs root";
+	ASSERT_EQ(chmod(boot().c_str(), 01777), 0);
+	EXPECT_TRUE(copy_trace().ends_with("read_type() succesfull. :)\n\n"));
+	EXPECT_EQ(clipboard_record(), "text/of-root");
+
+	fs::remove_all(boot() + "/home");
+	ASSERT_EQ(chmod(boot().c_str(), 0777), 0);
+	EXPECT_TRUE(copy_trace().ends_with("Could not lock clipboard.\n\n"));
+	EXPECT_FALSE(fs::exists(boot() + "/home"));
+}
+
+// Under umask 000 the folders the layer makes still get their own modes.
+TEST_F(ClipboardFolders, FoldersMadeUnderUmaskZeroGetTheirModes)
+{
+	fs::remove_all(boot() + "/home");
+	mode_t saved = umask(0);
+	std::string trace = copy_trace();
+	umask(saved);
+	EXPECT_TRUE(trace.ends_with("read_type() succesfull. :)\n\n")) << trace;
+	for (const char* folder : kStoreFolders) {
+		SCOPED_TRACE(folder);
+		bool last = std::string(folder).ends_with("clipboard");
+		EXPECT_EQ(mode_of(boot() + "/" + folder), last ? 0700u : 0755u);
+	}
+	EXPECT_EQ(mode_of(clipboard_folder() + "/system"), 0600u);
+}
+
+// Copies killed at random moments of their commits: whatever they leave
+// behind, the next commit removes, the temporary names of earlier versions
+// too.
+TEST_F(ClipboardFolders, KilledCopiesLeaveNoTemporaryStorePastTheNextCommit)
+{
+	ASSERT_TRUE(copy_trace().ends_with("read_type() succesfull. :)\n\n"));
+	write_file(clipboard_folder() + "/.system.4242.7.123456789", "old");
+	std::mt19937 random(11);
+	std::uniform_int_distribution<int> delay(0, 4000);
+	for (int i = 0; i < 150; i++) {
+		BackgroundProcess copy({bin_path("tracker"), "run",
+		                        bin_path("Lodestrel"), path("source")});
+		usleep(delay(random));
+		copy.kill_now(SIGKILL);
+		copy.wait();
+		EXPECT_LE(temporaries(), 1) << "after copy " << i;
+	}
+	ASSERT_TRUE(copy_trace().ends_with("read_type() succesfull. :)\n\n"));
+	EXPECT_EQ(temporaries(), 0);
+	EXPECT_EQ(clipboard_record(), "text/of-root");
+}
+
+} // namespace
