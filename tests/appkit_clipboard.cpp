@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -24,6 +26,7 @@
 #include <Clipboard.h>
 #include <Message.h>
 
+#include "../libbe/tool/clipboard_lock.h"
 #include "scratch.h"
 
 namespace fs = std::filesystem;
@@ -472,3 +475,101 @@ TEST_F(Clipboard, LockBelongsToOneThreadAndNests)
 }
 
 } // namespace
+
+namespace
+{
+
+// Run code in a thread and wait at most two seconds for it; false when it
+// has not returned by then (it is then left blocked, and the test fails).
+bool returns_in_time(const std::function<void()>& code)
+{
+	auto done = std::make_shared<std::atomic<bool>>(false);
+	std::thread([code, done] {
+		code();
+		*done = true;
+	}).detach();
+	for (int i = 0; i < 200 && !*done; i++)
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	return *done;
+}
+
+} // namespace
+
+// Clipboards of one name or several, locked together in one thread, or in
+// several threads at once: nobody waits for themselves.
+TEST_F(Clipboard, ManyClipboardsLockInOneThreadWithoutWaitingForItself)
+{
+	ASSERT_EQ(put(be_clipboard, "system's"), B_OK);
+	EXPECT_TRUE(returns_in_time([] {
+		ASSERT_TRUE(be_clipboard->Lock());
+		BClipboard other("other");
+		ASSERT_TRUE(other.Lock());
+		BClipboard second("system");
+		ASSERT_TRUE(second.Lock());
+		const char* text = NULL;
+		ASSERT_EQ(second.Data()->FindString(kField, &text), B_OK);
+		EXPECT_STREQ(text, "system's");
+		other.Data()->AddString(kField, "other's");
+		EXPECT_EQ(other.Commit(), B_OK);
+		second.Unlock();
+		other.Unlock();
+		be_clipboard->Unlock();
+	}));
+	BClipboard other("other");
+	EXPECT_EQ(get(&other), "other's");
+	EXPECT_EQ(get(be_clipboard), "system's");
+
+	std::vector<std::thread> threads;
+	std::atomic<int> done(0);
+	for (int i = 0; i < 8; i++) {
+		threads.emplace_back([&, i] {
+			BClipboard mine(i % 2 ? "system" : "other");
+			for (int round = 0; round < 20; round++) {
+				if (mine.Lock() && be_clipboard->Lock()) {
+					be_clipboard->Unlock();
+					mine.Unlock();
+				}
+			}
+			done++;
+		});
+	}
+	for (std::thread& thread : threads)
+		thread.join();
+	EXPECT_EQ(done, 8);
+}
+
+// While this process holds one clipboard, another process waits for any.
+TEST_F(Clipboard, AnotherProcessWaitsWhileOneClipboardIsHeld)
+{
+	BClipboard other("other");
+	ASSERT_TRUE(other.Lock());
+	pid_t child = in_child([] { return put(be_clipboard, "late"); });
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	int status;
+	EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the child did not wait";
+	other.Unlock();
+	EXPECT_EQ(exit_status(child), 0);
+	EXPECT_EQ(get(be_clipboard), "late");
+}
+
+// Out of descriptors, the lock fails and says so.
+TEST_F(Clipboard, LockOutOfDescriptorsKeepsItsStatus)
+{
+	ASSERT_EQ(put(be_clipboard, "kept"), B_OK);
+	pid_t child = in_child([] {
+		// No descriptor left: the lowest free one is the limit.
+		int lowest = dup(0);
+		close(lowest);
+		struct rlimit limit = {(rlim_t)lowest, (rlim_t)lowest};
+		if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+			return 3;
+		if (be_clipboard->Lock())
+			return 1;
+		std::string where, why;
+		status_t status = BPrivate::clipboard_lock_failure(&where, &why);
+		return status == B_NO_MORE_FDS && !why.empty() ? 0 : 2;
+	});
+	EXPECT_EQ(exit_status(child), 0);
+	EXPECT_EQ(BPrivate::clipboard_lock_failure(), B_OK);
+	EXPECT_EQ(get(be_clipboard), "kept");
+}

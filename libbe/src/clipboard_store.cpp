@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/file.h>
@@ -127,9 +128,29 @@ struct folder_lock {
 	int folder = -1;
 };
 
+folder_lock* sLock = NULL;
+// Counts the forks: a store locked before the last one is not locked in
+// this process.
+std::atomic<uint32> sGeneration(0);
+
+// A forked child holds none of its parent's locks: it starts with a lock
+// of its own. The parent's descriptor is closed without unlocking, since
+// the flock belongs to the parent's open folder that both share.
+void forget_parent_lock()
+{
+	if (sLock->folder >= 0)
+		close(sLock->folder);
+	sLock = new folder_lock;
+	sGeneration++;
+}
+
 folder_lock& shared_lock()
 {
-	static folder_lock* sLock = new folder_lock;
+	static std::once_flag sMade;
+	std::call_once(sMade, [] {
+		sLock = new folder_lock;
+		pthread_atfork(NULL, NULL, forget_parent_lock);
+	});
 	return *sLock;
 }
 
@@ -222,7 +243,8 @@ void unlock_folder()
 
 ClipboardStore::ClipboardStore(const char* name)
     : fName(name != NULL ? name : ""), fNameValid(valid_store_name(name)),
-      fOwner(std::thread::id()), fDepth(0), fFolder(-1), fCount(0)
+      fOwner(std::thread::id()), fDepth(0), fGeneration(0), fFolder(-1),
+      fCount(0)
 {
 }
 
@@ -243,8 +265,12 @@ bool ClipboardStore::Lock()
 	if (lock_folder(&folder) != B_OK)
 		return false;
 	// The shared lock is held: only this thread touches the store now.
+	// Levels taken before a fork belong to the parent.
+	if (fGeneration != sGeneration)
+		fDepth = 0;
 	if (fDepth++ == 0) {
 		fFolder = folder;
+		fGeneration = sGeneration;
 		fOwner = std::this_thread::get_id();
 		_Load();
 	}
@@ -266,7 +292,8 @@ void ClipboardStore::Unlock()
 
 bool ClipboardStore::IsLocked() const
 {
-	return fOwner.load() == std::this_thread::get_id();
+	return fOwner.load() == std::this_thread::get_id() &&
+	       fGeneration == sGeneration;
 }
 
 status_t ClipboardStore::Commit()
