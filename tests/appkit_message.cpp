@@ -397,22 +397,53 @@ TEST(MessageFind, StringIsTheTextUpToItsFirstNul)
 	BMessage message;
 	ASSERT_EQ(message.AddData("inner", B_STRING_TYPE, "ab\0cd", 6, false),
 	          B_OK);
-	// Data from elsewhere may lack the NUL: it still reads as a C string.
-	ASSERT_EQ(message.AddData("bare", B_STRING_TYPE, "xyz", 3, false), B_OK);
+	ASSERT_EQ(message.AddData("fixed", B_STRING_TYPE, "xy\0", 3, true), B_OK);
 	std::string bytes = flatten(message);
 	ASSERT_EQ(message.Unflatten(bytes.data(), bytes.size()), B_OK);
 
 	const char* text;
 	ASSERT_EQ(message.FindString("inner", &text), B_OK);
 	EXPECT_STREQ(text, "ab");
-	ASSERT_EQ(message.FindString("bare", &text), B_OK);
-	EXPECT_STREQ(text, "xyz");
+	ASSERT_EQ(message.FindString("fixed", &text), B_OK);
+	EXPECT_STREQ(text, "xy");
 	const void* data;
 	ssize_t size;
 	ASSERT_EQ(message.FindData("inner", B_STRING_TYPE, &data, &size), B_OK);
 	EXPECT_EQ(std::string((const char*)data, size), std::string("ab\0cd", 6));
-	ASSERT_EQ(message.FindData("bare", B_ANY_TYPE, &data, &size), B_OK);
-	EXPECT_EQ(size, 3);
+}
+
+// A string value without its NUL, fixed-size or not, is refused on the way
+// in, so FindString never hands out text that runs past its value.
+TEST(MessageFind, StringWithoutItsNulIsRefused)
+{
+	for (bool fixedSize : {false, true}) {
+		SCOPED_TRACE(fixedSize ? "fixed size" : "variable size");
+		BMessage message;
+		EXPECT_EQ(message.AddData("bare", B_STRING_TYPE, "xyz", 3, fixedSize),
+		          B_BAD_VALUE);
+		EXPECT_EQ(message.AddData("empty", B_STRING_TYPE, "", 0, fixedSize),
+		          B_BAD_VALUE);
+		EXPECT_TRUE(message.IsEmpty());
+
+		// Flattened with its NUL, then the NUL overwritten, as a crafted
+		// store would hold it; the header's checksum does not cover values.
+		ASSERT_EQ(message.AddData("s", B_STRING_TYPE, "abc", 4, fixedSize),
+		          B_OK);
+		ASSERT_EQ(message.AddData("s", B_STRING_TYPE, "def", 4, fixedSize),
+		          B_OK);
+		std::string bytes = flatten(message);
+		BMessage read;
+		ASSERT_EQ(read.Unflatten(bytes.data(), bytes.size()), B_OK);
+		for (const char* value : {"abc", "def"}) {
+			SCOPED_TRACE(value);
+			std::string crafted = bytes;
+			crafted[crafted.find(value) + 3] = 'X';
+			read.AddString("left over", "x");
+			EXPECT_EQ(read.Unflatten(crafted.data(), crafted.size()),
+			          B_BAD_DATA);
+			EXPECT_TRUE(read.IsEmpty());
+		}
+	}
 }
 
 TEST(MessageFields, KeepInsertionOrderThroughEdits)

@@ -54,7 +54,8 @@ public:
 
 	// Add a value to the field name, creating the field with type when it
 	// does not exist. B_OK; B_BAD_VALUE for a NULL name or data or a
-	// negative size; B_BAD_TYPE when the field exists with another type;
+	// negative size, and for a B_STRING_TYPE value that does not end in
+	// its NUL; B_BAD_TYPE when the field exists with another type;
 	// B_NO_MEMORY.
 	status_t AddData(const char* name, type_code type, const void* data,
 		ssize_t numBytes, bool isFixedSize = true, int32 count = 1);
@@ -102,9 +103,9 @@ public:
 	// comes from outside.
 	status_t Unflatten(const char* flatBuffer);
 	// Replace the content by the message flattened in the size bytes at
-	// buffer. Every length and count is checked against the buffer; bad
-	// data gives B_BAD_DATA (B_BAD_VALUE for NULL) and leaves the message
-	// empty.
+	// buffer. Every length and count is checked against the buffer, and
+	// every B_STRING_TYPE value must end in its NUL; bad data gives
+	// B_BAD_DATA (B_BAD_VALUE for NULL) and leaves the message empty.
 	status_t Unflatten(const char* buffer, ssize_t size);
 
 	uint32 what;

@@ -304,6 +304,11 @@ status_t BMessage::AddData(const char* name, type_code type, const void* data,
 		return AddRef(name, &ref);
 	}
 
+	// A string value ends in its NUL: FindString hands it out as C text.
+	if (type == B_STRING_TYPE &&
+	    (numBytes == 0 || ((const char*)data)[numBytes - 1] != '\0'))
+		return B_BAD_VALUE;
+
 	MessageField* field = fBody->Find(name);
 	bool created = field == NULL;
 	if (created) {

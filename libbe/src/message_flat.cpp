@@ -305,6 +305,16 @@ status_t read_fields(Reader& reader, MessageBody* body)
 		if (!fixedSize && count > dataSize / 4)
 			return B_BAD_DATA;
 
+		// A string value from outside must end in its NUL, or FindString
+		// would hand out text that runs past it.
+		if (fixedSize && type == B_STRING_TYPE) {
+			size_t itemSize = dataSize / count;
+			for (int32 i = 1; i <= count; i++) {
+				if (data[i * itemSize - 1] != '\0')
+					return B_BAD_DATA;
+			}
+		}
+
 		MessageField* field = body->AddField(name, type, fixedSize);
 		if (field == NULL)
 			return B_NO_MEMORY;
@@ -335,6 +345,9 @@ status_t read_fields(Reader& reader, MessageBody* body)
 			    (size_t)length > items.Remaining())
 				return B_BAD_DATA;
 			const char* value = (const char*)items.Here();
+			if (type == B_STRING_TYPE &&
+			    (length == 0 || value[length - 1] != '\0'))
+				return B_BAD_DATA;
 			items.Skip(length);
 			// Padding: its content means nothing (R5 leaves stale bytes
 			// there); the last item's may be cut short.
