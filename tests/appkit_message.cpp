@@ -78,17 +78,11 @@ BMessage rich_message()
 	BMessage message('rich');
 	message.AddString("type", "text/plain");
 	message.AddString("type", "");
-	message.AddInt32("numbers", 7);
-	message.AddInt32("numbers", -3);
-	message.AddBool("flag", true);
 	message.AddData("raw", B_RAW_TYPE, "\x00\x01\x02", 3, false);
 	message.AddData("points", 'BPNT', "12345678", 8, true);
 	for (int i = 0; i < 300; i++)
-		message.AddInt32("many", i * 1000);
+		message.AddData("many", 'NUMB', &i, sizeof(i), true);
 	message.AddString("long", std::string(400, 'x').c_str());
-	BMessage nested('nest');
-	nested.AddString("inner", "value");
-	message.AddMessage("nested", &nested);
 	return message;
 }
 
@@ -167,11 +161,6 @@ TEST(MessageFlatten, ReadsForeignVariants)
 	stalePadding[0x3c] = '\x5a'; // the padding after "text/plain\0"
 	std::vector<Case> cases = {
 	    {"stale bytes in the padding", stalePadding},
-	    {"big-endian",
-	     from_hex("46 4f 42 31 00 00 00 3f 00 00 00 3e 00 00 00 00"
-	              "01 09 43 53 54 52 00 00 00 10 12 54 6f 6c 76 61"
-	              "72 69 6e 2d 42 72 61 73 73 77 6f 6c 64 00 00 00"
-	              "0b 74 65 78 74 2f 70 6c 61 69 6e 00 00 00")},
 	    {"with target and reply in the header",
 	     from_hex("31 42 4f 46 00 00 00 56 4f 00 00 00 00 00 00 00"
 	              "07 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
@@ -190,17 +179,19 @@ TEST(MessageFlatten, ReadsForeignVariants)
 	}
 }
 
-TEST(MessageFlatten, BigEndianNumbersComeOutInThisMachinesOrder)
+// No tool or store here writes the other byte order: such a message is
+// refused like any other data that does not parse.
+TEST(MessageFlatten, BigEndianMessageIsRefused)
 {
-	// One fixed-size LONG field "n" = 0x01020304, written big-endian.
 	std::string bytes =
-	    from_hex("46 4f 42 31 00 00 00 1f 00 00 00 1e 00 00 00 00"
-	             "01 0f 4c 4f 4e 47 04 01 6e 01 02 03 04 00");
+	    from_hex("46 4f 42 31 00 00 00 3f 00 00 00 3e 00 00 00 00"
+	             "01 09 43 53 54 52 00 00 00 10 12 54 6f 6c 76 61"
+	             "72 69 6e 2d 42 72 61 73 73 77 6f 6c 64 00 00 00"
+	             "0b 74 65 78 74 2f 70 6c 61 69 6e 00 00 00");
 	BMessage message;
-	ASSERT_EQ(message.Unflatten(bytes.data(), bytes.size()), B_OK);
-	int32 value = 0;
-	ASSERT_EQ(message.FindInt32("n", &value), B_OK);
-	EXPECT_EQ(value, 0x01020304);
+	message.AddString("left over", "x");
+	EXPECT_EQ(message.Unflatten(bytes.data(), bytes.size()), B_BAD_DATA);
+	EXPECT_TRUE(message.IsEmpty());
 }
 
 TEST(MessageFlatten, EveryKindOfValueSurvivesTheRoundTrip)
@@ -217,16 +208,11 @@ TEST(MessageFlatten, EveryKindOfValueSurvivesTheRoundTrip)
 	EXPECT_STREQ(text, "");
 	ASSERT_EQ(copy.FindString("long", &text), B_OK);
 	EXPECT_EQ(std::string(text), std::string(400, 'x'));
-	int32 number;
-	ASSERT_EQ(copy.FindInt32("numbers", 1, &number), B_OK);
-	EXPECT_EQ(number, -3);
-	ASSERT_EQ(copy.FindInt32("many", 299, &number), B_OK);
-	EXPECT_EQ(number, 299000);
-	bool flag = false;
-	ASSERT_EQ(copy.FindBool("flag", &flag), B_OK);
-	EXPECT_TRUE(flag);
 	const void* data;
 	ssize_t size;
+	ASSERT_EQ(copy.FindData("many", 'NUMB', 299, &data, &size), B_OK);
+	EXPECT_EQ(size, 4);
+	EXPECT_EQ(*(const int*)data, 299);
 	ASSERT_EQ(copy.FindData("raw", B_RAW_TYPE, &data, &size), B_OK);
 	EXPECT_EQ(std::string((const char*)data, size), std::string("\0\1\2", 3));
 	bool fixedSize = false;
@@ -236,11 +222,6 @@ TEST(MessageFlatten, EveryKindOfValueSurvivesTheRoundTrip)
 	EXPECT_TRUE(fixedSize);
 	ASSERT_EQ(copy.GetInfo("raw", &type, &fixedSize), B_OK);
 	EXPECT_FALSE(fixedSize);
-	BMessage nested;
-	ASSERT_EQ(copy.FindMessage("nested", &nested), B_OK);
-	EXPECT_EQ(nested.what, (uint32)'nest');
-	ASSERT_EQ(nested.FindString("inner", &text), B_OK);
-	EXPECT_STREQ(text, "value");
 }
 
 TEST(MessageFlatten, RefusesEveryTruncation)
@@ -301,7 +282,7 @@ TEST(MessageFlatten, RefusesCountsAndSizesTheBufferCannotHold)
 	// right after the 17-byte header, flags and type.
 	BMessage fixed;
 	for (int i = 0; i < 300; i++)
-		fixed.AddInt32("n", i);
+		fixed.AddData("n", 'NUMB', &i, sizeof(i), true);
 	BMessage variable;
 	for (int i = 0; i < 300; i++)
 		variable.AddString("s", "abc");
@@ -341,17 +322,16 @@ TEST(MessageFlatten, RefusesCountsAndSizesTheBufferCannotHold)
 
 	BMessage message;
 	EXPECT_EQ(message.Unflatten(NULL, 10), B_BAD_VALUE);
-	EXPECT_EQ(message.Unflatten(NULL), B_BAD_VALUE);
 	std::string bytes = flatten(fixed);
 	EXPECT_EQ(message.Unflatten(bytes.data(), -1), B_BAD_VALUE);
 	// Bytes after the message that its header does not count are no part
 	// of it.
 	std::string longer = bytes + "junk";
 	EXPECT_EQ(message.Unflatten(longer.data(), longer.size()), B_OK);
-	EXPECT_EQ(message.Unflatten(longer.data()), B_OK);
 	std::string wrongMagic = bytes;
 	wrongMagic[0] = 'X';
-	EXPECT_EQ(message.Unflatten(wrongMagic.data()), B_BAD_DATA);
+	EXPECT_EQ(message.Unflatten(wrongMagic.data(), wrongMagic.size()),
+	          B_BAD_DATA);
 	EXPECT_TRUE(message.IsEmpty());
 }
 
@@ -360,7 +340,7 @@ TEST(MessageFind, FailuresNameTheirCauseAndLeaveTheOutput)
 	BMessage message;
 	message.AddString("s", "one");
 	message.AddString("s", "two");
-	message.AddInt32("i", 5);
+	message.AddData("i", B_RAW_TYPE, "5", 1);
 
 	struct Case {
 		const char* name;
@@ -387,9 +367,6 @@ TEST(MessageFind, FailuresNameTheirCauseAndLeaveTheOutput)
 	const char* text;
 	ASSERT_EQ(message.FindString("s", 1, &text), B_OK);
 	EXPECT_STREQ(text, "two");
-	int32 number = 9;
-	EXPECT_EQ(message.FindInt32("s", &number), B_BAD_TYPE);
-	EXPECT_EQ(number, 9);
 }
 
 TEST(MessageFind, StringIsTheTextUpToItsFirstNul)
@@ -451,9 +428,9 @@ TEST(MessageFields, KeepInsertionOrderThroughEdits)
 	BMessage message('abcd');
 	EXPECT_TRUE(message.IsEmpty());
 	message.AddString("c", "x");
-	message.AddInt32("a", 1);
+	message.AddData("a", B_RAW_TYPE, "1", 1);
 	message.AddString("b", "y");
-	EXPECT_EQ(message.AddInt32("c", 2), B_BAD_TYPE);
+	EXPECT_EQ(message.AddData("c", B_RAW_TYPE, "2", 1), B_BAD_TYPE);
 	EXPECT_EQ(message.AddData(NULL, B_RAW_TYPE, "x", 1), B_BAD_VALUE);
 	EXPECT_EQ(message.AddData("d", B_RAW_TYPE, NULL, 1), B_BAD_VALUE);
 	EXPECT_EQ(message.AddData("d", B_RAW_TYPE, "x", -1), B_BAD_VALUE);
@@ -476,23 +453,18 @@ TEST(MessageFields, KeepInsertionOrderThroughEdits)
 	EXPECT_EQ(message.GetInfo(B_REF_TYPE, 0, &name, NULL), B_BAD_TYPE);
 
 	BMessage copy(message);
-	ASSERT_EQ(message.RemoveName("a"), B_OK);
-	EXPECT_EQ(message.RemoveName("a"), B_NAME_NOT_FOUND);
-	message.AddInt32("a", 3);
-	EXPECT_EQ(names(message, B_ANY_TYPE), "cbea");
+	message.AddString("f", "z");
+	EXPECT_EQ(names(message, B_ANY_TYPE), "cabef");
 	// The copy is a message of its own.
 	EXPECT_EQ(names(copy, B_ANY_TYPE), "cabe");
-	int32 number;
-	ASSERT_EQ(copy.FindInt32("a", &number), B_OK);
-	EXPECT_EQ(number, 1);
 
 	copy = message;
-	EXPECT_EQ(names(copy, B_ANY_TYPE), "cbea");
+	EXPECT_EQ(names(copy, B_ANY_TYPE), "cabef");
 	EXPECT_EQ(copy.what, (uint32)'abcd');
 	ASSERT_EQ(message.MakeEmpty(), B_OK);
 	EXPECT_TRUE(message.IsEmpty());
 	EXPECT_EQ(message.GetInfo("c", NULL, (int32*)NULL), B_NAME_NOT_FOUND);
-	EXPECT_EQ(names(copy, B_ANY_TYPE), "cbea");
+	EXPECT_EQ(names(copy, B_ANY_TYPE), "cabef");
 	type_code type;
 	int32 count;
 	ASSERT_EQ(copy.GetInfo("e", &type, &count), B_OK);
@@ -611,17 +583,11 @@ TEST_F(MessageRefs, PrintToStreamKeepsItsPlaceAmongPrintf)
 	message.AddString("Tolvarin-Brasswold", "text/plain");
 	message.AddString("format", "%s%n\"");
 	message.AddData("text/plain", B_MIME_TYPE, "hello", 5);
-	message.AddInt32("numbers", 7);
-	message.AddInt32("numbers", -3);
-	message.AddBool("flag", false);
 	message.AddData("raw", B_RAW_TYPE, "0123456789abcdefXYZ", 19);
 	message.AddData("odd", 0x01020304, "\x7f", 1);
 	entry_ref ref;
 	ASSERT_EQ(get_ref_for_path(file.c_str(), &ref), B_OK);
 	message.AddRef("refs", &ref);
-	BMessage nested;
-	nested.AddString("inner", "v");
-	message.AddMessage("nested", &nested);
 
 	std::string printed = capture_stdout([&] {
 		printf("before ");
@@ -636,11 +602,6 @@ TEST_F(MessageRefs, PrintToStreamKeepsItsPlaceAmongPrintf)
 	                   "\t\t[0] \"%s%n\"\"\n"
 	                   "\ttext/plain (MIME, 1 value)\n"
 	                   "\t\t[0] \"hello\" (5 bytes)\n"
-	                   "\tnumbers (LONG, 2 values)\n"
-	                   "\t\t[0] 7\n"
-	                   "\t\t[1] -3\n"
-	                   "\tflag (BOOL, 1 value)\n"
-	                   "\t\t[0] false\n"
 	                   "\traw (RAWT, 1 value)\n"
 	                   "\t\t[0] 19 bytes: 30 31 32 33 34 35 36 37 38 39 61 62 "
 	                   "63 64 65 66 ...\n"
@@ -648,11 +609,6 @@ TEST_F(MessageRefs, PrintToStreamKeepsItsPlaceAmongPrintf)
 	                   "\t\t[0] 1 byte: 7f\n"
 	                   "\trefs (RREF, 1 value)\n"
 	                   "\t\t[0] /boot/home/a file\n"
-	                   "\tnested (MSGG, 1 value)\n"
-	                   "\t\t[0] BMessage(0x00000000) {\n"
-	                   "\t\t\tinner (CSTR, 1 value)\n"
-	                   "\t\t\t\t[0] \"v\"\n"
-	                   "\t\t}\n"
 	                   "}\n"
 	                   "after\n"
 	                   "BMessage(0x00000000) {\n"

@@ -19,34 +19,10 @@ using BPrivate::MessageField;
 namespace
 {
 
-// The bytes of a value of a fixed-size number type, when it has that size.
-template <typename T>
-status_t find_number(const BMessage* message, const char* name, type_code type,
-                     int32 index, T* value)
-{
-	if (value == NULL)
-		return B_BAD_VALUE;
-	const void* data;
-	ssize_t size;
-	status_t status = message->FindData(name, type, index, &data, &size);
-	if (status != B_OK)
-		return status;
-	if (size != sizeof(T))
-		return B_BAD_DATA;
-	memcpy(value, data, sizeof(T));
-	return B_OK;
-}
-
 bool is_text_type(type_code type)
 {
 	return type == B_STRING_TYPE || type == B_MIME_TYPE ||
 	       type == B_MIME_STRING_TYPE || type == B_ASCII_TYPE;
-}
-
-void print_indent(int depth)
-{
-	for (int i = 0; i < depth; i++)
-		fputc('\t', stdout);
 }
 
 void print_type(type_code type)
@@ -104,25 +80,11 @@ void print_value(const MessageField& field, int32 index)
 		fputc('"', stdout);
 		if (size != length + 1)
 			printf(" (%zu bytes)", size);
-	} else if ((field.type == B_INT32_TYPE || field.type == B_UINT32_TYPE) &&
-	           size == 4) {
-		int32 number;
-		memcpy(&number, value, 4);
-		if (field.type == B_INT32_TYPE)
-			printf("%d", (int)number);
-		else
-			printf("%u", (unsigned)number);
-	} else if (field.type == B_BOOL_TYPE && size == 1) {
-		fputs(value[0] != 0 ? "true" : "false", stdout);
 	} else {
 		print_bytes(value, size);
 	}
 	fputc('\n', stdout);
 }
-
-// Nested messages come from outside too: past this depth they show as data,
-// so that a deep chain cannot exhaust the stack.
-const int kMaxPrintDepth = 16;
 
 } // namespace
 
@@ -218,7 +180,7 @@ bool BMessage::IsEmpty() const
 	return fBody->CountFields() == 0;
 }
 
-// The form, one line each, a tab per level of nesting:
+// The form, one line each:
 //	BMessage(0x00000000) {
 //		NAME (TYPE, N value[s])
 //			[INDEX] VALUE
@@ -228,48 +190,25 @@ bool BMessage::IsEmpty() const
 //	CSTR, MIME, MIMS, TEXT	"TEXT" up to the first NUL, byte for byte;
 //		followed by " (N bytes)" when the value is not exactly that text
 //		and its NUL
-//	LONG, ULNG (4 bytes)	the number in decimal
-//	BOOL (1 byte)	true or false
 //	RREF	the entry's path ("/boot/..." inside the boot volume); an empty
 //		ref as (empty ref); one without a path as (ref DEV, DIR, "NAME")
-//	MSGG	the nested message in this same form, its first line after
-//		"[INDEX] " and its fields one level deeper
 //	any other	N bytes: 01 02 ... (at most 16 bytes in hex, then " ..."),
 //		or "1 byte: 01"; no data gives "0 bytes"
 void BMessage::PrintToStream() const
 {
-	_PrintTo(0);
-}
-
-// The first line continues the current one: the caller has indented it.
-void BMessage::_PrintTo(int depth) const
-{
 	printf("BMessage(0x%08x) {\n", (unsigned)what);
 	for (const MessageField& field : fBody->Fields()) {
 		int32 count = field.Count();
-		print_indent(depth + 1);
+		fputc('\t', stdout);
 		fwrite(field.name.data(), 1, field.name.size(), stdout);
 		fputs(" (", stdout);
 		print_type(field.type);
 		printf(", %d %s)\n", (int)count, count == 1 ? "value" : "values");
 		for (int32 i = 0; i < count; i++) {
-			print_indent(depth + 2);
-			BMessage nested;
-			bool isMessage = false;
-			if (field.type == B_MESSAGE_TYPE && depth < kMaxPrintDepth) {
-				size_t size;
-				const char* value = field.ValueAt(i, &size);
-				isMessage = nested.Unflatten(value, size) == B_OK;
-			}
-			if (isMessage) {
-				printf("[%d] ", (int)i);
-				nested._PrintTo(depth + 2);
-			} else {
-				print_value(field, i);
-			}
+			fputs("\t\t", stdout);
+			print_value(field, i);
 		}
 	}
-	print_indent(depth);
 	fputs("}\n", stdout);
 }
 
@@ -277,13 +216,6 @@ status_t BMessage::MakeEmpty()
 {
 	fBody->MakeEmpty();
 	return B_OK;
-}
-
-status_t BMessage::RemoveName(const char* name)
-{
-	if (name == NULL)
-		return B_BAD_VALUE;
-	return fBody->RemoveField(name) ? B_OK : B_NAME_NOT_FOUND;
 }
 
 status_t BMessage::AddData(const char* name, type_code type, const void* data,
@@ -361,30 +293,6 @@ status_t BMessage::AddRef(const char* name, const entry_ref* ref)
 		return B_NO_MEMORY;
 	}
 	return B_OK;
-}
-
-status_t BMessage::AddInt32(const char* name, int32 value)
-{
-	return AddData(name, B_INT32_TYPE, &value, sizeof(value), true);
-}
-
-status_t BMessage::AddBool(const char* name, bool value)
-{
-	// One byte, as the platform flattens a bool.
-	uint8 byte = value ? 1 : 0;
-	return AddData(name, B_BOOL_TYPE, &byte, 1, true);
-}
-
-status_t BMessage::AddMessage(const char* name, const BMessage* message)
-{
-	if (message == NULL)
-		return B_BAD_VALUE;
-	std::string flat;
-	status_t status =
-	    BPrivate::flatten_message(message->what, *message->fBody, &flat);
-	if (status != B_OK)
-		return status;
-	return AddData(name, B_MESSAGE_TYPE, flat.data(), flat.size(), false);
 }
 
 status_t BMessage::FindData(const char* name, type_code type, int32 index,
@@ -473,47 +381,6 @@ status_t BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
 	return B_OK;
 }
 
-status_t BMessage::FindInt32(const char* name, int32* value) const
-{
-	return find_number(this, name, B_INT32_TYPE, 0, value);
-}
-
-status_t BMessage::FindInt32(const char* name, int32 index, int32* value) const
-{
-	return find_number(this, name, B_INT32_TYPE, index, value);
-}
-
-status_t BMessage::FindBool(const char* name, bool* value) const
-{
-	uint8 byte;
-	status_t status = find_number(this, name, B_BOOL_TYPE, 0, &byte);
-	if (status == B_OK)
-		*value = byte != 0;
-	return status;
-}
-
-status_t BMessage::FindMessage(const char* name, BMessage* message) const
-{
-	return FindMessage(name, 0, message);
-}
-
-status_t BMessage::FindMessage(const char* name, int32 index,
-                               BMessage* message) const
-{
-	if (message == NULL)
-		return B_BAD_VALUE;
-	const void* data;
-	ssize_t size;
-	status_t status = FindData(name, B_MESSAGE_TYPE, index, &data, &size);
-	if (status != B_OK)
-		return status;
-	BMessage found;
-	status = found.Unflatten((const char*)data, size);
-	if (status == B_OK)
-		*message = found;
-	return status;
-}
-
 ssize_t BMessage::FlattenedSize() const
 {
 	std::string flat;
@@ -533,20 +400,6 @@ status_t BMessage::Flatten(char* buffer, ssize_t size) const
 		return B_NO_MEMORY;
 	memcpy(buffer, flat.data(), flat.size());
 	return B_OK;
-}
-
-status_t BMessage::Unflatten(const char* flatBuffer)
-{
-	if (flatBuffer == NULL) {
-		MakeEmpty();
-		return B_BAD_VALUE;
-	}
-	ssize_t size = BPrivate::flattened_size_field(flatBuffer);
-	if (size < 0) {
-		MakeEmpty();
-		return B_BAD_DATA;
-	}
-	return Unflatten(flatBuffer, size);
 }
 
 status_t BMessage::Unflatten(const char* buffer, ssize_t size)

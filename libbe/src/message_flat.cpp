@@ -1,16 +1,15 @@
 #include "message_flat.h"
 
-#include <byteswap.h>
 #include <string.h>
 
 #include <new>
 
 #include <Entry.h>
-#include <Path.h>
 #include <TypeConstants.h>
 
-#include "boot_volume.h"
+#include "entry_folder.h"
 #include "message_body.h"
+#include "r5_checksum.h"
 
 namespace BPrivate
 {
@@ -32,22 +31,6 @@ const uint8 kFieldMiniData = 0x02;
 const uint8 kFieldFixedSize = 0x04;
 const uint8 kFieldSingleItem = 0x08;
 
-// The header checksum: the bytes read as big-endian 32-bit groups, a short
-// tail as one big-endian number, summed modulo 2^32.
-uint32 header_checksum(const uint8* data, size_t size)
-{
-	uint32 sum = 0;
-	size_t i = 0;
-	for (; i + 4 <= size; i += 4) {
-		sum += (uint32)data[i] << 24 | (uint32)data[i + 1] << 16 |
-		       (uint32)data[i + 2] << 8 | data[i + 3];
-	}
-	uint32 tail = 0;
-	for (; i < size; i++)
-		tail = tail << 8 | data[i];
-	return sum + tail;
-}
-
 void put_u32(std::string* out, uint32 value)
 {
 	char bytes[4] = {(char)value, (char)(value >> 8), (char)(value >> 16),
@@ -67,12 +50,7 @@ status_t ref_text(const entry_ref& ref, std::string* text)
 		text->clear();
 		return B_OK;
 	}
-	BPath path;
-	status_t status = path.SetTo(&ref);
-	if (status != B_OK)
-		return status;
-	*text = host_path_for(path.Path());
-	return B_OK;
+	return EntryRefAccess::HostPath(ref, text);
 }
 
 // Append one variable-size item: its length, its bytes, zero padding up to
@@ -110,13 +88,13 @@ status_t flatten_field_data(const MessageField& field, std::string* data)
 	return data->size() <= (size_t)INT32_MAX ? B_OK : B_BAD_VALUE;
 }
 
-// Reads the flattened bytes in the message's byte order, never past the
-// end: every read that does not fit fails.
+// Reads the flattened bytes, little-endian, never past the end: every
+// read that does not fit fails.
 class Reader
 {
 public:
-	Reader(const uint8* data, size_t size, bool swap)
-	    : fData(data), fSize(size), fPosition(0), fSwap(swap)
+	Reader(const uint8* data, size_t size)
+	    : fData(data), fSize(size), fPosition(0)
 	{
 	}
 
@@ -153,10 +131,10 @@ public:
 	{
 		if (Remaining() < 4)
 			return false;
-		uint32 raw;
-		memcpy(&raw, fData + fPosition, 4);
+		*value = (uint32)fData[fPosition] | (uint32)fData[fPosition + 1] << 8 |
+		         (uint32)fData[fPosition + 2] << 16 |
+		         (uint32)fData[fPosition + 3] << 24;
 		fPosition += 4;
-		*value = fSwap ? bswap_32(raw) : raw;
 		return true;
 	}
 
@@ -169,65 +147,11 @@ public:
 		return true;
 	}
 
-	bool Swapped() const
-	{
-		return fSwap;
-	}
-
 private:
 	const uint8* fData;
 	size_t fSize;
 	size_t fPosition;
-	bool fSwap;
 };
-
-// Whether the message was written in the other byte order; false with
-// *valid false when the magic is neither.
-bool byte_order_of(const char* buffer, bool* valid)
-{
-	uint32 raw;
-	memcpy(&raw, buffer, 4);
-	*valid = raw == kMagic || bswap_32(raw) == kMagic;
-	return raw != kMagic;
-}
-
-// Swap fixed-size values of the number types to this machine's order.
-void swap_values(type_code type, char* data, size_t itemSize, size_t count)
-{
-	size_t width;
-	switch (type) {
-	case B_INT16_TYPE:
-	case B_UINT16_TYPE:
-		width = 2;
-		break;
-	case B_INT32_TYPE:
-	case B_UINT32_TYPE:
-	case B_FLOAT_TYPE:
-	case B_SIZE_T_TYPE:
-	case B_SSIZE_T_TYPE:
-	case B_TIME_TYPE:
-		width = 4;
-		break;
-	case B_INT64_TYPE:
-	case B_UINT64_TYPE:
-	case B_DOUBLE_TYPE:
-	case B_OFF_T_TYPE:
-		width = 8;
-		break;
-	default:
-		return;
-	}
-	if (itemSize != width)
-		return;
-	for (size_t i = 0; i < count; i++) {
-		char* value = data + i * width;
-		for (size_t a = 0, b = width - 1; a < b; a++, b--) {
-			char c = value[a];
-			value[a] = value[b];
-			value[b] = c;
-		}
-	}
-}
 
 // Read one ref item: an empty text is an empty ref, any other must be an
 // absolute path. A path whose folder is gone reads as an empty ref: the
@@ -325,12 +249,10 @@ status_t read_fields(Reader& reader, MessageBody* body)
 			} catch (const std::bad_alloc&) {
 				return B_NO_MEMORY;
 			}
-			if (reader.Swapped())
-				swap_values(type, field->bytes.data(), field->itemSize, count);
 			continue;
 		}
 
-		Reader items((const uint8*)data, dataSize, reader.Swapped());
+		Reader items((const uint8*)data, dataSize);
 		try {
 			if (type == B_REF_TYPE)
 				field->refs.reserve(count);
@@ -414,8 +336,7 @@ status_t flatten_message(uint32 what, const MessageBody& body, std::string* out)
 
 		uint32 size = (uint32)flat.size();
 		memcpy(&flat[8], &size, 4);
-		uint32 checksum =
-		    header_checksum((const uint8*)flat.data() + 8, kHeaderSize - 8);
+		uint32 checksum = r5_checksum(flat.data() + 8, kHeaderSize - 8);
 		memcpy(&flat[4], &checksum, 4);
 		*out = std::move(flat);
 	} catch (const std::bad_alloc&) {
@@ -429,12 +350,7 @@ status_t unflatten_message(const char* buffer, size_t size, uint32* what,
 {
 	if (size < kHeaderSize + 1)
 		return B_BAD_DATA;
-	bool valid;
-	bool swap = byte_order_of(buffer, &valid);
-	if (!valid)
-		return B_BAD_DATA;
-
-	Reader reader((const uint8*)buffer, size, swap);
+	Reader reader((const uint8*)buffer, size);
 	uint32 magic, checksum, readWhat;
 	int32 flatSize;
 	uint8 flags;
@@ -443,18 +359,18 @@ status_t unflatten_message(const char* buffer, size_t size, uint32* what,
 	reader.ReadI32(&flatSize);
 	reader.ReadU32(&readWhat);
 	reader.ReadU8(&flags);
-	if (flatSize < (int32)kHeaderSize + 1 || (size_t)flatSize > size)
+	if (magic != kMagic || flatSize < (int32)kHeaderSize + 1 ||
+	    (size_t)flatSize > size)
 		return B_BAD_DATA;
 
 	// From here on nothing past the size the header gives is read.
-	reader = Reader((const uint8*)buffer, flatSize, swap);
+	reader = Reader((const uint8*)buffer, flatSize);
 	reader.Skip(kHeaderSize);
 	if ((flags & kHeaderHasTarget) != 0 && !reader.Skip(4))
 		return B_BAD_DATA;
 	if ((flags & kHeaderHasReply) != 0 && !reader.Skip(16))
 		return B_BAD_DATA;
-	if (header_checksum((const uint8*)buffer + 8, reader.Position() - 8) !=
-	    checksum)
+	if (r5_checksum(buffer + 8, reader.Position() - 8) != checksum)
 		return B_BAD_DATA;
 
 	MessageBody read;
@@ -467,18 +383,6 @@ status_t unflatten_message(const char* buffer, size_t size, uint32* what,
 	*what = readWhat;
 	*body = std::move(read);
 	return B_OK;
-}
-
-ssize_t flattened_size_field(const char* buffer)
-{
-	bool valid;
-	bool swap = byte_order_of(buffer, &valid);
-	if (!valid)
-		return B_BAD_DATA;
-	uint32 raw;
-	memcpy(&raw, buffer + 8, 4);
-	int32 size = (int32)(swap ? bswap_32(raw) : raw);
-	return size < 0 ? (ssize_t)B_BAD_DATA : (ssize_t)size;
 }
 
 } // namespace BPrivate

@@ -20,16 +20,12 @@ class MessageBody;
 status_t flatten_message(uint32 what, const MessageBody& body,
                          std::string* out);
 
-// Read a message of either byte order, with or without compact fields,
-// from the size bytes at buffer. Every length and count is checked against
+// Read a little-endian message, with or without compact fields, from the
+// size bytes at buffer. Every length and count is checked against
 // the bytes that remain. B_OK and the results; B_BAD_DATA, with what and
 // body untouched, for anything that does not parse; B_NO_MEMORY.
 status_t unflatten_message(const char* buffer, size_t size, uint32* what,
                            MessageBody* body);
-
-// The size a flattened message at buffer claims in its header, read from
-// its first 12 bytes; a negative status when the magic is wrong.
-ssize_t flattened_size_field(const char* buffer);
 
 } // namespace BPrivate
 

@@ -1,5 +1,7 @@
 #include "app_resource_set.h"
 
+#include "r5_checksum.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -57,9 +59,9 @@ std::string empty_flat_message(bool little)
 	// flags 0x01, terminator.
 	std::string out(18, '\0');
 	put32(out, 0, 0x464f4231, little);
-	put32(out, 4, 0x12000001, little);
 	put32(out, 8, 18, little);
 	out[16] = 0x01;
+	put32(out, 4, BPrivate::r5_checksum(out.data() + 8, 9), little);
 	return out;
 }
 

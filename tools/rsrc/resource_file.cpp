@@ -1,5 +1,7 @@
 #include "resource_file.h"
 
+#include "r5_checksum.h"
+
 #include <cstring>
 
 namespace
@@ -194,14 +196,7 @@ uint32_t index_size(uint32_t count)
 
 uint32_t resource_checksum(const char* data, size_t size)
 {
-	uint32_t sum = 0;
-	for (size_t i = 0; i < size; i += 4) {
-		uint32_t group = 0;
-		for (size_t j = i; j < i + 4 && j < size; j++)
-			group = group << 8 | uint8_t(data[j]);
-		sum += group;
-	}
-	return sum;
+	return BPrivate::r5_checksum(data, size);
 }
 
 bool find_resource_place(const std::string& file, resource_place* place,
