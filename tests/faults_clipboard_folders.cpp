@@ -146,20 +146,29 @@ TEST_F(ClipboardFolders, SharedStickyBootVolumeIsUsedOnlyForOnesOwnTree)
 	EXPECT_FALSE(fs::exists(boot() + "/home"));
 }
 
-// Under umask 000 the folders the layer makes still get their own modes.
+// Under umask 000 the folders the layer makes still get their own modes,
+// the boot volume's too.
 TEST_F(ClipboardFolders, FoldersMadeUnderUmaskZeroGetTheirModes)
 {
-	fs::remove_all(boot() + "/home");
+	std::string fresh = path("fresh/boot");
+	process_options options;
+	options.env = {"BE_BOOT_VOLUME=" + fresh};
 	mode_t saved = umask(0);
-	std::string trace = copy_trace();
+	process_result copy =
+	    run_tracker({"run", bin_path("Lodestrel"), path("source")}, options);
 	umask(saved);
-	EXPECT_TRUE(trace.ends_with("read_type() succesfull. :)\n\n")) << trace;
+	EXPECT_TRUE(copy.out.ends_with("read_type() succesfull. :)\n\n"))
+	    << copy.out << copy.err;
+	EXPECT_EQ(mode_of(path("fresh")), 0755u);
+	EXPECT_EQ(mode_of(fresh), 0755u);
 	for (const char* folder : kStoreFolders) {
 		SCOPED_TRACE(folder);
 		bool last = std::string(folder).ends_with("clipboard");
-		EXPECT_EQ(mode_of(boot() + "/" + folder), last ? 0700u : 0755u);
+		EXPECT_EQ(mode_of(fresh + "/" + folder), last ? 0700u : 0755u);
 	}
-	EXPECT_EQ(mode_of(clipboard_folder() + "/system"), 0600u);
+	EXPECT_EQ(
+	    mode_of(fresh + "/home/config/settings/typeclip/clipboard/system"),
+	    0600u);
 }
 
 // Copies killed at random moments of their commits: whatever they leave

@@ -28,7 +28,9 @@ status_t make_host_folders(const std::string& folder, mode_t mode)
 		start = end + 1;
 		if (partial.empty() || partial.back() == '/')
 			continue;
-		if (mkdir(partial.c_str(), mode) != 0 && errno != EEXIST)
+		if (mkdir(partial.c_str(), mode) == 0)
+			chmod(partial.c_str(), mode); // exactly mode, whatever the umask
+		else if (errno != EEXIST)
 			return status_from_errno(errno);
 	}
 	if (stat(folder.c_str(), &st) != 0)
