@@ -18,10 +18,9 @@ class MessageBody;
 // a field of a million entries is linear. Flatten writes, and Unflatten
 // reads, the R5 flattened layout ('FOB1') in the little-endian order this
 // layer writes (a message of the other order is refused; no store or tool
-// here makes one). A B_REF_TYPE value is flattened
-// as its entry's absolute host path text with its NUL (an empty ref as the
-// empty text) and read back through get_ref_for_path: refs leave a process
-// only as text here.
+// here makes one). A B_REF_TYPE value is flattened as its entry's absolute
+// host path text with its NUL (an empty ref as the empty text) and read
+// back through get_ref_for_path: refs leave a process only as text here.
 class BMessage
 {
 public:
