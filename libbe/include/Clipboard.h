@@ -6,7 +6,8 @@
 
 class BMessage;
 
-namespace BPrivate {
+namespace BPrivate
+{
 class ClipboardStore;
 }
 
@@ -15,7 +16,8 @@ class ClipboardStore;
 // threads and loads the data message as last committed; Commit publishes
 // the data message atomically; Unlock releases the lock. A process that
 // dies holding the lock releases it with its death.
-class BClipboard {
+class BClipboard
+{
 public:
 	// The clipboard name: "system" is the one be_clipboard stands for.
 	BClipboard(const char* name, bool transient = false);
@@ -24,8 +26,11 @@ public:
 	const char* Name() const;
 
 	// Take the lock, waiting while another process or thread holds it, and
-	// load the data message. Locks nest within one thread. False only when
-	// the store cannot be reached (its folder cannot be made or opened).
+	// load the data message. Locks nest within one thread, also across
+	// clipboards: every clipboard of a process shares one lock, so one
+	// thread may hold several. False only when the store cannot be reached
+	// (a folder on its way cannot be made or opened, is a link, or belongs
+	// to or is writable by another user).
 	bool Lock();
 	// Release one level of the lock; the last level drops any change that
 	// was not committed.
