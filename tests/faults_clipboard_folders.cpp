@@ -193,4 +193,22 @@ TEST_F(ClipboardFolders, KilledCopiesLeaveNoTemporaryStorePastTheNextCommit)
 	EXPECT_EQ(clipboard_record(), "text/of-root");
 }
 
+// Out of descriptors (ulimit -n), the lock fails with its real reason and
+// status, which the layer keeps for the tool to show.
+TEST_F(ClipboardFolders, LockOutOfDescriptorsKeepsItsReason)
+{
+	// Descriptors the test runner left open are closed first, so that the
+	// helper has exactly one free: enough to load, one too few to lock.
+	process_result held = run_process(
+	    {"/bin/sh", "-c",
+	     "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- && ulimit -n 4 && "
+	     "exec \"$0\" hold",
+	     clipboard_helper()});
+	EXPECT_EQ(held.status, 1) << held.out << held.err;
+	EXPECT_TRUE(held.out.starts_with("lock refused: " + boot())) << held.out;
+	// B_NO_MORE_FDS, the platform's EMFILE.
+	EXPECT_TRUE(held.out.ends_with(": Too many open files (-2147459062)\n"))
+	    << held.out;
+}
+
 } // namespace

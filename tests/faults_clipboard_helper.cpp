@@ -3,7 +3,8 @@
 //
 //     faults_clipboard_helper hold
 //         lock the clipboard, print "locked", keep the lock until standard
-//         input ends, then unlock and print "unlocked"
+//         input ends, then unlock and print "unlocked"; or print "lock
+//         refused: PATH: REASON (STATUS)" when the lock fails
 //     faults_clipboard_helper put FIELD FILE
 //         replace the clipboard's content by one string field FIELD whose
 //         value is the content of FILE, and commit
@@ -14,14 +15,25 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "../libbe/tool/clipboard_lock.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
 
+// Why the lock failed, as the layer keeps it for tools.
+static void print_refusal()
+{
+	std::string where, why;
+	status_t status = BPrivate::clipboard_lock_failure(&where, &why);
+	printf("lock refused: %s: %s (%d)\n", where.c_str(), why.c_str(),
+	       (int)status);
+}
+
 static int hold()
 {
 	if (!be_clipboard->Lock()) {
-		printf("lock refused\n");
+		print_refusal();
 		return 1;
 	}
 	printf("locked\n");
@@ -44,8 +56,8 @@ static int put(const char* field, const char* file)
 		return 1;
 	}
 	be_clipboard->Clear();
-	status_t status = be_clipboard->Data()->AddString(field,
-		content.str().c_str());
+	status_t status =
+	    be_clipboard->Data()->AddString(field, content.str().c_str());
 	if (status == B_OK)
 		status = be_clipboard->Commit();
 	be_clipboard->Unlock();
