@@ -212,7 +212,8 @@ status_t lock_folder(int* folder)
 		status_t status = open_store_folder(&fd);
 		while (status == B_OK && flock(fd, LOCK_EX) != 0) {
 			if (errno != EINTR) {
-				status = fail_lock(last_error(), "", strerror(errno));
+				status = fail_lock(last_error(), "the clipboard folder",
+				                   strerror(errno));
 				close(fd);
 			}
 		}
@@ -270,7 +271,7 @@ bool ClipboardStore::Lock()
 		fDepth = 0;
 	if (fDepth++ == 0) {
 		fFolder = folder;
-		fGeneration = sGeneration;
+		fGeneration = sGeneration.load();
 		fOwner = std::this_thread::get_id();
 		_Load();
 	}

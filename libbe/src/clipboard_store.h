@@ -72,8 +72,8 @@ private:
 	std::string fName;
 	bool fNameValid;
 	std::atomic<std::thread::id> fOwner;
-	int32 fDepth;       // lock levels of this store held by fOwner
-	uint32 fGeneration; // the forks counted when it was locked
+	int32 fDepth;                    // lock levels of this store held by fOwner
+	std::atomic<uint32> fGeneration; // the forks counted when it was locked
 	int fFolder; // the locked folder while locked (the shared lock's), else -1
 	BMessage fData;
 	std::atomic<uint32> fCount;
