@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "boot_volume.h"
 #include "errno_status.h"
 
 namespace BPrivate
@@ -183,6 +184,11 @@ status_t FolderWalk::_Fail(status_t status)
 	fFolder = -1;
 	fStatus = status;
 	return status;
+}
+
+status_t boot_volume_root(std::string* folder)
+{
+	return boot_volume_folder(folder);
 }
 
 } // namespace BPrivate
