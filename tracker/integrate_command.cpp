@@ -297,7 +297,7 @@ bool make_folders(const std::string& folder)
 	std::error_code error;
 	fs::create_directories(folder, error);
 	if (error) {
-		report(folder, error.message());
+		report(folder, errno_text(error.value()));
 		return false;
 	}
 	return true;
@@ -343,7 +343,7 @@ void remove_files(const file_menu& menu)
 		    !is_marked(entry.path()))
 			continue;
 		if (unlink(entry.path().c_str()) != 0)
-			report(entry.path(), strerror(errno));
+			report(entry.path(), errno_text(errno));
 	}
 }
 
@@ -360,7 +360,7 @@ void make_files(const file_menu& menu, const entry_command& command,
 			continue;
 		}
 		if (!write_whole(path, menu.text(command, name), menu.mode))
-			report(path, strerror(errno));
+			report(path, errno_text(errno));
 	}
 }
 
@@ -435,7 +435,7 @@ void update_thunar(const std::string& path, const entry_command& command,
 		if (actions.madeByUs &&
 		    actions.before.find("<action>") == std::string::npos) {
 			if (unlink(path.c_str()) != 0)
-				report(path, strerror(errno));
+				report(path, errno_text(errno));
 			return;
 		}
 	} else {
@@ -447,7 +447,7 @@ void update_thunar(const std::string& path, const entry_command& command,
 	struct stat st;
 	mode_t mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
 	if (!write_whole(path, actions.before + actions.after, mode))
-		report(path, strerror(errno));
+		report(path, errno_text(errno));
 }
 
 // The absolute path of the running tracker executable.
@@ -479,7 +479,7 @@ int integrate_command(bool remove)
 	failures = 0;
 	entry_command command;
 	if (!own_path(&command.tracker)) {
-		report("/proc/self/exe", strerror(errno));
+		report("/proc/self/exe", errno_text(errno));
 		return kExitFailed;
 	}
 	if (!remove && !fits_in_menus(command.tracker)) {

@@ -54,7 +54,7 @@ bool get_folder_ref(const char* folder, entry_ref* ref, std::string* shown,
 	if (folder == NULL) {
 		char* cwd = getcwd(NULL, 0);
 		if (cwd == NULL) {
-			*problem = strerror(errno);
+			*problem = errno_text(errno);
 			return false;
 		}
 		current = cwd;
@@ -170,7 +170,7 @@ int add_paths_from(BMessage* message, const char* name, ref_maker* refs,
 	bool isStdin = strcmp(name, "-") == 0;
 	FILE* file = isStdin ? stdin : fopen(name, "rb");
 	if (file == NULL)
-		return refusal->Refuse(name, strerror(errno));
+		return refusal->Refuse(name, errno_text(errno));
 	char* record = NULL;
 	size_t capacity = 0;
 	int result = kExitOK;
@@ -198,7 +198,7 @@ int add_paths_from(BMessage* message, const char* name, ref_maker* refs,
 		errno = 0;
 	}
 	if (result == kExitOK && ferror(file))
-		result = refusal->Refuse(name, strerror(errno != 0 ? errno : EIO));
+		result = refusal->Refuse(name, errno_text(errno != 0 ? errno : EIO));
 	free(record);
 	if (!isStdin)
 		fclose(file);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "commands.h"
+#include "status_text.h"
 
 namespace
 {
@@ -50,7 +51,7 @@ int finish_output(int status)
 		return status;
 	sReported = true;
 	if (error != 0)
-		fprintf(stderr, "tracker: standard output: %s\n", strerror(error));
+		fprintf(stderr, "tracker: standard output: %s\n", errno_text(error));
 	else
 		fprintf(stderr,
 		        "tracker: standard output: a write failed; the output is "
