@@ -19,6 +19,18 @@ namespace
 
 const char* const kAddons[] = {"Harrowin", "Lodestrel", "Quennick"};
 
+// The label of each tool's entry, which scripts carry as their file name.
+std::string label(const std::string& addon)
+{
+	if (addon == "Lodestrel")
+		return "Copy type (Lodestrel)";
+	if (addon == "Harrowin")
+		return "Cut type (Harrowin)";
+	if (addon == "Quennick")
+		return "Paste type (Quennick)";
+	return addon;
+}
+
 // The shell rules by which GLib splits a command line (g_shell_parse_argv),
 // which Nemo and Thunar use: blanks part words, single quotes keep every
 // byte, double quotes take \ before " ` $ \ and a line feed.
@@ -162,6 +174,7 @@ public:
 	{
 		AddonTest::SetUp();
 		fHome = make_folder("home");
+		fSystemConfig = make_folder("etc/xdg");
 		std::string addons = boot() + "/home/config/add-ons/Tracker";
 		fs::create_directories(addons);
 		for (const char* name : kAddons)
@@ -183,6 +196,9 @@ public:
 		process_options options;
 		options.env = {"HOME=" + fHome};
 		options.unset = {"XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+		// The system's folders are the test's own, so that the machine's
+		// /etc/xdg does not count.
+		options.env.push_back("XDG_CONFIG_DIRS=" + fSystemConfig);
 		options.cwd = cwd;
 		return options;
 	}
@@ -267,6 +283,7 @@ public:
 	}
 
 	std::string fHome;
+	std::string fSystemConfig;
 	std::string fTracker;
 };
 
@@ -279,13 +296,13 @@ const file_manager kFileManagers[] = {
     {"GNOME Files",
      [](Integrate* t, const std::string& addon, const std::string& folder,
         const std::vector<std::string>& names) {
-	     return t->run_script(t->data("nautilus/scripts/" + addon), "NAUTILUS",
-	                          folder, names);
+	     return t->run_script(t->data("nautilus/scripts/" + label(addon)),
+	                          "NAUTILUS", folder, names);
      }},
     {"Caja",
      [](Integrate* t, const std::string& addon, const std::string& folder,
         const std::vector<std::string>& names) {
-	     return t->run_script(t->config("caja/scripts/" + addon), "CAJA",
+	     return t->run_script(t->config("caja/scripts/" + label(addon)), "CAJA",
 	                          folder, names);
      }},
     {"Nemo",
@@ -293,7 +310,7 @@ const file_manager kFileManagers[] = {
         const std::vector<std::string>& names) {
 	     std::string action = read_file(
 	         t->data("nemo/actions/typeclip-" + addon + ".nemo_action"));
-	     EXPECT_EQ(key_value(action, "Nemo Action", "Name"), addon);
+	     EXPECT_EQ(key_value(action, "Nemo Action", "Name"), label(addon));
 	     // %P: the window's folder; %F: the selected paths.
 	     return t->run_shell_command(
 	         key_value(action, "Nemo Action", "Exec"),
@@ -316,7 +333,7 @@ const file_manager kFileManagers[] = {
 	         key_value(text, "Desktop Entry", "Actions")
 	             .substr(0,
 	                     key_value(text, "Desktop Entry", "Actions").find(';'));
-	     EXPECT_EQ(key_value(text, group, "Name"), addon);
+	     EXPECT_EQ(key_value(text, group, "Name"), label(addon));
 	     std::vector<std::string> paths;
 	     for (const std::string& name : names)
 		     paths.push_back(folder + "/" + name);
@@ -396,8 +413,8 @@ TEST_F(Integrate, FollowsTheXdgFolders)
 	process_result made = run_tracker({"integrate"}, options);
 	ASSERT_EQ(made.status, 0) << made.err;
 	for (const char* name : kAddons) {
-		EXPECT_TRUE(fs::exists(dataHome + "/nautilus/scripts/" + name));
-		EXPECT_TRUE(fs::exists(configHome + "/caja/scripts/" + name));
+		EXPECT_TRUE(fs::exists(dataHome + "/nautilus/scripts/" + label(name)));
+		EXPECT_TRUE(fs::exists(configHome + "/caja/scripts/" + label(name)));
 		EXPECT_TRUE(fs::exists(dataHome + "/nemo/actions/typeclip-" +
 		                       std::string(name) + ".nemo_action"));
 		EXPECT_TRUE(fs::exists(dataHome + "/kio/servicemenus/typeclip-" +
@@ -426,15 +443,17 @@ TEST_F(Integrate, RemoveTakesExactlyWhatIntegrateMade)
 	fs::create_directories(config("Thunar"));
 	write_file(data("nautilus/scripts/Mine"), theirScript);
 	// A script of the user's own where ours would go.
-	write_file(data("nautilus/scripts/Quennick"), theirScript);
+	write_file(data("nautilus/scripts/" + label("Quennick")), theirScript);
 	write_file(config("Thunar/uca.xml"), theirUca);
 
 	process_result made = integrate();
 	EXPECT_EQ(made.status, 1);
-	EXPECT_EQ(made.err, "tracker: " + data("nautilus/scripts/Quennick") +
-	                        ": not made by tracker integrate; left as it is\n");
-	EXPECT_EQ(read_file(data("nautilus/scripts/Quennick")), theirScript);
-	EXPECT_TRUE(fs::exists(data("nautilus/scripts/Lodestrel")));
+	EXPECT_EQ(made.err,
+	          "tracker: " + data("nautilus/scripts/" + label("Quennick")) +
+	              ": not made by tracker integrate; left as it is\n");
+	EXPECT_EQ(read_file(data("nautilus/scripts/" + label("Quennick"))),
+	          theirScript);
+	EXPECT_TRUE(fs::exists(data("nautilus/scripts/" + label("Lodestrel"))));
 	// Again: the same entries, once each, the user's action kept.
 	EXPECT_EQ(integrate().status, 1);
 	std::string uca = read_file(config("Thunar/uca.xml"));
@@ -449,8 +468,9 @@ TEST_F(Integrate, RemoveTakesExactlyWhatIntegrateMade)
 	EXPECT_EQ(removed.status, 0) << removed.err;
 	EXPECT_EQ(read_file(config("Thunar/uca.xml")), theirUca);
 	EXPECT_EQ(read_file(data("nautilus/scripts/Mine")), theirScript);
-	EXPECT_EQ(read_file(data("nautilus/scripts/Quennick")), theirScript);
-	EXPECT_FALSE(fs::exists(data("nautilus/scripts/Lodestrel")));
+	EXPECT_EQ(read_file(data("nautilus/scripts/" + label("Quennick"))),
+	          theirScript);
+	EXPECT_FALSE(fs::exists(data("nautilus/scripts/" + label("Lodestrel"))));
 	EXPECT_TRUE(fs::is_empty(data("nemo/actions")));
 	EXPECT_TRUE(fs::is_empty(data("kio/servicemenus")));
 	EXPECT_TRUE(fs::is_empty(config("caja/scripts")));
@@ -461,20 +481,26 @@ TEST_F(Integrate, EntriesFollowTheInstalledAddons)
 	ASSERT_EQ(integrate().status, 0);
 	fs::remove(boot() + "/home/config/add-ons/Tracker/Harrowin");
 	ASSERT_EQ(integrate().status, 0);
-	EXPECT_FALSE(fs::exists(data("nautilus/scripts/Harrowin")));
+	EXPECT_FALSE(fs::exists(data("nautilus/scripts/" + label("Harrowin"))));
 	EXPECT_FALSE(
 	    fs::exists(data("nemo/actions/typeclip-Harrowin.nemo_action")));
 	EXPECT_EQ(read_file(config("Thunar/uca.xml")).find("Harrowin"),
 	          std::string::npos);
-	EXPECT_TRUE(fs::exists(data("nautilus/scripts/Quennick")));
+	EXPECT_TRUE(fs::exists(data("nautilus/scripts/" + label("Quennick"))));
 
 	// Nothing installed: nothing made, and what was made goes.
 	fs::remove_all(boot() + "/home/config/add-ons/Tracker");
 	process_result none = integrate();
 	EXPECT_EQ(none.status, 0);
-	EXPECT_EQ(none.out,
-	          "No add-on is installed in "
-	          "/boot/home/config/add-ons/Tracker: no entries made.\n");
+	EXPECT_NE(none.out.find("\nNo add-on is installed in "
+	                        "/boot/home/config/add-ons/Tracker: no entries "
+	                        "made.\n"),
+	          std::string::npos)
+	    << none.out;
+	EXPECT_NE(none.out.find("removed " + data("nautilus/scripts/") +
+	                        label("Quennick") + "\n"),
+	          std::string::npos)
+	    << none.out;
 	EXPECT_TRUE(fs::is_empty(data("nautilus/scripts")));
 	EXPECT_FALSE(fs::exists(config("Thunar/uca.xml")));
 }
@@ -490,7 +516,7 @@ TEST_F(Integrate, AThunarFileItCannotReadIsLeftAsItIs)
 	                        ": holds no <actions> list; left as it is\n");
 	EXPECT_EQ(read_file(config("Thunar/uca.xml")), garbled);
 	// The other file managers still get theirs.
-	EXPECT_TRUE(fs::exists(data("nautilus/scripts/Quennick")));
+	EXPECT_TRUE(fs::exists(data("nautilus/scripts/" + label("Quennick"))));
 }
 
 TEST_F(Integrate, CommandLine)

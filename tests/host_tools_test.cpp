@@ -132,14 +132,19 @@ TEST_F(HostToolsTest, AttrFailuresNameTheFileAndExitOne)
 		std::vector<std::string> args;
 		std::string err;
 	} cases[] = {
+	    // A missing attribute is told apart from a missing file.
 	    {{"attr", "get", file, "absent"},
-	     "tracker: " + file + ": Entry not found\n"},
+	     "tracker: " + file + ": absent: No such attribute\n"},
 	    {{"attr", "rm", file, "absent"},
-	     "tracker: " + file + ": Entry not found\n"},
+	     "tracker: " + file + ": absent: No such attribute\n"},
 	    {{"attr", "list", path("none")},
-	     "tracker: " + path("none") + ": Entry not found\n"},
+	     "tracker: " + path("none") + ": No such file or directory\n"},
 	    {{"attr", "set", path("none"), "n", "-s", "x"},
-	     "tracker: " + path("none") + ": Entry not found\n"},
+	     "tracker: " + path("none") + ": No such file or directory\n"},
+	    // What no attribute can hold is not read to its end.
+	    {{"attr", "set", file, "n", "--from", "/dev/zero"},
+	     "tracker: /dev/zero: more than 65536 bytes; an attribute holds at "
+	     "most 64 KiB\n"},
 	    {{"attr", "set", file, "n", "--from", path("none")},
 	     "tracker: " + path("none") + ": No such file or directory\n"},
 	    {{"attr", "set", frozen, "n", "-s", "x"},
@@ -226,8 +231,14 @@ TEST_F(HostToolsTest, ClipboardOutOfReachExitsOne)
 		process_result r = run_tracker(args, options);
 		EXPECT_EQ(r.status, 1);
 		EXPECT_EQ(r.out, "");
-		EXPECT_EQ(r.err,
-		          "tracker: clipboard: cannot reach the clipboard store\n");
+		EXPECT_EQ(r.err.rfind("tracker: clipboard: cannot lock the clipboard "
+		                      "in ",
+		                      0),
+		          0u)
+		    << r.err;
+		EXPECT_NE(r.err.find("/home/config/settings/typeclip/clipboard"),
+		          std::string::npos)
+		    << r.err;
 	}
 }
 

@@ -20,9 +20,11 @@ namespace
 int cannot_lock()
 {
 	int error = errno;
-	fprintf(stderr, "tracker: clipboard: cannot lock the clipboard in %s: %s\n",
-	        clipboard_folder_text().c_str(),
-	        error != 0 ? errno_text(error) : status_text(B_ERROR));
+	std::string line =
+	    "cannot lock the clipboard in " + clipboard_folder_text();
+	if (error != 0)
+		line += std::string(": ") + errno_text(error);
+	fprintf(stderr, "tracker: clipboard: %s\n", line.c_str());
 	return kExitFailed;
 }
 

@@ -159,8 +159,11 @@ run_outcome describe_failure(const BPrivate::run_record& record,
 	const BPrivate::run_failure& failure = record.failure;
 	std::string status = status_text(failure.status);
 	if (failure.call == "Lock") {
+		// B_ERROR: the layer gave no reason.
+		std::string reason =
+		    failure.status != B_ERROR ? ": " + status : std::string();
 		return failed("cannot lock the clipboard in " +
-		                  clipboard_folder_text() + ": " + status +
+		                  clipboard_folder_text() + reason +
 		                  "; nothing changed",
 		              "Nothing done: the clipboard cannot be locked", status);
 	}
