@@ -18,3 +18,7 @@ foreach(test host_run_test host_tools_test)
     PROBE_ADDON="$<TARGET_FILE:probe_addon>"
     NO_ENTRY_ADDON="$<TARGET_FILE:no_entry_addon>")
 endforeach()
+
+typeclip_test(host_outcome SOURCES host_outcome.cpp
+  LIBS typeclip_addons_test_support)
+add_dependencies(host_outcome tracker Lodestrel Harrowin Quennick)
