@@ -5,8 +5,8 @@
 add_library(typeclip_desktop_test_support STATIC desktop/background.cpp)
 target_link_libraries(typeclip_desktop_test_support PUBLIC typeclip_test_support)
 
-foreach(area mime_type integrate dialog package)
-  typeclip_test(desktop_${area} SOURCES desktop_${area}.cpp
+foreach(area mime_type integrate dialog package notification)
+  typeclip_test(desktop_${area} SOURCES desktop_${area}.cpp desktop_session.cpp
     LIBS typeclip_addons_test_support typeclip_desktop_test_support be)
   foreach(program tracker Lodestrel Harrowin Quennick)
     add_dependencies(desktop_${area} ${program})
