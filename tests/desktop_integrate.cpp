@@ -493,7 +493,9 @@ TEST_F(Integrate, EntriesFollowTheInstalledAddons)
 	process_result none = integrate();
 	EXPECT_EQ(none.status, 0);
 	EXPECT_NE(none.out.find("\nNo add-on is installed in "
-	                        "/boot/home/config/add-ons/Tracker: no entries "
+	                        "/boot/home/config/add-ons/Tracker (" +
+	                        boot() +
+	                        "/home/config/add-ons/Tracker): no entries "
 	                        "made.\n"),
 	          std::string::npos)
 	    << none.out;
@@ -548,6 +550,110 @@ TEST_F(Integrate, CommandLine)
 		EXPECT_EQ(result.err, c.err);
 	}
 	EXPECT_FALSE(fs::exists(fHome + "/.local"));
+}
+
+} // namespace
+
+namespace
+{
+
+// With no file of the user's own, Thunar shows the system's actions: the
+// user's file starts from them, and --remove brings back no file at all.
+TEST_F(Integrate, ThunarStartsFromTheSystemActionsAndRemoveRestoresNone)
+{
+	const std::string system =
+	    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n"
+	    "\t<icon>utilities-terminal</icon>\n"
+	    "\t<name>Open Terminal Here</name>\n"
+	    "\t<unique-id>1-1</unique-id>\n"
+	    "\t<command>exo-open --working-directory %f</command>\n"
+	    "\t<directories/>\n"
+	    "</action>\n</actions>\n";
+	fs::create_directories(fSystemConfig + "/Thunar");
+	write_file(fSystemConfig + "/Thunar/uca.xml", system);
+
+	process_result made = integrate();
+	ASSERT_EQ(made.status, 0) << made.err;
+	std::string uca = read_file(config("Thunar/uca.xml"));
+	EXPECT_NE(uca.find("<name>Open Terminal Here</name>"), std::string::npos)
+	    << uca;
+	EXPECT_NE(uca.find("<name>Paste type (Quennick)</name>"), std::string::npos)
+	    << uca;
+	EXPECT_NE(made.out.find("made " + config("Thunar/uca.xml") +
+	                        ": Paste type (Quennick)\n"),
+	          std::string::npos)
+	    << made.out;
+	EXPECT_EQ(made.out.substr(made.out.rfind('\n', made.out.size() - 2) + 1),
+	          "Restart Thunar to see the change: thunar -q\n");
+
+	process_result removed = integrate({"--remove"});
+	EXPECT_EQ(removed.status, 0) << removed.err;
+	EXPECT_FALSE(fs::exists(config("Thunar/uca.xml")));
+	EXPECT_NE(removed.out.find("removed " + config("Thunar/uca.xml") +
+	                           ": Copy type (Lodestrel)\n"),
+	          std::string::npos)
+	    << removed.out;
+	EXPECT_NE(removed.out.find("removed " + data("nautilus/scripts/") +
+	                           label("Lodestrel") + "\n"),
+	          std::string::npos)
+	    << removed.out;
+
+	// A file the user changed since is theirs: only our actions go.
+	ASSERT_EQ(integrate().status, 0);
+	std::string changed = read_file(config("Thunar/uca.xml"));
+	changed.insert(changed.rfind("</actions>"),
+	               "<action>\n\t<name>Mine</name>\n"
+	               "\t<unique-id>2-2</unique-id>\n</action>\n");
+	write_file(config("Thunar/uca.xml"), changed);
+	ASSERT_EQ(integrate({"--remove"}).status, 0);
+	uca = read_file(config("Thunar/uca.xml"));
+	EXPECT_NE(uca.find("<name>Mine</name>"), std::string::npos);
+	EXPECT_EQ(uca.find("typeclip-"), std::string::npos);
+}
+
+// Entries stay when folders are among the selection, and say what they
+// do with an icon.
+TEST_F(Integrate, EntriesTakeFoldersInTheSelectionAndSayWhatTheyDo)
+{
+	ASSERT_EQ(integrate().status, 0);
+	std::string nemo =
+	    read_file(data("nemo/actions/typeclip-Harrowin.nemo_action"));
+	EXPECT_EQ(key_value(nemo, "Nemo Action", "Extensions"), "any;");
+	EXPECT_EQ(key_value(nemo, "Nemo Action", "Icon-Name"), "edit-cut");
+	EXPECT_EQ(key_value(nemo, "Nemo Action", "Name"), "Cut type (Harrowin)");
+
+	std::string dolphin =
+	    read_file(data("kio/servicemenus/typeclip-Lodestrel.desktop"));
+	EXPECT_EQ(key_value(dolphin, "Desktop Entry", "MimeType"), "all/all;");
+	EXPECT_EQ(key_value(dolphin, "Desktop Action typeclipRun", "Icon"),
+	          "edit-copy");
+
+	std::string uca = read_file(config("Thunar/uca.xml"));
+	size_t paste = uca.find("<unique-id>typeclip-Quennick</unique-id>");
+	ASSERT_NE(paste, std::string::npos);
+	size_t start = uca.rfind("<action>", paste);
+	std::string block = uca.substr(start, uca.find("</action>", paste) - start);
+	EXPECT_NE(block.find("<directories/>"), std::string::npos) << block;
+	EXPECT_NE(block.find("<icon>edit-paste</icon>"), std::string::npos);
+	EXPECT_NE(block.find("<name>Paste type (Quennick)</name>"),
+	          std::string::npos);
+
+	// A paste over a file and a folder, from the Caja script: the file is
+	// typed, the folder left alone, and the run succeeds.
+	std::string folder = make_folder("mixed");
+	std::string file = make_file("mixed/file");
+	make_folder("mixed/sub");
+	give_type(make_file("mixed/source"), "text/x-src" + kNul);
+	EXPECT_EQ(run_script(config("caja/scripts/" + label("Lodestrel")), "CAJA",
+	                     folder, {"source"})
+	              .status,
+	          0);
+	process_result pasted =
+	    run_script(config("caja/scripts/" + label("Quennick")), "CAJA", folder,
+	               {"file", "sub"});
+	EXPECT_EQ(pasted.status, 0) << pasted.err;
+	EXPECT_EQ(type_of(file), "text/x-src" + kNul);
+	EXPECT_EQ(type_of(folder + "/sub"), std::nullopt);
 }
 
 } // namespace

@@ -184,6 +184,29 @@ TEST_F(HostToolsTest, ListShowsExecutableFilesAndLinksToThem)
 	EXPECT_EQ(r.out, "Alpha\nLink\nZeta\n");
 }
 
+// The dump is the host's own: a type that holds a terminal's escape
+// sequence or a line feed is shown, not obeyed, while the paste's trace
+// of the same clipboard keeps its bytes.
+TEST_F(HostToolsTest, ClipboardDumpShowsControlCharactersEscaped)
+{
+	std::string source = make_file("source");
+	ASSERT_EQ(run_tracker({"attr", "set", source, "BEOS:TYPE", "--string",
+	                       "text/\x1b]2;owned\x07x\nline\\"})
+	              .status,
+	          0);
+	ASSERT_EQ(run_tracker({"run", bin_path("Lodestrel"), source}).status, 0);
+	process_result r = run_tracker({"clipboard"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.out, "BMessage(0x00000000) {\n"
+	                 "\tTolvarin-Brasswold (CSTR, 1 value)\n"
+	                 "\t\t[0] \"text/\\x1b]2;owned\\x07x\\nline\\\\\"\n"
+	                 "}\n");
+	process_result pasted =
+	    run_tracker({"run", bin_path("Quennick"), make_file("target")});
+	EXPECT_NE(pasted.out.find("text/\x1b]2;owned\x07x\nline\\"),
+	          std::string::npos);
+}
+
 TEST_F(HostToolsTest, ClipboardTextIsSeenByAnotherProcess)
 {
 	process_result r = run_tracker({"clipboard", "text", "hello there"});

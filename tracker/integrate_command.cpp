@@ -30,6 +30,7 @@
 #include "addon_folder.h"
 #include "boot_volume.h"
 #include "commands.h"
+#include "folder_names.h"
 #include "status_text.h"
 
 namespace fs = std::filesystem;
@@ -687,9 +688,14 @@ int integrate_command(bool remove)
 	}
 	for (const std::string& entry : made)
 		printf("made %s\n", entry.c_str());
-	if (!remove && addons.empty())
-		printf("No add-on is installed in /boot/home/config/add-ons/Tracker: "
-		       "no entries made.\n");
+	if (!remove && addons.empty()) {
+		BPath folder;
+		std::string where = tracker_addon_folder(&folder) == B_OK
+		                        ? folder_text(folder.Path())
+		                        : "/boot/home/config/add-ons/Tracker";
+		printf("No add-on is installed in %s: no entries made.\n",
+		       where.c_str());
+	}
 	// Caja, Nemo, GNOME Files and Dolphin see the change at once; Thunar
 	// reads its actions when it starts.
 	if (thunarChanged)
