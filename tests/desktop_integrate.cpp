@@ -195,7 +195,9 @@ public:
 	{
 		process_options options;
 		options.env = {"HOME=" + fHome};
-		options.unset = {"XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+		// No desktop: what an entry would show goes to standard error.
+		options.unset = {"XDG_DATA_HOME", "XDG_CONFIG_HOME",
+		                 "DBUS_SESSION_BUS_ADDRESS"};
 		// The system's folders are the test's own, so that the machine's
 		// /etc/xdg does not count.
 		options.env.push_back("XDG_CONFIG_DIRS=" + fSystemConfig);
@@ -654,6 +656,30 @@ TEST_F(Integrate, EntriesTakeFoldersInTheSelectionAndSayWhatTheyDo)
 	EXPECT_EQ(pasted.status, 0) << pasted.err;
 	EXPECT_EQ(type_of(file), "text/x-src" + kNul);
 	EXPECT_EQ(type_of(folder + "/sub"), std::nullopt);
+}
+
+} // namespace
+
+namespace
+{
+
+// An entry whose tracker has gone says so, with the way out, rather than
+// failing without a word (here with no desktop to show it on: on standard
+// error, where the file manager's log keeps it).
+TEST_F(Integrate, AnEntryWhoseTrackerIsGoneSaysSo)
+{
+	ASSERT_EQ(integrate().status, 0);
+	fs::rename(fTracker, fTracker + ".moved");
+	std::string folder = make_folder("window");
+	make_file("window/a");
+	const std::string said =
+	    "tracker: " + fTracker + ": gone; run tracker integrate again\n";
+	for (const file_manager& manager : kFileManagers) {
+		SCOPED_TRACE(manager.name);
+		process_result r = manager.start(this, "Quennick", folder, {"a"});
+		EXPECT_EQ(r.status, 127);
+		EXPECT_EQ(r.err, said);
+	}
 }
 
 } // namespace
