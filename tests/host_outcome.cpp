@@ -22,6 +22,7 @@ class RunOutcome : public AddonTest
 public:
 	// For the set-up steps of a table of cases.
 	using AddonTest::copy_type;
+	using AddonTest::give_type;
 	using AddonTest::make_typed;
 	using ScratchTest::make_file;
 	using ScratchTest::make_folder;
@@ -100,6 +101,13 @@ TEST_F(RunOutcome, EachOutcomeHasItsExitStatusAndOneLine)
 	     {"plain"},
 	     1,
 	     "tracker: Lodestrel: plain: has no type; nothing copied\n"},
+	    {"a copy of an empty type",
+	     [](RunOutcome* t) { t->give_type(t->make_file("empty"), ""); },
+	     "Lodestrel",
+	     {"empty"},
+	     1,
+	     "tracker: Lodestrel: empty: its type is empty or cannot be read; "
+	     "nothing copied\n"},
 	    {"a copy of a file that is not there",
 	     [](RunOutcome*) {},
 	     "Lodestrel",

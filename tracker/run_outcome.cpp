@@ -252,5 +252,14 @@ run_outcome describe_run(const std::string& addon,
 		return failed("the clipboard holds no type; nothing typed",
 		              "Nothing pasted: the clipboard holds no type");
 	}
+	if (record.infos > 0) {
+		// A type was found but never reached the clipboard: the copy read
+		// nothing of it.
+		return failed(shown_path(record.infoEntry) +
+		                  ": its type is empty or cannot be read; nothing "
+		                  "copied",
+		              "Nothing copied: " + leaf_name(record.infoEntry) +
+		                  " has an empty type");
+	}
 	return {0, "", "", visible_text(addon) + " ran; nothing changed", ""};
 }

@@ -27,7 +27,8 @@ struct run_outcome {
 //   with no plain file;
 // - failed (1): the first call that failed (a copy of an entry without a
 //   type, a clipboard that could not be locked or stored, a write or
-//   removal refused), or a paste from a clipboard holding no type.
+//   removal refused), a paste from a clipboard holding no type, or a copy
+//   that found a type it could not read (an empty one).
 run_outcome describe_run(const std::string& addon,
                          const BPrivate::run_record& record,
                          const BMessage& message, const entry_ref& folder);

@@ -119,10 +119,14 @@ void note_attr_remove(int fd, int folder, const char* name,
 void note_attr_info(int fd, int folder, const char* name, const char* attribute,
                     status_t result)
 {
-	if (!sRecording || result == B_OK)
+	if (!sRecording)
 		return;
 	std::lock_guard<std::mutex> guard(sLock);
-	note_failure("GetAttrInfo", node_path(fd, folder, name), attribute, result);
+	if (result != B_OK)
+		note_failure("GetAttrInfo", node_path(fd, folder, name), attribute,
+		             result);
+	else if (sRecord.infos++ == 0)
+		sRecord.infoEntry = node_path(fd, folder, name);
 }
 
 void note_clipboard_lock(const char* clipboard, BMessage* data)

@@ -27,10 +27,12 @@ struct run_failure {
 };
 
 struct run_record {
-	uint32 locks = 0;   // clipboard locks taken (outermost ones)
-	uint32 commits = 0; // clipboard commits that were stored
-	uint64 written = 0; // attribute writes that succeeded
-	uint64 removed = 0; // attribute removals that succeeded
+	uint32 locks = 0;      // clipboard locks taken (outermost ones)
+	uint32 commits = 0;    // clipboard commits that were stored
+	uint64 written = 0;    // attribute writes that succeeded
+	uint64 removed = 0;    // attribute removals that succeeded
+	uint64 infos = 0;      // attribute probes (GetAttrInfo) that succeeded
+	std::string infoEntry; // the host path of the first node probed
 	// The first lock's view of the clipboard, and what the last commit
 	// stored.
 	BMessage lockedData;
