@@ -3,6 +3,10 @@
 // X server and a session bus of the test's own); without a bus or a
 // server the summary goes to standard error and nothing fails.
 #include <stdlib.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -126,6 +130,30 @@ TEST_F(Notification, WithoutABusOrAServerTheSummaryGoesToStandardError)
 	EXPECT_EQ(unheard.status, 0);
 	EXPECT_EQ(unheard.err, summary);
 	EXPECT_EQ(unheard.out, alone.out);
+}
+
+// A bus that takes the connection and never answers holds the run up for
+// a few seconds at most: the notification is given up, the summary goes to
+// standard error.
+TEST_F(Notification, ABusThatNeverAnswersDoesNotHoldTheRunUp)
+{
+	give_type(make_file("photo.jpg"), "image/png" + kNul);
+	std::string socketPath = path("silent-bus");
+	int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+	ASSERT_GE(listener, 0);
+	sockaddr_un address = {};
+	address.sun_family = AF_UNIX;
+	ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+	strcpy(address.sun_path, socketPath.c_str());
+	ASSERT_EQ(bind(listener, (sockaddr*)&address, sizeof address), 0);
+	ASSERT_EQ(listen(listener, 8), 0);
+
+	process_result r =
+	    run("Lodestrel", {"photo.jpg"},
+	        {"DBUS_SESSION_BUS_ADDRESS=unix:path=" + socketPath});
+	close(listener);
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.err, "tracker: Lodestrel: Copied image/png from photo.jpg\n");
 }
 
 // An entry whose add-on or whose tracker is gone tells the user on the
