@@ -176,7 +176,8 @@ TEST_F(Concurrency, AnotherUserCanNeitherReadNorWriteTheClipboard)
 
 	process_result copied = run_tracker_as_nobody(
 		{"run", bin_path("Lodestrel"), "--folder", theirs, file});
-	EXPECT_EQ(copied.status, 0) << copied.err;
+	// Their clipboard cannot be locked: a failed copy.
+	EXPECT_EQ(copied.status, 1) << copied.err;
 	run_tracker_as_nobody({"clipboard", "clear"});
 	EXPECT_EQ(read_file(store), before);
 	EXPECT_EQ(type_of(path("secret")), "text/secret-of-root" + kNul);

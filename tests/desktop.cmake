@@ -5,13 +5,17 @@
 add_library(typeclip_desktop_test_support STATIC desktop/background.cpp)
 target_link_libraries(typeclip_desktop_test_support PUBLIC typeclip_test_support)
 
-foreach(area mime_type integrate dialog package)
-  typeclip_test(desktop_${area} SOURCES desktop_${area}.cpp
+foreach(area mime_type integrate dialog package notification file_manager)
+  typeclip_test(desktop_${area} SOURCES desktop_${area}.cpp desktop_session.cpp
     LIBS typeclip_addons_test_support typeclip_desktop_test_support be)
   foreach(program tracker Lodestrel Harrowin Quennick)
     add_dependencies(desktop_${area} ${program})
   endforeach()
 endforeach()
+
+# The driver that chooses a menu entry through the accessibility bus.
+target_compile_definitions(desktop_file_manager PRIVATE
+  TYPECLIP_SOURCE_TESTS="${CMAKE_CURRENT_SOURCE_DIR}")
 
 # The install and the package are made from this very build.
 target_compile_definitions(desktop_package PRIVATE

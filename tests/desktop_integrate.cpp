@@ -19,6 +19,18 @@ namespace
 
 const char* const kAddons[] = {"Harrowin", "Lodestrel", "Quennick"};
 
+// The label of each tool's entry, which scripts carry as their file name.
+std::string label(const std::string& addon)
+{
+	if (addon == "Lodestrel")
+		return "Copy type (Lodestrel)";
+	if (addon == "Harrowin")
+		return "Cut type (Harrowin)";
+	if (addon == "Quennick")
+		return "Paste type (Quennick)";
+	return addon;
+}
+
 // The shell rules by which GLib splits a command line (g_shell_parse_argv),
 // which Nemo and Thunar use: blanks part words, single quotes keep every
 // byte, double quotes take \ before " ` $ \ and a line feed.
@@ -162,6 +174,7 @@ public:
 	{
 		AddonTest::SetUp();
 		fHome = make_folder("home");
+		fSystemConfig = make_folder("etc/xdg");
 		std::string addons = boot() + "/home/config/add-ons/Tracker";
 		fs::create_directories(addons);
 		for (const char* name : kAddons)
@@ -182,7 +195,12 @@ public:
 	{
 		process_options options;
 		options.env = {"HOME=" + fHome};
-		options.unset = {"XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+		// No desktop: what an entry would show goes to standard error.
+		options.unset = {"XDG_DATA_HOME", "XDG_CONFIG_HOME",
+		                 "DBUS_SESSION_BUS_ADDRESS"};
+		// The system's folders are the test's own, so that the machine's
+		// /etc/xdg does not count.
+		options.env.push_back("XDG_CONFIG_DIRS=" + fSystemConfig);
 		options.cwd = cwd;
 		return options;
 	}
@@ -267,6 +285,7 @@ public:
 	}
 
 	std::string fHome;
+	std::string fSystemConfig;
 	std::string fTracker;
 };
 
@@ -279,13 +298,13 @@ const file_manager kFileManagers[] = {
     {"GNOME Files",
      [](Integrate* t, const std::string& addon, const std::string& folder,
         const std::vector<std::string>& names) {
-	     return t->run_script(t->data("nautilus/scripts/" + addon), "NAUTILUS",
-	                          folder, names);
+	     return t->run_script(t->data("nautilus/scripts/" + label(addon)),
+	                          "NAUTILUS", folder, names);
      }},
     {"Caja",
      [](Integrate* t, const std::string& addon, const std::string& folder,
         const std::vector<std::string>& names) {
-	     return t->run_script(t->config("caja/scripts/" + addon), "CAJA",
+	     return t->run_script(t->config("caja/scripts/" + label(addon)), "CAJA",
 	                          folder, names);
      }},
     {"Nemo",
@@ -293,7 +312,7 @@ const file_manager kFileManagers[] = {
         const std::vector<std::string>& names) {
 	     std::string action = read_file(
 	         t->data("nemo/actions/typeclip-" + addon + ".nemo_action"));
-	     EXPECT_EQ(key_value(action, "Nemo Action", "Name"), addon);
+	     EXPECT_EQ(key_value(action, "Nemo Action", "Name"), label(addon));
 	     // %P: the window's folder; %F: the selected paths.
 	     return t->run_shell_command(
 	         key_value(action, "Nemo Action", "Exec"),
@@ -316,7 +335,7 @@ const file_manager kFileManagers[] = {
 	         key_value(text, "Desktop Entry", "Actions")
 	             .substr(0,
 	                     key_value(text, "Desktop Entry", "Actions").find(';'));
-	     EXPECT_EQ(key_value(text, group, "Name"), addon);
+	     EXPECT_EQ(key_value(text, group, "Name"), label(addon));
 	     std::vector<std::string> paths;
 	     for (const std::string& name : names)
 		     paths.push_back(folder + "/" + name);
@@ -396,8 +415,8 @@ TEST_F(Integrate, FollowsTheXdgFolders)
 	process_result made = run_tracker({"integrate"}, options);
 	ASSERT_EQ(made.status, 0) << made.err;
 	for (const char* name : kAddons) {
-		EXPECT_TRUE(fs::exists(dataHome + "/nautilus/scripts/" + name));
-		EXPECT_TRUE(fs::exists(configHome + "/caja/scripts/" + name));
+		EXPECT_TRUE(fs::exists(dataHome + "/nautilus/scripts/" + label(name)));
+		EXPECT_TRUE(fs::exists(configHome + "/caja/scripts/" + label(name)));
 		EXPECT_TRUE(fs::exists(dataHome + "/nemo/actions/typeclip-" +
 		                       std::string(name) + ".nemo_action"));
 		EXPECT_TRUE(fs::exists(dataHome + "/kio/servicemenus/typeclip-" +
@@ -426,15 +445,17 @@ TEST_F(Integrate, RemoveTakesExactlyWhatIntegrateMade)
 	fs::create_directories(config("Thunar"));
 	write_file(data("nautilus/scripts/Mine"), theirScript);
 	// A script of the user's own where ours would go.
-	write_file(data("nautilus/scripts/Quennick"), theirScript);
+	write_file(data("nautilus/scripts/" + label("Quennick")), theirScript);
 	write_file(config("Thunar/uca.xml"), theirUca);
 
 	process_result made = integrate();
 	EXPECT_EQ(made.status, 1);
-	EXPECT_EQ(made.err, "tracker: " + data("nautilus/scripts/Quennick") +
-	                        ": not made by tracker integrate; left as it is\n");
-	EXPECT_EQ(read_file(data("nautilus/scripts/Quennick")), theirScript);
-	EXPECT_TRUE(fs::exists(data("nautilus/scripts/Lodestrel")));
+	EXPECT_EQ(made.err,
+	          "tracker: " + data("nautilus/scripts/" + label("Quennick")) +
+	              ": not made by tracker integrate; left as it is\n");
+	EXPECT_EQ(read_file(data("nautilus/scripts/" + label("Quennick"))),
+	          theirScript);
+	EXPECT_TRUE(fs::exists(data("nautilus/scripts/" + label("Lodestrel"))));
 	// Again: the same entries, once each, the user's action kept.
 	EXPECT_EQ(integrate().status, 1);
 	std::string uca = read_file(config("Thunar/uca.xml"));
@@ -449,8 +470,9 @@ TEST_F(Integrate, RemoveTakesExactlyWhatIntegrateMade)
 	EXPECT_EQ(removed.status, 0) << removed.err;
 	EXPECT_EQ(read_file(config("Thunar/uca.xml")), theirUca);
 	EXPECT_EQ(read_file(data("nautilus/scripts/Mine")), theirScript);
-	EXPECT_EQ(read_file(data("nautilus/scripts/Quennick")), theirScript);
-	EXPECT_FALSE(fs::exists(data("nautilus/scripts/Lodestrel")));
+	EXPECT_EQ(read_file(data("nautilus/scripts/" + label("Quennick"))),
+	          theirScript);
+	EXPECT_FALSE(fs::exists(data("nautilus/scripts/" + label("Lodestrel"))));
 	EXPECT_TRUE(fs::is_empty(data("nemo/actions")));
 	EXPECT_TRUE(fs::is_empty(data("kio/servicemenus")));
 	EXPECT_TRUE(fs::is_empty(config("caja/scripts")));
@@ -461,20 +483,28 @@ TEST_F(Integrate, EntriesFollowTheInstalledAddons)
 	ASSERT_EQ(integrate().status, 0);
 	fs::remove(boot() + "/home/config/add-ons/Tracker/Harrowin");
 	ASSERT_EQ(integrate().status, 0);
-	EXPECT_FALSE(fs::exists(data("nautilus/scripts/Harrowin")));
+	EXPECT_FALSE(fs::exists(data("nautilus/scripts/" + label("Harrowin"))));
 	EXPECT_FALSE(
 	    fs::exists(data("nemo/actions/typeclip-Harrowin.nemo_action")));
 	EXPECT_EQ(read_file(config("Thunar/uca.xml")).find("Harrowin"),
 	          std::string::npos);
-	EXPECT_TRUE(fs::exists(data("nautilus/scripts/Quennick")));
+	EXPECT_TRUE(fs::exists(data("nautilus/scripts/" + label("Quennick"))));
 
 	// Nothing installed: nothing made, and what was made goes.
 	fs::remove_all(boot() + "/home/config/add-ons/Tracker");
 	process_result none = integrate();
 	EXPECT_EQ(none.status, 0);
-	EXPECT_EQ(none.out,
-	          "No add-on is installed in "
-	          "/boot/home/config/add-ons/Tracker: no entries made.\n");
+	EXPECT_NE(none.out.find("\nNo add-on is installed in "
+	                        "/boot/home/config/add-ons/Tracker (" +
+	                        boot() +
+	                        "/home/config/add-ons/Tracker): no entries "
+	                        "made.\n"),
+	          std::string::npos)
+	    << none.out;
+	EXPECT_NE(none.out.find("removed " + data("nautilus/scripts/") +
+	                        label("Quennick") + "\n"),
+	          std::string::npos)
+	    << none.out;
 	EXPECT_TRUE(fs::is_empty(data("nautilus/scripts")));
 	EXPECT_FALSE(fs::exists(config("Thunar/uca.xml")));
 }
@@ -490,7 +520,7 @@ TEST_F(Integrate, AThunarFileItCannotReadIsLeftAsItIs)
 	                        ": holds no <actions> list; left as it is\n");
 	EXPECT_EQ(read_file(config("Thunar/uca.xml")), garbled);
 	// The other file managers still get theirs.
-	EXPECT_TRUE(fs::exists(data("nautilus/scripts/Quennick")));
+	EXPECT_TRUE(fs::exists(data("nautilus/scripts/" + label("Quennick"))));
 }
 
 TEST_F(Integrate, CommandLine)
@@ -522,6 +552,134 @@ TEST_F(Integrate, CommandLine)
 		EXPECT_EQ(result.err, c.err);
 	}
 	EXPECT_FALSE(fs::exists(fHome + "/.local"));
+}
+
+} // namespace
+
+namespace
+{
+
+// With no file of the user's own, Thunar shows the system's actions: the
+// user's file starts from them, and --remove brings back no file at all.
+TEST_F(Integrate, ThunarStartsFromTheSystemActionsAndRemoveRestoresNone)
+{
+	const std::string system =
+	    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n"
+	    "\t<icon>utilities-terminal</icon>\n"
+	    "\t<name>Open Terminal Here</name>\n"
+	    "\t<unique-id>1-1</unique-id>\n"
+	    "\t<command>exo-open --working-directory %f</command>\n"
+	    "\t<directories/>\n"
+	    "</action>\n</actions>\n";
+	fs::create_directories(fSystemConfig + "/Thunar");
+	write_file(fSystemConfig + "/Thunar/uca.xml", system);
+
+	process_result made = integrate();
+	ASSERT_EQ(made.status, 0) << made.err;
+	std::string uca = read_file(config("Thunar/uca.xml"));
+	EXPECT_NE(uca.find("<name>Open Terminal Here</name>"), std::string::npos)
+	    << uca;
+	EXPECT_NE(uca.find("<name>Paste type (Quennick)</name>"), std::string::npos)
+	    << uca;
+	EXPECT_NE(made.out.find("made " + config("Thunar/uca.xml") +
+	                        ": Paste type (Quennick)\n"),
+	          std::string::npos)
+	    << made.out;
+	EXPECT_EQ(made.out.substr(made.out.rfind('\n', made.out.size() - 2) + 1),
+	          "Restart Thunar to see the change: thunar -q\n");
+
+	process_result removed = integrate({"--remove"});
+	EXPECT_EQ(removed.status, 0) << removed.err;
+	EXPECT_FALSE(fs::exists(config("Thunar/uca.xml")));
+	EXPECT_NE(removed.out.find("removed " + config("Thunar/uca.xml") +
+	                           ": Copy type (Lodestrel)\n"),
+	          std::string::npos)
+	    << removed.out;
+	EXPECT_NE(removed.out.find("removed " + data("nautilus/scripts/") +
+	                           label("Lodestrel") + "\n"),
+	          std::string::npos)
+	    << removed.out;
+
+	// A file the user changed since is theirs: only our actions go.
+	ASSERT_EQ(integrate().status, 0);
+	std::string changed = read_file(config("Thunar/uca.xml"));
+	changed.insert(changed.rfind("</actions>"),
+	               "<action>\n\t<name>Mine</name>\n"
+	               "\t<unique-id>2-2</unique-id>\n</action>\n");
+	write_file(config("Thunar/uca.xml"), changed);
+	ASSERT_EQ(integrate({"--remove"}).status, 0);
+	uca = read_file(config("Thunar/uca.xml"));
+	EXPECT_NE(uca.find("<name>Mine</name>"), std::string::npos);
+	EXPECT_EQ(uca.find("typeclip-"), std::string::npos);
+}
+
+// Entries stay when folders are among the selection, and say what they
+// do with an icon.
+TEST_F(Integrate, EntriesTakeFoldersInTheSelectionAndSayWhatTheyDo)
+{
+	ASSERT_EQ(integrate().status, 0);
+	std::string nemo =
+	    read_file(data("nemo/actions/typeclip-Harrowin.nemo_action"));
+	EXPECT_EQ(key_value(nemo, "Nemo Action", "Extensions"), "any;");
+	EXPECT_EQ(key_value(nemo, "Nemo Action", "Icon-Name"), "edit-cut");
+	EXPECT_EQ(key_value(nemo, "Nemo Action", "Name"), "Cut type (Harrowin)");
+
+	std::string dolphin =
+	    read_file(data("kio/servicemenus/typeclip-Lodestrel.desktop"));
+	EXPECT_EQ(key_value(dolphin, "Desktop Entry", "MimeType"), "all/all;");
+	EXPECT_EQ(key_value(dolphin, "Desktop Action typeclipRun", "Icon"),
+	          "edit-copy");
+
+	std::string uca = read_file(config("Thunar/uca.xml"));
+	size_t paste = uca.find("<unique-id>typeclip-Quennick</unique-id>");
+	ASSERT_NE(paste, std::string::npos);
+	size_t start = uca.rfind("<action>", paste);
+	std::string block = uca.substr(start, uca.find("</action>", paste) - start);
+	EXPECT_NE(block.find("<directories/>"), std::string::npos) << block;
+	EXPECT_NE(block.find("<icon>edit-paste</icon>"), std::string::npos);
+	EXPECT_NE(block.find("<name>Paste type (Quennick)</name>"),
+	          std::string::npos);
+
+	// A paste over a file and a folder, from the Caja script: the file is
+	// typed, the folder left alone, and the run succeeds.
+	std::string folder = make_folder("mixed");
+	std::string file = make_file("mixed/file");
+	make_folder("mixed/sub");
+	give_type(make_file("mixed/source"), "text/x-src" + kNul);
+	EXPECT_EQ(run_script(config("caja/scripts/" + label("Lodestrel")), "CAJA",
+	                     folder, {"source"})
+	              .status,
+	          0);
+	process_result pasted =
+	    run_script(config("caja/scripts/" + label("Quennick")), "CAJA", folder,
+	               {"file", "sub"});
+	EXPECT_EQ(pasted.status, 0) << pasted.err;
+	EXPECT_EQ(type_of(file), "text/x-src" + kNul);
+	EXPECT_EQ(type_of(folder + "/sub"), std::nullopt);
+}
+
+} // namespace
+
+namespace
+{
+
+// An entry whose tracker has gone says so, with the way out, rather than
+// failing without a word (here with no desktop to show it on: on standard
+// error, where the file manager's log keeps it).
+TEST_F(Integrate, AnEntryWhoseTrackerIsGoneSaysSo)
+{
+	ASSERT_EQ(integrate().status, 0);
+	fs::rename(fTracker, fTracker + ".moved");
+	std::string folder = make_folder("window");
+	make_file("window/a");
+	const std::string said =
+	    "tracker: " + fTracker + ": gone; run tracker integrate again\n";
+	for (const file_manager& manager : kFileManagers) {
+		SCOPED_TRACE(manager.name);
+		process_result r = manager.start(this, "Quennick", folder, {"a"});
+		EXPECT_EQ(r.status, 127);
+		EXPECT_EQ(r.err, said);
+	}
 }
 
 } // namespace

@@ -200,7 +200,11 @@ TEST_F(AddonTrust, AnotherUserLoadsRootsAddonInTheirOwnTree)
 
 	process_result r =
 	    run_tracker_as_nobody({"run", "Quennick", file}, as_nobody);
-	EXPECT_EQ(r.status, 0) << r.err;
+	// Loaded and run: the paste finds their clipboard empty.
+	EXPECT_EQ(r.status, 1) << r.err;
+	EXPECT_EQ(
+	    r.err,
+	    "tracker: Quennick: the clipboard holds no type; nothing typed\n");
 	EXPECT_EQ(r.out.rfind(kPasteStarts, 0), 0u) << r.out << r.err;
 
 	// Root's add-on folder made writable by its group: refused for them too.

@@ -214,8 +214,10 @@ TEST_F(ClipboardStore, UnreadableStoreFindsNoType)
 	ASSERT_EQ(chmod(store.c_str(), 0), 0);
 	process_result pasted =
 	    run_tracker_as_nobody({"run", bin_path("Quennick"), target}, as_nobody);
-	EXPECT_EQ(pasted.status, 0);
-	EXPECT_EQ(pasted.err, "");
+	EXPECT_EQ(pasted.status, 1);
+	EXPECT_EQ(
+	    pasted.err,
+	    "tracker: Quennick: the clipboard holds no type; nothing typed\n");
 	EXPECT_EQ(after_clipboard_dump(pasted.out),
 	          std::string(kNoType) + "B_NAME_NOT_FOUND \n");
 	EXPECT_EQ(type_of(target), "text/old" + kNul);

@@ -199,8 +199,10 @@ protected:
 			root()};
 		args.insert(args.end(), paths.begin(), paths.end());
 		process_result result = run_tracker(args, options);
-		EXPECT_EQ(result.status, 0) << result.err;
-		EXPECT_EQ(result.err, "");
+		// A fault the add-on meets is a failed run, told in one line.
+		EXPECT_EQ(result.status, 1) << result.err;
+		EXPECT_TRUE(result.err.rfind("tracker: " + addon + ": ", 0) == 0
+			&& result.err.find('\n') == result.err.size() - 1) << result.err;
 		// The fault was hit, so the test shows what it claims to.
 		EXPECT_NE(read_file(path("faults")), "");
 		return result;

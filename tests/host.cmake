@@ -12,9 +12,14 @@ endforeach()
 
 typeclip_test(host_run_test SOURCES host_run_test.cpp)
 typeclip_test(host_tools_test SOURCES host_tools_test.cpp LIBS be)
+add_dependencies(host_tools_test Lodestrel Quennick)
 foreach(test host_run_test host_tools_test)
   add_dependencies(${test} tracker probe_addon no_entry_addon)
   target_compile_definitions(${test} PRIVATE
     PROBE_ADDON="$<TARGET_FILE:probe_addon>"
     NO_ENTRY_ADDON="$<TARGET_FILE:no_entry_addon>")
 endforeach()
+
+typeclip_test(host_outcome SOURCES host_outcome.cpp
+  LIBS typeclip_addons_test_support)
+add_dependencies(host_outcome tracker Lodestrel Harrowin Quennick)

@@ -111,6 +111,7 @@ TEST_F(HostRunTest, RefusesWhatCannotRunWithExitTwo)
 {
 	make_file("plain", "not an image\n");
 	write_file(path("bad-list"), path("ok") + '\0' + path("gone/x") + '\0');
+	write_file(path("lines"), path("ok") + "\n" + path("plain") + "\n");
 	struct refusal {
 		std::vector<std::string> args;
 		std::string err; // the whole message, or its start
@@ -130,7 +131,7 @@ TEST_F(HostRunTest, RefusesWhatCannotRunWithExitTwo)
 	     false,
 	     ""},
 	    {{"run", kProbe, "--folder", path("nowhere")},
-	     "tracker: " + path("nowhere") + ": Entry not found\n",
+	     "tracker: " + path("nowhere") + ": No such file or directory\n",
 	     false,
 	     ""},
 	    {{"run", kProbe, "--folder", path("plain")},
@@ -145,9 +146,17 @@ TEST_F(HostRunTest, RefusesWhatCannotRunWithExitTwo)
 	     "tracker: " + path("plain") + ": cannot load: ",
 	     true,
 	     ""},
+	    // The host folder stands beside the platform's path.
 	    {{"run", "Nothing"},
 	     "tracker: Nothing: no such add-on in "
-	     "/boot/home/config/add-ons/Tracker\n",
+	     "/boot/home/config/add-ons/Tracker (/",
+	     true,
+	     ""},
+	    // A list made for lines, not for names that may hold anything.
+	    {{"run", kProbe, "--refs-from", path("lines")},
+	     "tracker: " + path("lines") +
+	         ": the paths are separated by line feeds, not NUL bytes; make "
+	         "the list with find ... -print0\n",
 	     false,
 	     ""},
 	    {{"run", kNoEntry},

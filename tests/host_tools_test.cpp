@@ -132,14 +132,19 @@ TEST_F(HostToolsTest, AttrFailuresNameTheFileAndExitOne)
 		std::vector<std::string> args;
 		std::string err;
 	} cases[] = {
+	    // A missing attribute is told apart from a missing file.
 	    {{"attr", "get", file, "absent"},
-	     "tracker: " + file + ": Entry not found\n"},
+	     "tracker: " + file + ": absent: No such attribute\n"},
 	    {{"attr", "rm", file, "absent"},
-	     "tracker: " + file + ": Entry not found\n"},
+	     "tracker: " + file + ": absent: No such attribute\n"},
 	    {{"attr", "list", path("none")},
-	     "tracker: " + path("none") + ": Entry not found\n"},
+	     "tracker: " + path("none") + ": No such file or directory\n"},
 	    {{"attr", "set", path("none"), "n", "-s", "x"},
-	     "tracker: " + path("none") + ": Entry not found\n"},
+	     "tracker: " + path("none") + ": No such file or directory\n"},
+	    // What no attribute can hold is not read to its end.
+	    {{"attr", "set", file, "n", "--from", "/dev/zero"},
+	     "tracker: /dev/zero: more than 65536 bytes; an attribute holds at "
+	     "most 64 KiB\n"},
 	    {{"attr", "set", file, "n", "--from", path("none")},
 	     "tracker: " + path("none") + ": No such file or directory\n"},
 	    {{"attr", "set", frozen, "n", "-s", "x"},
@@ -177,6 +182,29 @@ TEST_F(HostToolsTest, ListShowsExecutableFilesAndLinksToThem)
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(r.err, "");
 	EXPECT_EQ(r.out, "Alpha\nLink\nZeta\n");
+}
+
+// The dump is the host's own: a type that holds a terminal's escape
+// sequence or a line feed is shown, not obeyed, while the paste's trace
+// of the same clipboard keeps its bytes.
+TEST_F(HostToolsTest, ClipboardDumpShowsControlCharactersEscaped)
+{
+	std::string source = make_file("source");
+	ASSERT_EQ(run_tracker({"attr", "set", source, "BEOS:TYPE", "--string",
+	                       "text/\x1b]2;owned\x07x\nline\\"})
+	              .status,
+	          0);
+	ASSERT_EQ(run_tracker({"run", bin_path("Lodestrel"), source}).status, 0);
+	process_result r = run_tracker({"clipboard"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.out, "BMessage(0x00000000) {\n"
+	                 "\tTolvarin-Brasswold (CSTR, 1 value)\n"
+	                 "\t\t[0] \"text/\\x1b]2;owned\\x07x\\nline\\\\\"\n"
+	                 "}\n");
+	process_result pasted =
+	    run_tracker({"run", bin_path("Quennick"), make_file("target")});
+	EXPECT_NE(pasted.out.find("text/\x1b]2;owned\x07x\nline\\"),
+	          std::string::npos);
 }
 
 TEST_F(HostToolsTest, ClipboardTextIsSeenByAnotherProcess)
@@ -226,8 +254,14 @@ TEST_F(HostToolsTest, ClipboardOutOfReachExitsOne)
 		process_result r = run_tracker(args, options);
 		EXPECT_EQ(r.status, 1);
 		EXPECT_EQ(r.out, "");
-		EXPECT_EQ(r.err,
-		          "tracker: clipboard: cannot reach the clipboard store\n");
+		EXPECT_EQ(r.err.rfind("tracker: clipboard: cannot lock the clipboard "
+		                      "in ",
+		                      0),
+		          0u)
+		    << r.err;
+		EXPECT_NE(r.err.find("/home/config/settings/typeclip/clipboard"),
+		          std::string::npos)
+		    << r.err;
 	}
 }
 

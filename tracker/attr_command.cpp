@@ -16,10 +16,24 @@
 namespace
 {
 
+// The largest value the kernel keeps in one extended attribute.
+const size_t kLargestValue = 65536;
+
 int fail(const char* file, status_t status)
 {
 	fprintf(stderr, "tracker: %s: %s\n", file, status_text(status));
 	return kExitFailed;
+}
+
+// A failure of an attribute call on a node that is open: a missing
+// attribute is told apart from a missing file, as getfattr does.
+int fail_attr(const char* file, const char* name, status_t status)
+{
+	if (status == B_ENTRY_NOT_FOUND) {
+		fprintf(stderr, "tracker: %s: %s: No such attribute\n", file, name);
+		return kExitFailed;
+	}
+	return fail(file, status);
 }
 
 // Open the node of file, following links: a link itself cannot carry user
@@ -53,31 +67,29 @@ std::string type_code_text(type_code type)
 	return text;
 }
 
-int finish_output(const char* what)
-{
-	if (fflush(stdout) != 0 || ferror(stdout)) {
-		fprintf(stderr, "tracker: %s: cannot write to standard output\n", what);
-		return kExitFailed;
-	}
-	return kExitOK;
-}
-
-// The whole content of a file, or of standard input for "-".
+// The whole content of a file, or of standard input for "-": at most what
+// one attribute can hold, and one byte more to tell that it is too much.
 bool read_value_file(const char* name, std::string* value)
 {
 	bool isStdin = strcmp(name, "-") == 0;
 	FILE* file = isStdin ? stdin : fopen(name, "rb");
 	if (file == NULL) {
-		fprintf(stderr, "tracker: %s: %s\n", name, strerror(errno));
+		fprintf(stderr, "tracker: %s: %s\n", name, errno_text(errno));
 		return false;
 	}
-	char buffer[65536];
-	size_t got;
-	while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
-		value->append(buffer, got);
+	value->resize(kLargestValue + 1);
+	size_t got = fread(value->data(), 1, value->size(), file);
+	value->resize(got);
 	bool ok = !ferror(file);
 	if (!ok)
-		fprintf(stderr, "tracker: %s: %s\n", name, strerror(errno));
+		fprintf(stderr, "tracker: %s: %s\n", name, errno_text(errno));
+	else if (got > kLargestValue) {
+		fprintf(stderr,
+		        "tracker: %s: more than %zu bytes; an attribute holds at "
+		        "most 64 KiB\n",
+		        name, kLargestValue);
+		ok = false;
+	}
 	if (!isStdin)
 		fclose(file);
 	return ok;
@@ -100,13 +112,13 @@ int attr_list_command(const char* file, bool longForm)
 		attr_info info;
 		status = node.GetAttrInfo(name, &info);
 		if (status != B_OK)
-			return fail(file, status);
+			return fail_attr(file, name, status);
 		printf("%s\t%lld\t%s\n", type_code_text(info.type).c_str(),
 		       (long long)info.size, name);
 	}
 	if (status != B_ENTRY_NOT_FOUND)
 		return fail(file, status);
-	return finish_output(file);
+	return kExitOK;
 }
 
 int attr_get_command(const char* file, const char* name)
@@ -118,20 +130,20 @@ int attr_get_command(const char* file, const char* name)
 	attr_info info;
 	status = node.GetAttrInfo(name, &info);
 	if (status != B_OK)
-		return fail(file, status);
+		return fail_attr(file, name, status);
 	std::vector<char> buffer(info.size);
 	size_t done = 0;
 	while (done < buffer.size()) {
 		ssize_t read = node.ReadAttr(
 		    name, info.type, done, buffer.data() + done, buffer.size() - done);
 		if (read < 0)
-			return fail(file, read);
+			return fail_attr(file, name, read);
 		if (read == 0)
 			break; // it shrank meanwhile
 		done += read;
 	}
 	fwrite(buffer.data(), 1, done, stdout);
-	return finish_output(file);
+	return kExitOK;
 }
 
 int attr_set_command(const char* file, const char* name, type_code type,
@@ -159,10 +171,11 @@ int attr_rm_command(const char* file, const char* name)
 {
 	BNode node;
 	status_t status = open_node(file, &node);
-	if (status == B_OK)
-		status = node.RemoveAttr(name);
 	if (status != B_OK)
 		return fail(file, status);
+	status = node.RemoveAttr(name);
+	if (status != B_OK)
+		return fail_attr(file, name, status);
 	return kExitOK;
 }
 

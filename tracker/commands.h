@@ -26,10 +26,13 @@ struct selection_source {
 // holds a '/', else a name in the user Tracker add-on folder), call its
 // process_refs with the folder (the current one when NULL) and the message,
 // and unload it. Every reference is checked before anything is loaded.
-// 0 when process_refs returned; 2 when the folder, a reference or the
-// add-on is not usable.
+// The outcome is read from the layer's record of the run: 0 when the
+// add-on did its job (or had nothing to do), 1 when it failed or its trace
+// could not be written, each told in one line on standard error; 2 when
+// the folder, a reference or the add-on is not usable. With notify the
+// outcome is also shown as a desktop notification.
 int run_command(const char* addon, const char* folder,
-                const std::vector<selection_source>& sources);
+                const std::vector<selection_source>& sources, bool notify);
 
 // Print the names of the add-ons in the user Tracker add-on folder, sorted.
 // 0, or 1 when the folder cannot be read.

@@ -30,6 +30,7 @@
 #include "addon_folder.h"
 #include "boot_volume.h"
 #include "commands.h"
+#include "folder_names.h"
 #include "status_text.h"
 
 namespace fs = std::filesystem;
@@ -50,6 +51,62 @@ struct entry_command {
 };
 
 int failures = 0;
+
+// What each known tool does, for its menu label and icon.
+struct tool_words {
+	const char* name;
+	const char* action; // the label's start: "Copy type"
+	const char* icon;   // a freedesktop icon name
+	const char* what;   // the tooltip
+};
+
+const tool_words kTools[] = {
+    {"Lodestrel", "Copy type", "edit-copy",
+     "Copy the first selected file's type to the clipboard"},
+    {"Harrowin", "Cut type", "edit-cut",
+     "Copy the first selected file's type to the clipboard and remove the "
+     "type from the selected files"},
+    {"Quennick", "Paste type", "edit-paste",
+     "Give the selected files the type on the clipboard"},
+};
+
+const tool_words* words_of(const std::string& name)
+{
+	for (const tool_words& words : kTools) {
+		if (name == words.name)
+			return &words;
+	}
+	return NULL;
+}
+
+// The entry's label: what the tool does, with its name, such as
+// "Copy type (Lodestrel)"; another add-on is named as it is.
+std::string label_of(const std::string& name)
+{
+	const tool_words* words = words_of(name);
+	return words != NULL ? std::string(words->action) + " (" + name + ")"
+	                     : name;
+}
+
+std::string icon_of(const std::string& name)
+{
+	const tool_words* words = words_of(name);
+	return words != NULL ? words->icon : "system-run";
+}
+
+std::string tooltip_of(const std::string& name)
+{
+	const tool_words* words = words_of(name);
+	return words != NULL
+	           ? std::string(words->what) + " (typeclip)"
+	           : "Run the Tracker add-on " + name + " on the selected files";
+}
+
+// What the person is told at the end, one a line: each entry made or
+// removed.
+std::vector<std::string> made;
+std::vector<std::string> removed;
+bool thunarChanged = false;
 
 void report(const std::string& path, const std::string& problem)
 {
@@ -166,14 +223,28 @@ std::string xml_text(const std::string& text)
 	return escaped;
 }
 
-// The start of an Exec line: "[env BE_BOOT_VOLUME=...] TRACKER run NAME".
+// The few lines of sh that start the host: when it is gone (moved or
+// removed since the entry was made), the person is told on the desktop
+// rather than in a log no one reads. $0 is the host, the rest its
+// arguments.
+const char kLauncher[] =
+    "if [ -x \"$0\" ]; then exec \"$0\" \"$@\"; fi; "
+    "notify-send --app-name=typeclip --icon=dialog-warning -- "
+    "\"typeclip cannot run\" "
+    "\"$0 is gone: install typeclip again, then run tracker integrate\" "
+    "2>/dev/null || echo \"tracker: $0: gone; run tracker integrate "
+    "again\" >&2; exit 127";
+
+// The start of an Exec line:
+// "[env BE_BOOT_VOLUME=...] sh -c LAUNCHER TRACKER run --notify NAME".
 std::string exec_start(const entry_command& command, const std::string& name)
 {
 	std::string start;
 	if (!command.bootVolume.empty())
 		start =
 		    "env " + exec_quoted("BE_BOOT_VOLUME=" + command.bootVolume) + " ";
-	return start + exec_quoted(command.tracker) + " run " + exec_quoted(name);
+	return start + "sh -c " + exec_quoted(kLauncher) + " " +
+	       exec_quoted(command.tracker) + " run --notify " + exec_quoted(name);
 }
 
 // A script for the file managers that run scripts (GNOME Files, Caja): they
@@ -187,21 +258,31 @@ std::string script_text(const entry_command& command, const std::string& name)
 	if (!command.bootVolume.empty())
 		text += "BE_BOOT_VOLUME=" + shell_quoted(command.bootVolume) +
 		        "\nexport BE_BOOT_VOLUME\n";
-	text += "exec " + shell_quoted(command.tracker) + " run " +
-	        shell_quoted(name) + " --folder . -- \"$@\"\n";
+	text += "tracker=" + shell_quoted(command.tracker) + "\n";
+	text += std::string("if [ ! -x \"$tracker\" ]; then\n"
+	                    "\tnotify-send --app-name=typeclip "
+	                    "--icon=dialog-warning -- \"typeclip cannot run\" "
+	                    "\"$tracker is gone: install typeclip again, then run "
+	                    "tracker integrate\" 2>/dev/null ||\n"
+	                    "\t\techo \"tracker: $tracker: gone; run tracker "
+	                    "integrate again\" >&2\n"
+	                    "\texit 127\n"
+	                    "fi\n");
+	text += "exec \"$tracker\" run --notify " + shell_quoted(name) +
+	        " --folder . -- \"$@\"\n";
 	return text;
 }
 
 std::string nemo_action_text(const entry_command& command,
                              const std::string& name)
 {
+	// Folders may be among the selection: the tools skip them.
 	return std::string(kMarkLine) + "[Nemo Action]\n" + "Active=true\n" +
-	       "Name=" + key_value(name) + "\n" +
-	       "Comment=Run the Tracker add-on " + key_value(name) +
-	       " on the selected files\n" +
+	       "Name=" + key_value(label_of(name)) + "\n" +
+	       "Comment=" + key_value(tooltip_of(name)) + "\n" +
+	       "Icon-Name=" + icon_of(name) + "\n" +
 	       "Exec=" + key_value(exec_start(command, name)) +
-	       " --folder %P -- %F\n" + "Selection=notnone\n" +
-	       "Extensions=nodirs;\n";
+	       " --folder %P -- %F\n" + "Selection=notnone\n" + "Extensions=any;\n";
 }
 
 // Dolphin starts a service menu's command in the folder of the first
@@ -210,10 +291,10 @@ std::string dolphin_menu_text(const entry_command& command,
                               const std::string& name)
 {
 	return std::string(kMarkLine) + "[Desktop Entry]\n" + "Type=Service\n" +
-	       "MimeType=all/allfiles;\n" +
-	       "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n" +
+	       "MimeType=all/all;\n" + "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n" +
 	       "Actions=typeclipRun;\n" + "\n" + "[Desktop Action typeclipRun]\n" +
-	       "Name=" + key_value(name) + "\n" +
+	       "Name=" + key_value(label_of(name)) + "\n" +
+	       "Icon=" + icon_of(name) + "\n" +
 	       "Exec=" + key_value(exec_start(command, name)) + " -- %F\n";
 }
 
@@ -221,9 +302,11 @@ std::string thunar_action_text(const entry_command& command,
                                const std::string& name)
 {
 	return "<action>\n"
-	       "\t<icon></icon>\n"
+	       "\t<icon>" +
+	       icon_of(name) +
+	       "</icon>\n"
 	       "\t<name>" +
-	       xml_text(name) +
+	       xml_text(label_of(name)) +
 	       "</name>\n"
 	       "\t<submenu></submenu>\n"
 	       "\t<unique-id>" +
@@ -232,11 +315,12 @@ std::string thunar_action_text(const entry_command& command,
 	       "\t<command>" +
 	       xml_text(exec_start(command, name)) +
 	       " --folder %d -- %F</command>\n"
-	       "\t<description>Run the Tracker add-on " +
-	       xml_text(name) +
-	       " on the selected files</description>\n"
+	       "\t<description>" +
+	       xml_text(tooltip_of(name)) +
+	       "</description>\n"
 	       "\t<range>*</range>\n"
 	       "\t<patterns>*</patterns>\n"
+	       "\t<directories/>\n"
 	       "\t<audio-files/>\n"
 	       "\t<image-files/>\n"
 	       "\t<other-files/>\n"
@@ -281,10 +365,19 @@ bool write_whole(const std::string& path, const std::string& text, mode_t mode)
 		data += written;
 		left -= written;
 	}
-	// The mode as asked, whatever the umask took away.
-	if (fchmod(fd, mode) != 0 || close(fd) != 0 ||
-	    rename(temporary.c_str(), path.c_str()) != 0) {
-		int error = errno;
+	// The mode as asked, whatever the umask took away. The descriptor is
+	// closed whatever fchmod says.
+	bool ok = fchmod(fd, mode) == 0;
+	int error = errno;
+	if (close(fd) != 0 && ok) {
+		ok = false;
+		error = errno;
+	}
+	if (ok && rename(temporary.c_str(), path.c_str()) != 0) {
+		ok = false;
+		error = errno;
+	}
+	if (!ok) {
 		unlink(temporary.c_str());
 		errno = error;
 		return false;
@@ -297,7 +390,7 @@ bool make_folders(const std::string& folder)
 	std::error_code error;
 	fs::create_directories(folder, error);
 	if (error) {
-		report(folder, error.message());
+		report(folder, errno_text(error.value()));
 		return false;
 	}
 	return true;
@@ -322,6 +415,7 @@ struct file_menu {
 	std::string suffix; // after it
 	mode_t mode;
 	std::string (*text)(const entry_command&, const std::string&);
+	bool labelled; // the file name is the label, as for scripts
 };
 
 // Remove the marked files of menu; the user's own files stay.
@@ -343,7 +437,9 @@ void remove_files(const file_menu& menu)
 		    !is_marked(entry.path()))
 			continue;
 		if (unlink(entry.path().c_str()) != 0)
-			report(entry.path(), strerror(errno));
+			report(entry.path(), errno_text(errno));
+		else
+			removed.push_back(entry.path());
 	}
 }
 
@@ -353,14 +449,18 @@ void make_files(const file_menu& menu, const entry_command& command,
 	if (addons.empty() || !make_folders(menu.folder))
 		return;
 	for (const std::string& name : addons) {
-		std::string path = menu.folder + "/" + menu.prefix + name + menu.suffix;
+		std::string path = menu.folder + "/" + menu.prefix +
+		                   (menu.labelled ? label_of(name) : name) +
+		                   menu.suffix;
 		struct stat st;
 		if (lstat(path.c_str(), &st) == 0 && !is_marked(path)) {
 			report(path, "not made by tracker integrate; left as it is");
 			continue;
 		}
 		if (!write_whole(path, menu.text(command, name), menu.mode))
-			report(path, strerror(errno));
+			report(path, errno_text(errno));
+		else
+			made.push_back(path);
 	}
 }
 
@@ -371,21 +471,43 @@ struct thunar_actions {
 	std::string before; // up to the closing </actions>, without our blocks
 	std::string after;  // the closing </actions> and what follows
 	bool madeByUs;      // the file was made by this command
+	std::vector<std::string> ours; // the add-ons of our blocks found
 };
+
+// What Thunar shows while the user has no file of their own: the first
+// Thunar/uca.xml of the system's configuration folders ($XDG_CONFIG_DIRS,
+// by default /etc/xdg), with our mark after its XML declaration. Without
+// one, a file of our own actions only.
+std::string thunar_start_text()
+{
+	const char* setting = getenv("XDG_CONFIG_DIRS");
+	std::string dirs =
+	    setting != NULL && setting[0] != '\0' ? setting : "/etc/xdg";
+	std::stringstream list(dirs);
+	std::string dir;
+	while (std::getline(list, dir, ':')) {
+		std::string text;
+		if (dir.empty() || dir[0] != '/' ||
+		    !read_whole(dir + "/Thunar/uca.xml", &text) ||
+		    text.rfind("</actions>") == std::string::npos)
+			continue;
+		size_t at = 0;
+		if (text.compare(0, 5, "<?xml") == 0 &&
+		    text.find('\n') != std::string::npos)
+			at = text.find('\n') + 1;
+		return text.insert(at, std::string(kThunarFileMark) + "\n");
+	}
+	return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") +
+	       kThunarFileMark + "\n<actions>\n</actions>\n";
+}
 
 bool read_thunar_actions(const std::string& path, thunar_actions* actions,
                          bool* exists)
 {
 	std::string text;
 	*exists = read_whole(path, &text);
-	if (!*exists) {
-		actions->before = std::string("<?xml version=\"1.0\" "
-		                              "encoding=\"UTF-8\"?>\n") +
-		                  kThunarFileMark + "\n<actions>\n";
-		actions->after = "</actions>\n";
-		actions->madeByUs = true;
-		return true;
-	}
+	if (!*exists)
+		text = thunar_start_text();
 	size_t close = text.rfind("</actions>");
 	if (close == std::string::npos) {
 		report(path, "holds no <actions> list; left as it is");
@@ -405,10 +527,14 @@ bool read_thunar_actions(const std::string& path, thunar_actions* actions,
 			break;
 		end += strlen("</action>");
 		std::string block = body.substr(start, end - start);
-		bool ours = block.find(std::string("<unique-id>") + kThunarIdPrefix) !=
-		            std::string::npos;
+		std::string idStart = std::string("<unique-id>") + kThunarIdPrefix;
+		size_t id = block.find(idStart);
+		bool ours = id != std::string::npos;
 		actions->before += body.substr(pos, start - pos);
 		if (ours) {
+			id += idStart.size();
+			actions->ours.push_back(
+			    block.substr(id, block.find("</unique-id>", id) - id));
 			// Its line goes with it.
 			if (end < body.size() && body[end] == '\n')
 				end++;
@@ -421,6 +547,19 @@ bool read_thunar_actions(const std::string& path, thunar_actions* actions,
 	return true;
 }
 
+// Note the Thunar actions taken away (gone) and made (added).
+void note_thunar(const std::string& path, const std::vector<std::string>& gone,
+                 const std::vector<std::string>& added)
+{
+	for (const std::string& name : gone) {
+		if (std::find(added.begin(), added.end(), name) == added.end())
+			removed.push_back(path + ": " + label_of(name));
+	}
+	for (const std::string& name : added)
+		made.push_back(path + ": " + label_of(name));
+	thunarChanged = thunarChanged || !gone.empty() || !added.empty();
+}
+
 void update_thunar(const std::string& path, const entry_command& command,
                    const std::vector<std::string>& addons, bool remove)
 {
@@ -428,14 +567,20 @@ void update_thunar(const std::string& path, const entry_command& command,
 	bool exists;
 	if (!read_thunar_actions(path, &actions, &exists))
 		return;
+	std::vector<std::string> gone = actions.ours;
 	if (remove || addons.empty()) {
 		if (!exists)
 			return;
-		// A file this command made, with no action but ours, goes whole.
+		// A file this command made, holding nothing but what it started
+		// from, goes whole: the user had none.
 		if (actions.madeByUs &&
-		    actions.before.find("<action>") == std::string::npos) {
-			if (unlink(path.c_str()) != 0)
-				report(path, strerror(errno));
+		    (actions.before + actions.after == thunar_start_text() ||
+		     actions.before.find("<action>") == std::string::npos)) {
+			if (unlink(path.c_str()) != 0) {
+				report(path, errno_text(errno));
+				return;
+			}
+			note_thunar(path, gone, {});
 			return;
 		}
 	} else {
@@ -446,8 +591,11 @@ void update_thunar(const std::string& path, const entry_command& command,
 	}
 	struct stat st;
 	mode_t mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-	if (!write_whole(path, actions.before + actions.after, mode))
-		report(path, strerror(errno));
+	if (!write_whole(path, actions.before + actions.after, mode)) {
+		report(path, errno_text(errno));
+		return;
+	}
+	note_thunar(path, gone, remove ? std::vector<std::string>() : addons);
 }
 
 // The absolute path of the running tracker executable.
@@ -477,9 +625,12 @@ bool fits_in_menus(const std::string& text)
 int integrate_command(bool remove)
 {
 	failures = 0;
+	made.clear();
+	removed.clear();
+	thunarChanged = false;
 	entry_command command;
 	if (!own_path(&command.tracker)) {
-		report("/proc/self/exe", strerror(errno));
+		report("/proc/self/exe", errno_text(errno));
 		return kExitFailed;
 	}
 	if (!remove && !fits_in_menus(command.tracker)) {
@@ -514,12 +665,12 @@ int integrate_command(bool remove)
 	std::string data = xdg_folder("XDG_DATA_HOME", ".local/share");
 	std::string config = xdg_folder("XDG_CONFIG_HOME", ".config");
 	const file_menu menus[] = {
-	    {data + "/nautilus/scripts", "", "", 0755, script_text},
-	    {config + "/caja/scripts", "", "", 0755, script_text},
+	    {data + "/nautilus/scripts", "", "", 0755, script_text, true},
+	    {config + "/caja/scripts", "", "", 0755, script_text, true},
 	    {data + "/nemo/actions", "typeclip-", ".nemo_action", 0644,
-	     nemo_action_text},
+	     nemo_action_text, false},
 	    {data + "/kio/servicemenus", "typeclip-", ".desktop", 0755,
-	     dolphin_menu_text},
+	     dolphin_menu_text, false},
 	};
 	// Entries of add-ons that are gone go too: every entry is made anew.
 	for (const file_menu& menu : menus) {
@@ -529,8 +680,25 @@ int integrate_command(bool remove)
 	}
 	update_thunar(config + "/Thunar/uca.xml", command, addons, remove);
 
-	if (!remove && addons.empty())
-		printf("No add-on is installed in /boot/home/config/add-ons/Tracker: "
-		       "no entries made.\n");
+	// Each entry made, and each removed and not made again, one a line.
+	std::sort(removed.begin(), removed.end());
+	for (const std::string& entry : removed) {
+		if (std::find(made.begin(), made.end(), entry) == made.end())
+			printf("removed %s\n", entry.c_str());
+	}
+	for (const std::string& entry : made)
+		printf("made %s\n", entry.c_str());
+	if (!remove && addons.empty()) {
+		BPath folder;
+		std::string where = tracker_addon_folder(&folder) == B_OK
+		                        ? folder_text(folder.Path())
+		                        : "/boot/home/config/add-ons/Tracker";
+		printf("No add-on is installed in %s: no entries made.\n",
+		       where.c_str());
+	}
+	// Caja, Nemo, GNOME Files and Dolphin see the change at once; Thunar
+	// reads its actions when it starts.
+	if (thunarChanged)
+		printf("Restart Thunar to see the change: thunar -q\n");
 	return failures == 0 ? kExitOK : kExitFailed;
 }

@@ -13,6 +13,7 @@
 
 #include "addon_folder.h"
 #include "commands.h"
+#include "folder_names.h"
 #include "status_text.h"
 
 namespace
@@ -43,7 +44,8 @@ int list_command()
 		return kExitOK;
 	if (status != B_OK) {
 		fprintf(stderr, "tracker: %s: %s\n",
-		        path.Path() != NULL ? path.Path() : "add-ons",
+		        path.Path() != NULL ? folder_text(path.Path()).c_str()
+		                            : "add-ons",
 		        status_text(status));
 		return kExitFailed;
 	}

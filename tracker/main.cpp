@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include <TypeConstants.h>
 
 #include "commands.h"
+#include "standard_output.h"
+#include "status_text.h"
 #include "usage.h"
 
 namespace
@@ -61,16 +64,18 @@ int parse_run(int argc, char** argv)
 	static const option kOptions[] = {
 	    {"folder", required_argument, NULL, 'f'},
 	    {"refs-from", required_argument, NULL, 'r'},
+	    {"notify", no_argument, NULL, 'n'},
 	    {"help", no_argument, NULL, 'h'},
 	    {NULL, 0, NULL, 0},
 	};
 	const char* addon = NULL;
 	const char* folder = NULL;
+	bool notify = false;
 	std::vector<selection_source> sources;
 	// "-" keeps operands in place among the options, so paths and lists
 	// keep the order of the command line.
 	int c;
-	while ((c = getopt_long(argc, argv, "-:f:r:h", kOptions, NULL)) != -1) {
+	while ((c = getopt_long(argc, argv, "-:f:r:nh", kOptions, NULL)) != -1) {
 		switch (c) {
 		case 1:
 			if (addon == NULL)
@@ -83,6 +88,9 @@ int parse_run(int argc, char** argv)
 			break;
 		case 'r':
 			sources.push_back({true, optarg});
+			break;
+		case 'n':
+			notify = true;
 			break;
 		case 'h':
 			return print_help(kCommandRun);
@@ -99,7 +107,7 @@ int parse_run(int argc, char** argv)
 	}
 	if (addon == NULL)
 		return usage_error(kCommandRun, "run: no add-on named");
-	return run_command(addon, folder, sources);
+	return run_command(addon, folder, sources, notify);
 }
 
 int parse_list(int argc, char** argv)
@@ -260,9 +268,7 @@ int parse_integrate(int argc, char** argv)
 	return integrate_command(remove);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run_main(int argc, char** argv)
 {
 	if (argc < 2)
 		return usage_error(kCommandNone, "no command named");
@@ -285,4 +291,19 @@ int main(int argc, char** argv)
 		return parse_integrate(subArgc, subArgv);
 	return usage_error(kCommandNone,
 	                   ("unknown command '" + command + "'").c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+	guard_standard_streams();
+	// No command ends on an exception: the one the standard library can
+	// throw here is running out of memory.
+	try {
+		return finish_output(run_main(argc, argv));
+	} catch (const std::bad_alloc&) {
+		fprintf(stderr, "tracker: %s\n", status_text(B_NO_MEMORY));
+		return kExitFailed;
+	}
 }

@@ -2,6 +2,7 @@
 // add-on menu does.
 #include <dlfcn.h>
 #include <errno.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -17,7 +18,13 @@
 #include "addon_folder.h"
 #include "addon_trust.h"
 #include "commands.h"
+#include "folder_names.h"
+#include "notification.h"
+#include "run_outcome.h"
+#include "run_record.h"
+#include "standard_output.h"
 #include "status_text.h"
+#include "visible_text.h"
 
 namespace
 {
@@ -40,13 +47,15 @@ void raise_file_limit()
 
 // The reference of the folder the add-on is called with; links to a folder
 // stand for it.
-bool get_folder_ref(const char* folder, entry_ref* ref)
+bool get_folder_ref(const char* folder, entry_ref* ref, std::string* shown,
+                    std::string* problem)
 {
 	std::string current;
+	*shown = folder != NULL ? folder : ".";
 	if (folder == NULL) {
 		char* cwd = getcwd(NULL, 0);
 		if (cwd == NULL) {
-			fprintf(stderr, "tracker: .: %s\n", strerror(errno));
+			*problem = errno_text(errno);
 			return false;
 		}
 		current = cwd;
@@ -62,7 +71,8 @@ bool get_folder_ref(const char* folder, entry_ref* ref)
 	if (status == B_OK)
 		status = entry.GetRef(ref);
 	if (status != B_OK) {
-		fprintf(stderr, "tracker: %s: %s\n", folder, status_text(status));
+		*shown = folder;
+		*problem = status_text(status);
 		return false;
 	}
 	return true;
@@ -76,8 +86,15 @@ bool get_folder_ref(const char* folder, entry_ref* ref)
 class ref_maker
 {
 public:
+	// The refs made so far.
+	int64 Count() const
+	{
+		return fMade;
+	}
+
 	status_t Make(const char* path, entry_ref* ref)
 	{
+		fMade++;
 		const char* slash = strrchr(path, '/');
 		const char* name = slash != NULL ? slash + 1 : path;
 		size_t folderLength = name - path;
@@ -101,130 +118,231 @@ private:
 	std::string fFolder; // the folder text of fLast, with its final '/'
 	entry_ref fLast;     // keeps that folder's handle alive
 	bool fKnown = false;
+	int64 fMade = 0;
 };
 
-bool add_path(BMessage* message, const char* path, ref_maker* refs)
+// What stops a run before the add-on is called: one line on standard
+// error, and with --notify the same on the desktop, so that a broken menu
+// entry (an add-on gone, a folder gone) is seen.
+class run_refusal
+{
+public:
+	run_refusal(const char* addon, bool notify) : fAddon(addon), fNotify(notify)
+	{
+	}
+
+	int Refuse(const std::string& subject, const std::string& problem)
+	{
+		std::string line = visible_text(subject) + ": " + problem;
+		fprintf(stderr, "tracker: %s\n", line.c_str());
+		if (fNotify)
+			send_notification(visible_text(fAddon) + " cannot run", line, true);
+		return kExitUsage;
+	}
+
+private:
+	std::string fAddon;
+	bool fNotify;
+};
+
+// Add one path; false (with the reason in *problem) when its ref cannot be
+// made or kept in the message.
+bool add_path(BMessage* message, const char* path, ref_maker* refs,
+              std::string* problem)
 {
 	entry_ref ref;
 	status_t status = refs->Make(path, &ref);
 	if (status == B_OK)
 		status = message->AddRef("refs", &ref);
-	if (status == B_ENTRY_NOT_FOUND) {
-		fprintf(stderr, "tracker: %s: its folder does not exist\n", path);
-		return false;
-	}
-	if (status != B_OK) {
-		fprintf(stderr, "tracker: %s: %s\n", path, status_text(status));
-		return false;
-	}
-	return true;
+	if (status == B_ENTRY_NOT_FOUND)
+		*problem = "its folder does not exist";
+	else if (status != B_OK)
+		*problem = status_text(status);
+	return status == B_OK;
 }
 
 // Add the NUL-separated paths of a file, one at a time, so that a huge list
-// costs no more than its refs. Empty records (a final NUL) are skipped.
-bool add_paths_from(BMessage* message, const char* name, ref_maker* refs)
+// costs no more than its refs. Empty records (a final NUL) are skipped. A
+// list without any NUL but with line feeds is one made for lines, and is
+// refused rather than taken as one strange name.
+int add_paths_from(BMessage* message, const char* name, ref_maker* refs,
+                   run_refusal* refusal)
 {
 	bool isStdin = strcmp(name, "-") == 0;
 	FILE* file = isStdin ? stdin : fopen(name, "rb");
-	if (file == NULL) {
-		fprintf(stderr, "tracker: %s: %s\n", name, strerror(errno));
-		return false;
-	}
+	if (file == NULL)
+		return refusal->Refuse(name, errno_text(errno));
 	char* record = NULL;
 	size_t capacity = 0;
-	bool ok = true;
+	int result = kExitOK;
+	bool first = true;
 	ssize_t length;
 	errno = 0;
 	while ((length = getdelim(&record, &capacity, '\0', file)) >= 0) {
-		if (length > 0 && record[length - 1] == '\0')
+		bool terminated = length > 0 && record[length - 1] == '\0';
+		if (terminated)
 			length--;
+		if (first && !terminated && memchr(record, '\n', length) != NULL) {
+			result = refusal->Refuse(
+			    name, "the paths are separated by line feeds, not NUL "
+			          "bytes; make the list with find ... -print0");
+			break;
+		}
+		first = false;
 		if (length == 0)
 			continue;
-		if (!add_path(message, record, refs)) {
-			ok = false;
+		std::string problem;
+		if (!add_path(message, record, refs, &problem)) {
+			result = refusal->Refuse(record, problem);
 			break;
 		}
 		errno = 0;
 	}
-	if (ok && ferror(file)) {
-		fprintf(stderr, "tracker: %s: %s\n", name,
-		        strerror(errno != 0 ? errno : EIO));
-		ok = false;
-	}
+	if (result == kExitOK && ferror(file))
+		result = refusal->Refuse(name, errno_text(errno != 0 ? errno : EIO));
 	free(record);
 	if (!isStdin)
 		fclose(file);
-	return ok;
+	return result;
+}
+
+// Whether every path added reached the message whole: as many refs as
+// paths, each with its name. Read in place, so that checking needs no
+// memory of its own.
+bool selection_is_whole(const BMessage& message, int64 added)
+{
+	type_code type;
+	int32 count = 0;
+	if (message.GetInfo("refs", &type, &count) != B_OK)
+		return added == 0;
+	if (count != added)
+		return false;
+	for (int32 i = 0; i < count; i++) {
+		const void* data;
+		ssize_t size;
+		if (message.FindData("refs", B_REF_TYPE, i, &data, &size) != B_OK ||
+		    size != (ssize_t)sizeof(entry_ref) ||
+		    ((const entry_ref*)data)->name == NULL)
+			return false;
+	}
+	return true;
 }
 
 // The host path of the image to load: a path as given (a "/boot/..." one
 // mapped), or the name looked up in the user Tracker add-on folder.
-bool find_addon(const char* addon, std::string* image)
+int find_addon(const char* addon, std::string* image, run_refusal* refusal)
 {
 	if (strchr(addon, '/') != NULL) {
 		*image = host_path(addon);
-		return true;
+		return kExitOK;
 	}
 	BPath path;
 	status_t status = tracker_addon_folder(&path);
 	if (status == B_OK)
 		status = path.Append(addon);
-	if (status != B_OK) {
-		fprintf(stderr, "tracker: %s: %s\n", addon, status_text(status));
-		return false;
-	}
+	if (status != B_OK)
+		return refusal->Refuse(addon, status_text(status));
 	BEntry entry(path.Path(), true);
 	if (!entry.Exists()) {
 		BPath folder;
 		path.GetParent(&folder);
-		fprintf(stderr, "tracker: %s: no such add-on in %s\n", addon,
-		        folder.Path());
-		return false;
+		return refusal->Refuse(addon, "no such add-on in " +
+		                                  folder_text(folder.Path()) +
+		                                  "; run 'tracker integrate' again "
+		                                  "if it was removed");
 	}
 	*image = host_path(path.Path());
-	return true;
+	return kExitOK;
+}
+
+// The add-on's name in messages: its file name when given as a path.
+std::string addon_label(const char* addon)
+{
+	const char* slash = strrchr(addon, '/');
+	return slash != NULL && slash[1] != '\0' ? slash + 1 : addon;
+}
+
+// Tell the person what the run came to: a failure or a note on standard
+// error, and with notify the summary on the desktop, or on standard error
+// when no notification can be shown.
+void report_outcome(const std::string& label, const run_outcome& outcome,
+                    bool notify)
+{
+	if (!outcome.problem.empty())
+		fprintf(stderr, "tracker: %s: %s\n", label.c_str(),
+		        outcome.problem.c_str());
+	else if (!outcome.note.empty())
+		fprintf(stderr, "tracker: %s: %s\n", label.c_str(),
+		        outcome.note.c_str());
+	if (!notify)
+		return;
+	std::string summary = outcome.summary;
+	if (!send_notification(summary, outcome.body, outcome.exit != kExitOK) &&
+	    outcome.problem.empty() && outcome.note.empty())
+		fprintf(stderr, "tracker: %s: %s\n", label.c_str(), summary.c_str());
 }
 
 } // namespace
 
 int run_command(const char* addon, const char* folder,
-                const std::vector<selection_source>& sources)
+                const std::vector<selection_source>& sources, bool notify)
 {
+	// A reader that closes the trace early must not end the work: writes
+	// to it fail, the work goes on, and the lost trace is told at the end.
+	signal(SIGPIPE, SIG_IGN);
 	raise_file_limit();
+	run_refusal refusal(addon, notify);
 
 	std::string image;
-	if (!find_addon(addon, &image) || !trust_addon(addon, &image))
+	int result = find_addon(addon, &image, &refusal);
+	if (result != kExitOK)
+		return result;
+	if (!trust_addon(addon, &image))
 		return kExitUsage;
 
 	entry_ref folderRef;
-	if (!get_folder_ref(folder, &folderRef))
-		return kExitUsage;
+	std::string problem;
+	std::string folderText;
+	if (!get_folder_ref(folder, &folderRef, &folderText, &problem))
+		return refusal.Refuse(folderText, problem);
 
 	BMessage message(kRefsReceived);
 	ref_maker refs;
 	for (const selection_source& source : sources) {
-		bool ok = source.listFile ? add_paths_from(&message, source.text, &refs)
-		                          : add_path(&message, source.text, &refs);
-		if (!ok)
-			return kExitUsage;
+		if (source.listFile) {
+			result = add_paths_from(&message, source.text, &refs, &refusal);
+			if (result != kExitOK)
+				return result;
+		} else if (!add_path(&message, source.text, &refs, &problem)) {
+			return refusal.Refuse(source.text, problem);
+		}
 	}
+	// Every path that went in must be there, whole: a selection that lost
+	// entries is never handed on.
+	if (!selection_is_whole(message, refs.Count()))
+		return refusal.Refuse("selection",
+		                      "not every entry could be kept (" +
+		                          std::string(status_text(B_NO_MEMORY)) +
+		                          "); nothing was run");
 
 	// Loading builds the image's globals; unloading tears them down.
 	void* handle = dlopen(image.c_str(), RTLD_NOW | RTLD_LOCAL);
-	if (handle == NULL) {
-		fprintf(stderr, "tracker: %s: cannot load: %s\n", addon, dlerror());
-		return kExitUsage;
-	}
+	if (handle == NULL)
+		return refusal.Refuse(addon, std::string("cannot load: ") + dlerror());
 	process_refs_hook hook = (process_refs_hook)dlsym(handle, "process_refs");
 	if (hook == NULL) {
-		fprintf(stderr, "tracker: %s: exports no process_refs\n", addon);
 		dlclose(handle);
-		fflush(stdout);
-		return kExitUsage;
+		return refusal.Refuse(addon, "exports no process_refs");
 	}
+	BPrivate::start_run_record();
 	hook(folderRef, &message, NULL);
+	BPrivate::stop_run_record();
 	fflush(stdout);
 	dlclose(handle);
-	fflush(stdout);
-	return kExitOK;
+
+	std::string label = addon_label(addon);
+	run_outcome outcome =
+	    describe_run(label, BPrivate::last_run_record(), message, folderRef);
+	report_outcome(visible_text(label), outcome, notify);
+	return finish_output(outcome.exit);
 }

@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include "errno_status.h"
+
 namespace
 {
 
@@ -41,7 +43,7 @@ const status_entry kTexts[] = {
     {B_FILE_ERROR, "Bad file descriptor"},
     {B_FILE_NOT_FOUND, "File not found"},
     {B_FILE_EXISTS, "File exists"},
-    {B_ENTRY_NOT_FOUND, "Entry not found"},
+    {B_ENTRY_NOT_FOUND, "No such file or directory"},
     {B_NAME_TOO_LONG, "Name too long"},
     {B_NOT_A_DIRECTORY, "Not a directory"},
     {B_DIRECTORY_NOT_EMPTY, "Directory not empty"},
@@ -85,4 +87,9 @@ const char* status_text(status_t status)
 	static char unknown[40];
 	snprintf(unknown, sizeof unknown, "Unknown error (%d)", (int)status);
 	return unknown;
+}
+
+const char* errno_text(int error)
+{
+	return status_text(BPrivate::status_from_errno(error));
 }

@@ -4,9 +4,13 @@
 
 #include <SupportDefs.h>
 
-// The text for status, such as "Entry not found"; a code without a text of
-// its own reads "Unknown error (CODE)", in a buffer that the next call
+// The text for status, such as "No such file or directory"; a code without a
+// text of its own reads "Unknown error (CODE)", in a buffer that the next call
 // reuses.
 const char* status_text(status_t status);
+
+// The same text for a Linux errno value, so that one failure reads the
+// same whichever call met it.
+const char* errno_text(int error);
 
 #endif

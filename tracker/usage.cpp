@@ -7,8 +7,8 @@
 namespace
 {
 
-const char kRunSynopsis[] =
-    "usage: tracker run ADDON [--folder DIR] [--refs-from FILE] [PATH ...]\n";
+const char kRunSynopsis[] = "usage: tracker run ADDON [--folder DIR] "
+                            "[--refs-from FILE] [--notify] [PATH ...]\n";
 const char kListSynopsis[] = "usage: tracker list\n";
 const char kAttrSynopsis[] = "usage: tracker attr list [--long] FILE\n"
                              "       tracker attr get FILE NAME\n"
@@ -20,7 +20,8 @@ const char kClipboardSynopsis[] = "usage: tracker clipboard\n"
                                   "       tracker clipboard text TEXT\n";
 const char kIntegrateSynopsis[] = "usage: tracker integrate [--remove]\n";
 const char kTrackerSynopsis[] =
-    "usage: tracker run ADDON [--folder DIR] [--refs-from FILE] [PATH ...]\n"
+    "usage: tracker run ADDON [--folder DIR] [--refs-from FILE] [--notify] "
+    "[PATH ...]\n"
     "       tracker list\n"
     "       tracker attr (list | get | set | rm) FILE ...\n"
     "       tracker clipboard [clear | text TEXT]\n"
@@ -41,15 +42,32 @@ const char kRunHelp[] =
     "                        (default: the current folder)\n"
     "  -r, --refs-from FILE  add the NUL-separated paths in FILE (- for\n"
     "                        standard input) at this place of the selection\n"
+    "                        (find ... -print0 makes such a list)\n"
+    "  -n, --notify          also show the outcome as a desktop notification\n"
+    "                        (on standard error when none can be shown)\n"
     "  -h, --help            show this help\n"
     "\n"
-    "Exit status: 0 when the add-on returned; 2 when the add-on cannot be\n"
-    "found or loaded or exports no process_refs, or a folder does not exist.\n";
+    "The add-on's trace goes to standard output as it is. The outcome is\n"
+    "told on standard error in one line when the run failed, such as\n"
+    "'tracker: Quennick: b.dat: not allowed to change its type; 2 of 5 files\n"
+    "typed'.\n"
+    "\n"
+    "Exit status: 0 when the add-on did its job, or had nothing to do (a\n"
+    "paste onto a selection without a plain file, told in a note); 1 when\n"
+    "it failed (an entry without a type to copy, a clipboard without a type\n"
+    "or out of reach, a type that could not be written or removed) or its\n"
+    "trace could not be written; 2 when the add-on cannot be found or\n"
+    "loaded or exports no process_refs, a folder does not exist, or the\n"
+    "selection cannot be made whole.\n";
 const char kListHelp[] =
     "List the add-ons in /boot/home/config/add-ons/Tracker, one name a line,\n"
     "sorted: the executable plain files there and links that lead to one.\n"
     "\n"
-    "  -h, --help  show this help\n";
+    "  -h, --help  show this help\n"
+    "\n"
+    "Exit status: 0 on success (also when nothing is installed), 1 when the\n"
+    "folder cannot be read or the list cannot be written, 2 for a bad\n"
+    "command line.\n";
 const char kAttrHelp[] =
     "Work with the attributes of FILE (links are followed).\n"
     "\n"
@@ -65,8 +83,10 @@ const char kAttrHelp[] =
     "  rm FILE NAME    remove the attribute\n"
     "  -h, --help      show this help\n"
     "\n"
-    "Exit status: 0 on success, 1 when the attribute work fails, 2 for a bad\n"
-    "command line.\n";
+    "A value read with --from holds at most 64 KiB, what one attribute takes.\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the attribute work fails or the\n"
+    "output cannot be written, 2 for a bad command line.\n";
 const char kClipboardHelp[] =
     "Work with the system clipboard.\n"
     "\n"
@@ -74,7 +94,12 @@ const char kClipboardHelp[] =
     "  clear       empty the clipboard\n"
     "  text TEXT   put TEXT on the clipboard as copied text (a \"text/plain\"\n"
     "              field of type MIME)\n"
-    "  -h, --help  show this help\n";
+    "  -h, --help  show this help\n"
+    "\n"
+    "Control characters in the printed texts are shown escaped (\\n, \\x1b).\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the clipboard cannot be locked or\n"
+    "stored or the output cannot be written, 2 for a bad command line.\n";
 const char kIntegrateHelp[] =
     "Put the installed add-ons into the file managers' menus for the current\n"
     "user: each entry runs 'tracker run ADDON' on the selected files, with\n"
@@ -82,7 +107,8 @@ const char kIntegrateHelp[] =
     "(scripts), Nemo (actions), Dolphin (service menus) and Thunar (custom\n"
     "actions, beside the user's own), under XDG_DATA_HOME and\n"
     "XDG_CONFIG_HOME. Running it again makes them anew for the add-ons\n"
-    "installed then.\n"
+    "installed then. Each entry made or removed is printed, one a line;\n"
+    "Thunar shows a change only once restarted (thunar -q).\n"
     "\n"
     "  -r, --remove  delete the entries this command made, and nothing else\n"
     "  -h, --help    show this help\n"

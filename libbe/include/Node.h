@@ -88,6 +88,12 @@ private:
 	status_t _Name(const entry_ref& ref);
 	status_t _SetDescriptor(int fd, bool pathOnly);
 	bool _HasTypeXattr() const;
+	// The attribute calls themselves; the public ones note each result in
+	// the host's run record.
+	ssize_t _WriteAttr(const char* name, type_code type, off_t offset,
+		const void* buffer, size_t length);
+	status_t _RemoveAttr(const char* name);
+	status_t _GetAttrInfo(const char* name, attr_info* info) const;
 
 	int fFd;               // open descriptor, or -1
 	bool fPathOnly;        // fFd is an O_PATH descriptor

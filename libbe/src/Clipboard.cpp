@@ -3,6 +3,7 @@
 #include <Message.h>
 
 #include "clipboard_store.h"
+#include "run_record.h"
 
 using BPrivate::ClipboardStore;
 
@@ -35,7 +36,9 @@ const char* BClipboard::Name() const
 
 bool BClipboard::Lock()
 {
-	return fStore->Lock();
+	bool locked = fStore->Lock();
+	BPrivate::note_clipboard_lock(Name(), locked ? fStore->Data() : NULL);
+	return locked;
 }
 
 void BClipboard::Unlock()
@@ -60,7 +63,9 @@ status_t BClipboard::Commit()
 {
 	if (!fStore->IsLocked())
 		return B_NOT_ALLOWED;
-	return fStore->Commit();
+	status_t status = fStore->Commit();
+	BPrivate::note_clipboard_commit(Name(), fStore->Data(), status);
+	return status;
 }
 
 status_t BClipboard::Revert()

@@ -22,6 +22,7 @@
 #include "boot_volume.h"
 #include "entry_folder.h"
 #include "errno_status.h"
+#include "run_record.h"
 #include "xattr_at.h"
 
 using BPrivate::entry_location;
@@ -360,6 +361,15 @@ void BNode::Unset()
 ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
                          const void* buffer, size_t length)
 {
+	ssize_t result = _WriteAttr(name, type, offset, buffer, length);
+	BPrivate::note_attr_write(fFd, fAtFolder, fName, name, buffer, length,
+	                          result);
+	return result;
+}
+
+ssize_t BNode::_WriteAttr(const char* name, type_code type, off_t offset,
+                          const void* buffer, size_t length)
+{
 	if (fCStatus != B_OK)
 		return B_NO_INIT;
 	if ((buffer == NULL && length > 0) || offset < 0 || length > SSIZE_MAX ||
@@ -466,6 +476,13 @@ ssize_t BNode::ReadAttr(const char* name, type_code type, off_t offset,
 
 status_t BNode::RemoveAttr(const char* name)
 {
+	status_t result = _RemoveAttr(name);
+	BPrivate::note_attr_remove(fFd, fAtFolder, fName, name, result);
+	return result;
+}
+
+status_t BNode::_RemoveAttr(const char* name)
+{
 	if (fCStatus != B_OK)
 		return B_NO_INIT;
 	xattr_name valueName;
@@ -498,6 +515,13 @@ status_t BNode::RemoveAttr(const char* name)
 }
 
 status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
+{
+	status_t result = _GetAttrInfo(name, info);
+	BPrivate::note_attr_info(fFd, fAtFolder, fName, name, result);
+	return result;
+}
+
+status_t BNode::_GetAttrInfo(const char* name, attr_info* info) const
 {
 	if (fCStatus != B_OK)
 		return B_NO_INIT;

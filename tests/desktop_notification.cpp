@@ -1,0 +1,211 @@
+// tracker run --notify: the outcome of a run as a desktop notification,
+// checked in the call that reaches a real notification server (dunst on an
+// X server and a session bus of the test's own); without a bus or a
+// server the summary goes to standard error and nothing fails.
+#include <stdlib.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "addons_support.h"
+#include "desktop_session.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class Notification : public AddonTest
+{
+protected:
+	void SetUp() override
+	{
+		AddonTest::SetUp();
+		if (find_program("notify-send").empty())
+			GTEST_SKIP() << "notify-send is not installed (scripts/setup "
+			                "installs libnotify-bin)";
+	}
+
+	// tracker run --notify of addon over names of root(), in env.
+	process_result run(const std::string& addon,
+	                   const std::vector<std::string>& names,
+	                   const std::vector<std::string>& env)
+	{
+		std::vector<std::string> args{"run", "--notify", bin_path(addon)};
+		args.insert(args.end(), names.begin(), names.end());
+		process_options options;
+		options.cwd = root();
+		options.env = env;
+		options.unset = {"DBUS_SESSION_BUS_ADDRESS"};
+		for (const std::string& setting : env) {
+			if (setting.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0)
+				options.unset.clear();
+		}
+		return run_tracker(args, options);
+	}
+
+	// The Notify call's summary as dbus-monitor prints it: the fourth
+	// argument, after the application's name, the id and the icon.
+	static std::string notify_call(const std::string& icon,
+	                               const std::string& summary)
+	{
+		return "member=Notify\n"
+		       "   string \"typeclip\"\n"
+		       "   uint32 0\n"
+		       "   string \"" +
+		       icon + "\"\n   string \"" + summary + "\"\n";
+	}
+};
+
+TEST_F(Notification, EachOutcomeReachesTheNotificationServer)
+{
+	desktop_session session;
+	std::string problem = session.start(make_folder("session"));
+	if (!problem.empty())
+		GTEST_SKIP() << problem;
+
+	give_type(make_file("photo.jpg"), "image/png" + kNul);
+	process_result copied = run("Lodestrel", {"photo.jpg"}, session.env());
+	EXPECT_EQ(copied.status, 0) << copied.err;
+	EXPECT_EQ(copied.err, "");
+	EXPECT_TRUE(session.wait_for_call(
+	    notify_call("dialog-information", "Copied image/png from photo.jpg")))
+	    << session.calls();
+
+	std::vector<std::string> files = {"a.dat", "b.dat", "c.dat", "d.dat"};
+	for (const std::string& name : files)
+		make_file(name);
+	process_result pasted = run("Quennick", files, session.env());
+	EXPECT_EQ(pasted.status, 0) << pasted.err;
+	EXPECT_TRUE(session.wait_for_call(
+	    notify_call("dialog-information", "Pasted image/png onto 4 files")))
+	    << session.calls();
+
+	// A failure: its summary, and the line on standard error too.
+	if (system(("chattr +i '" + path("b.dat") + "' 2>/dev/null").c_str()) ==
+	    0) {
+		process_result stopped = run("Quennick", files, session.env());
+		system(("chattr -i '" + path("b.dat") + "'").c_str());
+		EXPECT_EQ(stopped.status, 1);
+		EXPECT_EQ(stopped.err, "tracker: Quennick: b.dat: not allowed to "
+		                       "change its type; 2 of 4 files typed\n");
+		EXPECT_TRUE(session.wait_for_call(
+		    notify_call("dialog-warning", "Stopped at b.dat: not allowed") +
+		    "   string \"2 of 4 files typed\"\n"))
+		    << session.calls();
+	}
+
+	run_tracker({"clipboard", "clear"});
+	process_result empty = run("Quennick", {"a.dat"}, session.env());
+	EXPECT_EQ(empty.status, 1);
+	EXPECT_TRUE(session.wait_for_call(notify_call(
+	    "dialog-warning", "Nothing pasted: the clipboard holds no type")))
+	    << session.calls();
+}
+
+TEST_F(Notification, WithoutABusOrAServerTheSummaryGoesToStandardError)
+{
+	give_type(make_file("photo.jpg"), "image/png" + kNul);
+	const std::string summary =
+	    "tracker: Lodestrel: Copied image/png from photo.jpg\n";
+
+	// No session bus at all.
+	process_result alone = run("Lodestrel", {"photo.jpg"},
+	                           {"XDG_RUNTIME_DIR=" + make_folder("runtime")});
+	EXPECT_EQ(alone.status, 0);
+	EXPECT_EQ(alone.err, summary);
+	EXPECT_NE(alone.out, "");
+
+	// A bus on which no notification service answers.
+	desktop_session session;
+	std::string problem = session.start(make_folder("session"), false);
+	if (!problem.empty())
+		GTEST_SKIP() << problem;
+	process_result unheard = run("Lodestrel", {"photo.jpg"}, session.env());
+	EXPECT_EQ(unheard.status, 0);
+	EXPECT_EQ(unheard.err, summary);
+	EXPECT_EQ(unheard.out, alone.out);
+}
+
+// A bus that takes the connection and never answers holds the run up for
+// a few seconds at most: the notification is given up, the summary goes to
+// standard error.
+TEST_F(Notification, ABusThatNeverAnswersDoesNotHoldTheRunUp)
+{
+	give_type(make_file("photo.jpg"), "image/png" + kNul);
+	std::string socketPath = path("silent-bus");
+	int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+	ASSERT_GE(listener, 0);
+	sockaddr_un address = {};
+	address.sun_family = AF_UNIX;
+	ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+	strcpy(address.sun_path, socketPath.c_str());
+	ASSERT_EQ(bind(listener, (sockaddr*)&address, sizeof address), 0);
+	ASSERT_EQ(listen(listener, 8), 0);
+
+	process_result r =
+	    run("Lodestrel", {"photo.jpg"},
+	        {"DBUS_SESSION_BUS_ADDRESS=unix:path=" + socketPath});
+	close(listener);
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.err, "tracker: Lodestrel: Copied image/png from photo.jpg\n");
+}
+
+// An entry whose add-on or whose tracker is gone tells the user on the
+// desktop, not only in the file manager's log.
+TEST_F(Notification, ABrokenEntryTellsTheUser)
+{
+	desktop_session session;
+	std::string problem = session.start(make_folder("session"));
+	if (!problem.empty())
+		GTEST_SKIP() << problem;
+
+	process_options options;
+	options.env = session.env();
+	process_result gone = run_tracker({"run", "--notify", "Gone"}, options);
+	EXPECT_EQ(gone.status, 2);
+	EXPECT_TRUE(session.wait_for_call(
+	    notify_call("dialog-warning", "Gone cannot run") +
+	    "   string \"Gone: no such add-on in "
+	    "/boot/home/config/add-ons/Tracker (" +
+	    boot() +
+	    "/home/config/add-ons/Tracker); run 'tracker integrate' "
+	    "again if it was removed\"\n"))
+	    << session.calls();
+
+	// A tracker that made its entries, then went away.
+	std::string tools = make_folder("tools");
+	fs::create_directories(tools + "/bin");
+	fs::create_directories(tools + "/lib");
+	fs::copy_file(bin_path("tracker"), tools + "/bin/tracker");
+	fs::copy_file(std::string(TYPECLIP_LIB_DIR) + "/libbe.so.0",
+	              tools + "/lib/libbe.so.0");
+	std::string addons = boot() + "/home/config/add-ons/Tracker";
+	fs::create_directories(addons);
+	fs::copy_file(bin_path("Lodestrel"), addons + "/Lodestrel");
+	process_options desktop;
+	desktop.env = session.env();
+	desktop.env.push_back("HOME=" + make_folder("home"));
+	desktop.env.push_back("XDG_CONFIG_HOME=" + path("home/.config"));
+	ASSERT_EQ(
+	    run_process({tools + "/bin/tracker", "integrate"}, desktop).status, 0);
+	fs::remove_all(tools);
+	desktop.cwd = root();
+	process_result script = run_process(
+	    {path("home/.config/caja/scripts/Copy type (Lodestrel)"), "x"},
+	    desktop);
+	EXPECT_EQ(script.status, 127);
+	EXPECT_TRUE(session.wait_for_call(
+	    notify_call("dialog-warning", "typeclip cannot run") + "   string \"" +
+	    tools +
+	    "/bin/tracker is gone: install typeclip again, then run tracker "
+	    "integrate\"\n"))
+	    << session.calls();
+}
+
+} // namespace

@@ -1,0 +1,367 @@
+// tracker run tells what a run came to: exit 0 or 1 with one line on
+// standard error, read from the layer's record and not from the trace; a
+// trace that cannot be written never stops or changes the work; and a
+// selection that cannot be kept whole is never run in part.
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "addons_support.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class RunOutcome : public AddonTest
+{
+public:
+	// For the set-up steps of a table of cases.
+	using AddonTest::copy_type;
+	using AddonTest::give_type;
+	using AddonTest::make_typed;
+	using ScratchTest::make_file;
+	using ScratchTest::make_folder;
+
+protected:
+	// tracker run of the built add-on over names of root(), from root(), so
+	// that messages name the files as given.
+	process_result run(const std::string& addon,
+	                   const std::vector<std::string>& names)
+	{
+		std::vector<std::string> args{"run", bin_path(addon)};
+		args.insert(args.end(), names.begin(), names.end());
+		process_options options;
+		options.cwd = root();
+		return run_tracker(args, options);
+	}
+
+	// The same through sh, for what a shell sets up around it: a limit, a
+	// pipe, a closed descriptor. "$@" is the tracker command; its exit
+	// status goes to the file "status".
+	process_result shell(const std::string& around,
+	                     const std::vector<std::string>& args)
+	{
+		std::vector<std::string> argv{"/bin/sh", "-c", around, "sh",
+		                              bin_path("tracker")};
+		argv.insert(argv.end(), args.begin(), args.end());
+		process_options options;
+		options.cwd = root();
+		return run_process(argv, options);
+	}
+
+	int status_file()
+	{
+		return std::stoi(read_file(path("status")));
+	}
+
+	// A file frozen with chattr +i, which even root cannot retype; false
+	// where the file system or the rights do not allow it.
+	bool freeze(const std::string& name)
+	{
+		std::string file = path(name);
+		fFrozen.push_back(file);
+		return system(("chattr +i '" + file + "' 2>/dev/null").c_str()) == 0;
+	}
+
+	void TearDown() override
+	{
+		for (const std::string& file : fFrozen)
+			system(("chattr -i '" + file + "' 2>/dev/null").c_str());
+		AddonTest::TearDown();
+	}
+
+	std::vector<std::string> fFrozen;
+};
+
+TEST_F(RunOutcome, EachOutcomeHasItsExitStatusAndOneLine)
+{
+	struct outcome_case {
+		const char* what;
+		std::function<void(RunOutcome*)> setup;
+		std::string addon;
+		std::vector<std::string> names;
+		int status;
+		std::string err;
+	};
+	const std::vector<outcome_case> cases = {
+	    {"a copy",
+	     [](RunOutcome* t) { t->make_typed({"a"}); },
+	     "Lodestrel",
+	     {"a"},
+	     0,
+	     ""},
+	    {"a copy of a file without a type",
+	     [](RunOutcome* t) { t->make_file("plain"); },
+	     "Lodestrel",
+	     {"plain"},
+	     1,
+	     "tracker: Lodestrel: plain: has no type; nothing copied\n"},
+	    {"a copy of an empty type",
+	     [](RunOutcome* t) { t->give_type(t->make_file("empty"), ""); },
+	     "Lodestrel",
+	     {"empty"},
+	     1,
+	     "tracker: Lodestrel: empty: its type is empty or cannot be read; "
+	     "nothing copied\n"},
+	    {"a copy of a file that is not there",
+	     [](RunOutcome*) {},
+	     "Lodestrel",
+	     {"gone"},
+	     1,
+	     "tracker: Lodestrel: gone: cannot read its type: No such file or "
+	     "directory; nothing copied\n"},
+	    {"a paste",
+	     [](RunOutcome* t) {
+		     t->copy_type("image/png");
+		     t->make_file("a");
+		     t->make_file("b");
+	     },
+	     "Quennick",
+	     {"a", "b"},
+	     0,
+	     ""},
+	    {"a paste from an empty clipboard",
+	     [](RunOutcome* t) {
+		     t->make_file("a");
+		     run_tracker({"clipboard", "clear"});
+	     },
+	     "Quennick",
+	     {"a"},
+	     1,
+	     "tracker: Quennick: the clipboard holds no type; nothing typed\n"},
+	    {"a paste from a clipboard holding text",
+	     [](RunOutcome* t) {
+		     t->make_file("a");
+		     run_tracker({"clipboard", "text", "hello"});
+	     },
+	     "Quennick",
+	     {"a"},
+	     1,
+	     "tracker: Quennick: the clipboard holds text, not a type; nothing "
+	     "typed\n"},
+	    // Neither done nor failed: nothing to do, said as a note.
+	    {"a paste onto folders only",
+	     [](RunOutcome* t) {
+		     t->copy_type("image/png");
+		     t->make_folder("dir");
+	     },
+	     "Quennick",
+	     {"dir", "missing"},
+	     0,
+	     "tracker: Quennick: no plain file in the selection; nothing "
+	     "typed\n"},
+	    {"a cut",
+	     [](RunOutcome* t) {
+		     t->make_typed({"a", "b"});
+	     },
+	     "Harrowin",
+	     {"a", "b"},
+	     0,
+	     ""},
+	    // The cut stops at the first file without a type, as it always did.
+	    {"a cut over a file without a type",
+	     [](RunOutcome* t) {
+		     t->make_typed({"a", "c"});
+		     t->make_file("b");
+	     },
+	     "Harrowin",
+	     {"a", "b", "c"},
+	     1,
+	     "tracker: Harrowin: b: has no type; type copied, removed from 1 of "
+	     "3 files\n"},
+	};
+	for (const outcome_case& c : cases) {
+		SCOPED_TRACE(c.what);
+		fs::remove_all(root());
+		fs::create_directories(root());
+		c.setup(this);
+		process_result r = run(c.addon, c.names);
+		EXPECT_EQ(r.status, c.status) << r.err;
+		EXPECT_EQ(r.err, c.err);
+		EXPECT_NE(r.out, "");
+	}
+}
+
+// Files that refuse the change: the line names the file, the reason in
+// words, and how far the walk got (it goes from the last file back).
+TEST_F(RunOutcome, AWriteOrRemovalRefusedNamesTheFileAndHowFarItGot)
+{
+	copy_type("image/png");
+	for (const char* name : {"a.dat", "b.dat", "c.dat", "d.dat", "e.dat"})
+		make_file(name);
+	if (!freeze("b.dat"))
+		GTEST_SKIP() << "chattr +i needs root and a file system that has it";
+	const std::vector<std::string> names = {"a.dat", "b.dat", "c.dat", "d.dat",
+	                                        "e.dat"};
+	process_result pasted = run("Quennick", names);
+	EXPECT_EQ(pasted.status, 1);
+	EXPECT_EQ(pasted.err, "tracker: Quennick: b.dat: not allowed to change "
+	                      "its type; 3 of 5 files typed\n");
+	EXPECT_EQ(type_of(path("c.dat")), "image/png" + kNul);
+	EXPECT_EQ(type_of(path("a.dat")), std::nullopt);
+
+	process_result cut = run("Harrowin", {"c.dat", "b.dat", "d.dat"});
+	EXPECT_EQ(cut.status, 1);
+	EXPECT_EQ(cut.err, "tracker: Harrowin: b.dat: not allowed to change its "
+	                   "type; type copied, removed from 1 of 3 files\n");
+}
+
+// With few descriptors the paste cannot lock the clipboard: the trace says
+// only that, the line says why and where. Each folder of the selection
+// keeps a descriptor; the count at which the lock is the call that fails
+// depends on how many the layer holds, so the selection grows until it is.
+TEST_F(RunOutcome, AClipboardThatCannotBeLockedGivesTheReason)
+{
+	copy_type("image/png");
+	std::vector<std::string> args{"run", bin_path("Quennick")};
+	bool seen = false;
+	for (int i = 0; i < 16 && !seen; i++) {
+		std::string name = "d" + std::to_string(i) + "/f";
+		make_folder("d" + std::to_string(i));
+		make_file(name);
+		args.push_back(name);
+		process_result r = shell("ulimit -n 16; \"$@\"", args);
+		SCOPED_TRACE(r.err);
+		// Too few folders: the paste goes through; too many: the host
+		// cannot even load the add-on.
+		if (r.status == 0 || r.status == 2)
+			continue;
+		seen = true;
+		EXPECT_EQ(r.status, 1);
+		EXPECT_NE(r.out.find("Could not lock clipboard.\n"), std::string::npos)
+		    << r.out;
+		EXPECT_EQ(r.err, "tracker: Quennick: cannot lock the clipboard in "
+		                 "/boot/home/config/settings/typeclip/clipboard (" +
+		                     boot() +
+		                     "/home/config/settings/typeclip/clipboard): Too "
+		                     "many open files; nothing changed\n");
+		EXPECT_EQ(type_of(path(name)), std::nullopt);
+	}
+	EXPECT_TRUE(seen) << "no selection made the lock the failing call";
+}
+
+// A reader that stops early (head) must not stop the paste: every file is
+// typed, and the lost trace is told at the end.
+TEST_F(RunOutcome, AClosedTracePipeNeitherStopsNorChangesTheWork)
+{
+	copy_type("image/png");
+	std::string list;
+	for (int i = 0; i < 2000; i++) {
+		std::string name = "f" + std::to_string(i);
+		make_file(name);
+		list += name + '\0';
+	}
+	write_file(path("list"), list);
+	for (const char* addon : {"Quennick", "Harrowin"}) {
+		SCOPED_TRACE(addon);
+		process_result r =
+		    shell("{ \"$@\"; echo $? >status; } | head -c 10 >/dev/null",
+		          {"run", bin_path(addon), "--refs-from", "list"});
+		EXPECT_EQ(status_file(), 1);
+		EXPECT_EQ(r.err, "tracker: standard output: Broken pipe\n");
+		std::optional<std::string> expected =
+		    std::string(addon) == "Quennick"
+		        ? std::optional<std::string>("image/png" + kNul)
+		        : std::nullopt;
+		for (int i = 0; i < 2000; i += 199)
+			EXPECT_EQ(type_of(path("f" + std::to_string(i))), expected) << i;
+		EXPECT_EQ(type_of(path("f1999")), expected);
+	}
+}
+
+// Every command checks that its output was written: a full disk, a closed
+// standard output.
+TEST_F(RunOutcome, EveryCommandTellsAFailedWriteToStandardOutput)
+{
+	copy_type("image/png");
+	make_file("a");
+	struct write_case {
+		std::vector<std::string> args;
+		const char* around;
+		std::string err;
+	};
+	const std::vector<write_case> cases = {
+	    {{"run", bin_path("Quennick"), "a"},
+	     "\"$@\" >/dev/full",
+	     "tracker: standard output: "},
+	    {{"run", bin_path("Quennick"), "a"},
+	     "\"$@\" >&-",
+	     "tracker: standard output: Bad file descriptor\n"},
+	    {{"list"},
+	     "\"$@\" >&-",
+	     "tracker: standard output: Bad file descriptor\n"},
+	    {{"--help"},
+	     "\"$@\" >/dev/full",
+	     "tracker: standard output: No space left on device\n"},
+	    {{"clipboard", "--help"},
+	     "\"$@\" >/dev/full",
+	     "tracker: standard output: No space left on device\n"},
+	    {{"clipboard"},
+	     "\"$@\" >/dev/full",
+	     "tracker: standard output: No space left on device\n"},
+	    {{"attr", "list", "a"},
+	     "\"$@\" >&-",
+	     "tracker: standard output: Bad file descriptor\n"},
+	    {{"integrate", "--help"},
+	     "\"$@\" >/dev/full",
+	     "tracker: standard output: No space left on device\n"},
+	};
+	for (const write_case& c : cases) {
+		SCOPED_TRACE(std::string(c.around) + " " + c.args[0]);
+		process_result r =
+		    shell(std::string(c.around) + "; echo $? >status", c.args);
+		EXPECT_EQ(status_file(), 1);
+		EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+		EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+	}
+	// The paste itself went through.
+	EXPECT_EQ(type_of(path("a")), "image/png" + kNul);
+}
+
+// Short of memory while the selection is built, the host stops before the
+// add-on runs; it never hands on a selection that lost entries.
+TEST_F(RunOutcome, ShortOfMemoryTheSelectionIsWholeOrNotRunAtAll)
+{
+	copy_type("image/png");
+	const int kFiles = 200000;
+	std::string list;
+	for (int i = 0; i < kFiles; i++)
+		list += "f" + std::to_string(i) + '\0';
+	write_file(path("list"), list);
+	// The refs may name files that do not exist: the walk skips them, and
+	// the test needs no 200,000 files to see what reached the add-on.
+	for (int i = 0; i < kFiles; i += 20000)
+		make_file("f" + std::to_string(i));
+	make_file("f199999");
+	bool stopped = false;
+	for (int limit : {60000, 40000, 30000, 24000, 20000}) {
+		SCOPED_TRACE(limit);
+		process_result r = shell(
+		    "ulimit -v " + std::to_string(limit) + "; \"$@\"; echo $? >status",
+		    {"run", bin_path("Quennick"), "--refs-from", "list"});
+		int status = status_file();
+		if (status == 0) {
+			// A whole run: every file typed.
+			EXPECT_EQ(type_of(path("f0")), "image/png" + kNul);
+			EXPECT_EQ(type_of(path("f199999")), "image/png" + kNul);
+			continue;
+		}
+		EXPECT_NE(r.err, "");
+		if (status == 2) {
+			stopped = true;
+			EXPECT_EQ(r.out, "") << "the add-on ran";
+		}
+		for (int i = 0; i < kFiles; i += 20000)
+			fs::remove(path("f" + std::to_string(i)));
+		for (int i = 0; i < kFiles; i += 20000)
+			make_file("f" + std::to_string(i));
+	}
+	EXPECT_TRUE(stopped) << "no limit made the selection fail";
+}
+
+} // namespace
