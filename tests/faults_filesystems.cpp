@@ -13,19 +13,22 @@
 
 #include "faults_support.h"
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
 // The paste of text/new that fails on b: c has it, a keeps its type.
-const std::string kPasteFailsOnB = paste_takes("text/new")
-	+ paste_adds("text/new", 9) + paste_fails("text/new") + "\n";
+const std::string kPasteFailsOnB = paste_takes("text/new") +
+                                   paste_adds("text/new", 9) +
+                                   paste_fails("text/new") + "\n";
 
 // The cut of a, b and c up to the removal that fails on b.
-const std::string kCutUpToB = kCutHeadOfA + kRemoved + kRemoved
-	+ "Could not remove filetype.";
+const std::string kCutUpToB =
+    kCutHeadOfA + kRemoved + kRemoved + "Could not remove filetype.";
 
-class FileSystems : public FaultTest {
+class FileSystems : public FaultTest
+{
 protected:
 	void SetUp() override
 	{
@@ -58,12 +61,12 @@ protected:
 	// so c changes and a keeps its type; check_b, when given, looks at b
 	// after each. The refusals of these file systems have no name in the
 	// cut's report, so its last line stays open.
-	void expect_paste_and_cut_stop_at_b(
-		const std::function<void()>& check_b = {})
+	void
+	expect_paste_and_cut_stop_at_b(const std::function<void()>& check_b = {})
 	{
 		copy_to_clipboard("text/new");
 		EXPECT_EQ(after_clipboard_dump(run_addon("Quennick", {fA, fB, fC})),
-			kPasteFailsOnB);
+		          kPasteFailsOnB);
 		EXPECT_EQ(type_of(fC), "text/new" + kNul);
 		if (check_b)
 			check_b();
@@ -112,7 +115,7 @@ TEST_F(FileSystems, ReadOnlyPasteAndCutStopAtTheFileThere)
 	remount_read_only(tmpfs);
 	// B_READ_ONLY_DEVICE ends the walks at b, which keeps its type.
 	expect_paste_and_cut_stop_at_b(
-		[&] { EXPECT_EQ(type_of(fB), "text/b" + kNul); });
+	    [&] { EXPECT_EQ(type_of(fB), "text/b" + kNul); });
 }
 
 // A clipboard whose store cannot be written: the commit is reported, the
@@ -128,7 +131,7 @@ TEST_F(FileSystems, ReadOnlyClipboardFailsTheCommitAndTheCutRemovesNothing)
 
 	make_typed({"a", "b"});
 	EXPECT_EQ(run_addon("Harrowin", {path("a"), path("b")}),
-		kCutReadOfA + "be_clipboard->Commit(): \n");
+	          kCutReadOfA + "be_clipboard->Commit(): \n");
 	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
 	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
 	EXPECT_NE(clipboard_dump().find("text/earlier"), std::string::npos);
@@ -144,15 +147,15 @@ TEST_F(FileSystems, FullClipboardReportsDeviceFullAndKeepsTheEarlierRecord)
 
 	make_typed({"a", "b"});
 	EXPECT_EQ(run_addon("Lodestrel", {path("a")}),
-		kCopyReadOfA + "be_clipboard->Commit(): B_DEVICE_FULL \n\n");
+	          kCopyReadOfA + "be_clipboard->Commit(): B_DEVICE_FULL \n\n");
 	EXPECT_EQ(run_addon("Harrowin", {path("a"), path("b")}),
-		kCutReadOfA + "be_clipboard->Commit(): B_DEVICE_FULL \n\n");
+	          kCutReadOfA + "be_clipboard->Commit(): B_DEVICE_FULL \n\n");
 	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
 	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
 	EXPECT_NE(clipboard_dump().find("text/earlier"), std::string::npos);
 	// No half-written store or temporary file is left behind.
 	for (const auto& entry : fs::directory_iterator(
-			 volume + "/home/config/settings/typeclip/clipboard"))
+	         volume + "/home/config/settings/typeclip/clipboard"))
 		EXPECT_EQ(entry.path().filename(), "system");
 }
 
@@ -167,10 +170,10 @@ TEST_F(FileSystems, FullPasteStopsAtTheFileThere)
 
 	std::string type = "application/x-" + std::string(200, 'l');
 	copy_to_clipboard(type);
-	std::string trace = after_clipboard_dump(run_addon("Quennick",
-		{fA, fB, fC}));
-	EXPECT_EQ(trace, paste_takes(type) + paste_adds(type, 215)
-			+ paste_fails(type) + "\n");
+	std::string trace =
+	    after_clipboard_dump(run_addon("Quennick", {fA, fB, fC}));
+	EXPECT_EQ(trace, paste_takes(type) + paste_adds(type, 215) +
+	                     paste_fails(type) + "\n");
 	EXPECT_EQ(type_of(fC), type + kNul);
 	EXPECT_EQ(type_of(fB), "text/b" + kNul);
 	EXPECT_EQ(type_of(fA), "text/a" + kNul);
@@ -178,25 +181,28 @@ TEST_F(FileSystems, FullPasteStopsAtTheFileThere)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // Faults that no real file system can be made to show on demand, injected
 // at the system-call boundary of the tracker process: a disk that fails
 // with an I/O error in the middle of a walk, and a commit whose very last
 // step fails.
-class InjectedFaults : public FaultTest {
+class InjectedFaults : public FaultTest
+{
 protected:
 	process_result run_with_fault(const std::string& addon,
-		const std::vector<std::string>& paths, const std::string& calls,
-		const std::string& pattern)
+	                              const std::vector<std::string>& paths,
+	                              const std::string& calls,
+	                              const std::string& pattern)
 	{
 		process_options options;
-		options.env = {"LD_PRELOAD=" + std::string(TYPECLIP_TEST_DIR)
-				+ "/fault_injector.so",
-			"FAULT_CALLS=" + calls, "FAULT_PATH=" + pattern,
-			"FAULT_ERRNO=EIO", "FAULT_LOG=" + path("faults")};
+		options.env = {preload_setting(std::string(TYPECLIP_TEST_DIR) +
+		                               "/fault_injector.so"),
+		               "FAULT_CALLS=" + calls, "FAULT_PATH=" + pattern,
+		               "FAULT_ERRNO=EIO", "FAULT_LOG=" + path("faults")};
 		std::vector<std::string> args{"run", bin_path(addon), "--folder",
-			root()};
+		                              root()};
 		args.insert(args.end(), paths.begin(), paths.end());
 		process_result result = run_tracker(args, options);
 		EXPECT_EQ(result.status, 0) << result.err;
@@ -211,11 +217,10 @@ TEST_F(InjectedFaults, DiskErrorInTheMiddleOfAPasteEndsItThere)
 {
 	make_typed({"a", "b", "c", "source"});
 	ASSERT_NE(run_addon("Lodestrel", {path("source")}).find("succesfull"),
-		std::string::npos);
-	process_result pasted = run_with_fault("Quennick",
-		{path("a"), path("b"), path("c")}, "xattr", "*/b");
-	EXPECT_EQ(after_clipboard_dump(pasted.out),
-		kPasteSourceStopsAtB);
+	          std::string::npos);
+	process_result pasted = run_with_fault(
+	    "Quennick", {path("a"), path("b"), path("c")}, "xattr", "*/b");
+	EXPECT_EQ(after_clipboard_dump(pasted.out), kPasteSourceStopsAtB);
 	expect_stopped_at_b("text/source" + kNul);
 }
 
@@ -226,10 +231,11 @@ TEST_F(InjectedFaults, CommitWhoseRenameFailsKeepsTheEarlierRecord)
 {
 	make_typed({"a", "b", "source"});
 	ASSERT_NE(run_addon("Lodestrel", {path("source")}).find("succesfull"),
-		std::string::npos);
+	          std::string::npos);
 	std::string before = read_file(clipboard_folder() + "/system");
-	process_result cut = run_with_fault("Harrowin", {path("a"), path("b")},
-		"rename,renameat", "*/clipboard/system");
+	process_result cut =
+	    run_with_fault("Harrowin", {path("a"), path("b")}, "rename,renameat",
+	                   "*/clipboard/system");
 	EXPECT_EQ(cut.out, kCutReadOfA + "be_clipboard->Commit(): \n");
 	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
 	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
