@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <regex>
 
 #include "faults_support.h"
 
@@ -19,13 +20,49 @@ namespace
 namespace fs = std::filesystem;
 
 // The paste of text/new that fails on b: c has it, a keeps its type.
-const std::string kPasteFailsOnB = paste_takes("text/new") +
-                                   paste_adds("text/new", 9) +
-                                   paste_fails("text/new") + "\n";
+const char kPasteFailsOnB[] = R"(
+Quennick -- process_refs()
+file_node.SetTo() B_OK 
+Trying to get a BMess pointer to clipboard...
+Ok, passed that clause.
+BMessage(0x00000000) {
+	Tolvarin-Brasswold (CSTR, 1 value)
+		[0] "text/new"
+}
+clipper is not NULL. Good.
+Ok, got the string from clipper..
+type: text/new
+Passed the FindString clause.
+Passed the Unlock clause.
+write_type() 
+Adding TYPE: text/new to file.
 
-// The cut of a, b and c up to the removal that fails on b.
-const std::string kCutUpToB =
-    kCutHeadOfA + kRemoved + kRemoved + "Could not remove filetype.";
+BEOS:TYPE = text/new: text/new	9
+Adding TYPE: text/new to file.
+Writing the BEOS:TYPE attribute: 
+ Written_bytes != Length+1.
+
+)";
+
+// The cut of a, b and c up to the removal that fails on b. The refusals of
+// these file systems have no name in the cut's report, so its last line
+// stays open.
+const char kCutUpToB[] = R"(
+Harrowin -- process_refs()
+msg->FindRef()B_OK 
+file_entry.SetTo()B_OK 
+file_node.SetTo()B_OK 
+read_type() : file_node.GetAttrInfo : B_OK 
+Storing type in BString type.
+read_type():type : text/a
+read_bytes: 7
+buffer length: 6
+read_type() successful. :)
+
+remove_type() 
+Removing TYPE of file.
+Removing TYPE of file.
+Could not remove filetype.)";
 
 class FileSystems : public FaultTest
 {
@@ -65,8 +102,7 @@ protected:
 	expect_paste_and_cut_stop_at_b(const std::function<void()>& check_b = {})
 	{
 		copy_to_clipboard("text/new");
-		EXPECT_EQ(after_clipboard_dump(run_addon("Quennick", {fA, fB, fC})),
-		          kPasteFailsOnB);
+		EXPECT_EQ(run_addon("Quennick", {fA, fB, fC}), kPasteFailsOnB);
 		EXPECT_EQ(type_of(fC), "text/new" + kNul);
 		if (check_b)
 			check_b();
@@ -103,7 +139,14 @@ TEST_F(FileSystems, WithoutUserAttributesCopyFindsNoTypeAndKeepsTheClipboard)
 	copy_to_clipboard("text/earlier");
 	std::string file = ramfs + "/file";
 	write_file(file, "");
-	EXPECT_EQ(run_addon("Lodestrel", {file}), kCopyOpens + kProbeFailsUnnamed);
+	EXPECT_EQ(run_addon("Lodestrel", {file}), R"(
+Lodestrel -- process_refs()
+msg->FindRef()B_OK 
+file_entry.SetTo()B_OK 
+file_node.SetTo()B_OK 
+read_type() : file_node.GetAttrInfo : Darn.. Somethings wrong the TYPE-attribute of that file.
+read_type() failed: B_ERROR 
+)");
 	EXPECT_NE(clipboard_dump().find("text/earlier"), std::string::npos);
 }
 
@@ -130,8 +173,19 @@ TEST_F(FileSystems, ReadOnlyClipboardFailsTheCommitAndTheCutRemovesNothing)
 	remount_read_only(volume);
 
 	make_typed({"a", "b"});
-	EXPECT_EQ(run_addon("Harrowin", {path("a"), path("b")}),
-	          kCutReadOfA + "be_clipboard->Commit(): \n");
+	EXPECT_EQ(run_addon("Harrowin", {path("a"), path("b")}), R"(
+Harrowin -- process_refs()
+msg->FindRef()B_OK 
+file_entry.SetTo()B_OK 
+file_node.SetTo()B_OK 
+read_type() : file_node.GetAttrInfo : B_OK 
+Storing type in BString type.
+read_type():type : text/a
+read_bytes: 7
+buffer length: 6
+read_type() successful. :)
+be_clipboard->Commit(): 
+)");
 	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
 	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
 	EXPECT_NE(clipboard_dump().find("text/earlier"), std::string::npos);
@@ -146,10 +200,34 @@ TEST_F(FileSystems, FullClipboardReportsDeviceFullAndKeepsTheEarlierRecord)
 	fill_up(volume);
 
 	make_typed({"a", "b"});
-	EXPECT_EQ(run_addon("Lodestrel", {path("a")}),
-	          kCopyReadOfA + "be_clipboard->Commit(): B_DEVICE_FULL \n\n");
-	EXPECT_EQ(run_addon("Harrowin", {path("a"), path("b")}),
-	          kCutReadOfA + "be_clipboard->Commit(): B_DEVICE_FULL \n\n");
+	EXPECT_EQ(run_addon("Lodestrel", {path("a")}), R"(
+Lodestrel -- process_refs()
+msg->FindRef()B_OK 
+file_entry.SetTo()B_OK 
+file_node.SetTo()B_OK 
+read_type() : file_node.GetAttrInfo : B_OK 
+Storing type in BString type.
+read_type():type : text/a
+read_bytes: 7
+buffer length: 6
+read_type() succesfull. :)
+be_clipboard->Commit(): B_DEVICE_FULL 
+
+)");
+	EXPECT_EQ(run_addon("Harrowin", {path("a"), path("b")}), R"(
+Harrowin -- process_refs()
+msg->FindRef()B_OK 
+file_entry.SetTo()B_OK 
+file_node.SetTo()B_OK 
+read_type() : file_node.GetAttrInfo : B_OK 
+Storing type in BString type.
+read_type():type : text/a
+read_bytes: 7
+buffer length: 6
+read_type() successful. :)
+be_clipboard->Commit(): B_DEVICE_FULL 
+
+)");
 	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
 	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
 	EXPECT_NE(clipboard_dump().find("text/earlier"), std::string::npos);
@@ -170,10 +248,33 @@ TEST_F(FileSystems, FullPasteStopsAtTheFileThere)
 
 	std::string type = "application/x-" + std::string(200, 'l');
 	copy_to_clipboard(type);
-	std::string trace =
-	    after_clipboard_dump(run_addon("Quennick", {fA, fB, fC}));
-	EXPECT_EQ(trace, paste_takes(type) + paste_adds(type, 215) +
-	                     paste_fails(type) + "\n");
+	// The whole trace, with TYPE standing for the type's 214 characters.
+	std::string expected = R"(
+Quennick -- process_refs()
+file_node.SetTo() B_OK 
+Trying to get a BMess pointer to clipboard...
+Ok, passed that clause.
+BMessage(0x00000000) {
+	Tolvarin-Brasswold (CSTR, 1 value)
+		[0] "TYPE"
+}
+clipper is not NULL. Good.
+Ok, got the string from clipper..
+type: TYPE
+Passed the FindString clause.
+Passed the Unlock clause.
+write_type() 
+Adding TYPE: TYPE to file.
+
+BEOS:TYPE = TYPE: TYPE	215
+Adding TYPE: TYPE to file.
+Writing the BEOS:TYPE attribute: 
+ Written_bytes != Length+1.
+
+)";
+	EXPECT_EQ(std::regex_replace(run_addon("Quennick", {fA, fB, fC}),
+	                             std::regex(type), "TYPE"),
+	          expected);
 	EXPECT_EQ(type_of(fC), type + kNul);
 	EXPECT_EQ(type_of(fB), "text/b" + kNul);
 	EXPECT_EQ(type_of(fA), "text/a" + kNul);
@@ -220,7 +321,29 @@ TEST_F(InjectedFaults, DiskErrorInTheMiddleOfAPasteEndsItThere)
 	          std::string::npos);
 	process_result pasted = run_with_fault(
 	    "Quennick", {path("a"), path("b"), path("c")}, "xattr", "*/b");
-	EXPECT_EQ(after_clipboard_dump(pasted.out), kPasteSourceStopsAtB);
+	EXPECT_EQ(pasted.out, R"(
+Quennick -- process_refs()
+file_node.SetTo() B_OK 
+Trying to get a BMess pointer to clipboard...
+Ok, passed that clause.
+BMessage(0x00000000) {
+	Tolvarin-Brasswold (CSTR, 1 value)
+		[0] "text/source"
+}
+clipper is not NULL. Good.
+Ok, got the string from clipper..
+type: text/source
+Passed the FindString clause.
+Passed the Unlock clause.
+write_type() 
+Adding TYPE: text/source to file.
+
+BEOS:TYPE = text/source: text/source	12
+Adding TYPE: text/source to file.
+Writing the BEOS:TYPE attribute: 
+ Written_bytes != Length+1.
+
+)");
 	expect_stopped_at_b("text/source" + kNul);
 }
 
@@ -236,7 +359,19 @@ TEST_F(InjectedFaults, CommitWhoseRenameFailsKeepsTheEarlierRecord)
 	process_result cut =
 	    run_with_fault("Harrowin", {path("a"), path("b")}, "rename,renameat",
 	                   "*/clipboard/system");
-	EXPECT_EQ(cut.out, kCutReadOfA + "be_clipboard->Commit(): \n");
+	EXPECT_EQ(cut.out, R"(
+Harrowin -- process_refs()
+msg->FindRef()B_OK 
+file_entry.SetTo()B_OK 
+file_node.SetTo()B_OK 
+read_type() : file_node.GetAttrInfo : B_OK 
+Storing type in BString type.
+read_type():type : text/a
+read_bytes: 7
+buffer length: 6
+read_type() successful. :)
+be_clipboard->Commit(): 
+)");
 	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
 	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
 	EXPECT_EQ(read_file(clipboard_folder() + "/system"), before);

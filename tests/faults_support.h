@@ -108,12 +108,6 @@ bool wait_until_blocked_on_lock(pid_t pid, int timeout_ms = 10000);
 // lines the platform prints of the data message stay out of the comparison.
 std::string after_clipboard_dump(const std::string& trace);
 
-// After the data message: the paste of text/source (the type of the file
-// "source") over a, b and c, failing at b.
-inline const std::string kPasteSourceStopsAtB =
-    paste_takes("text/source") + paste_adds("text/source", 12) +
-    paste_fails("text/source") + "\n";
-
 // The path of the clipboard helper program of the tests.
 std::string clipboard_helper();
 

@@ -7,7 +7,8 @@
 //
 // --update   write what the commands printed into the files instead
 // Exit status 0 when every file matched (or was written), 1 when one did
-// not, 2 on bad usage or a file that cannot be read.
+// not, 2 on bad usage or a file that cannot be read, 77 when every file
+// was skipped (a scene that starts with "# needs root" needs root).
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +32,8 @@ namespace
 const char* const kAddons[] = {"Lodestrel", "Harrowin", "Quennick"};
 const char kEscaped[] = " (esc)";
 const char kNoEol[] = " (no-eol)";
+// The exit status of a file skipped, as CTest takes it.
+const int kSkipped = 77;
 
 // One step of a transcript: the lines before its command (comments and
 // blank lines), the command, and what it is expected to print.
@@ -244,7 +247,7 @@ void show_diff(const std::string& path, const std::string& actual,
 }
 
 // 0 when the file matched or was written, 1 when it did not match, 2 when
-// it cannot be played.
+// it cannot be played, kSkipped when it needs root and this is not.
 int run_file(const std::string& path, bool update)
 {
 	bool ok;
@@ -252,6 +255,12 @@ int run_file(const std::string& path, bool update)
 	if (!ok) {
 		fprintf(stderr, "transcript: %s: cannot read\n", path.c_str());
 		return 2;
+	}
+	// A scene that makes immutable files or device nodes says so.
+	if (geteuid() != 0 && (starts_with(text, "# needs root") ||
+	                       text.find("\n# needs root") != std::string::npos)) {
+		printf("transcript: %s: skipped, it needs root\n", path.c_str());
+		return kSkipped;
 	}
 	std::string root = make_scene();
 	if (root.empty()) {
@@ -296,7 +305,13 @@ int main(int argc, char** argv)
 		return 2;
 	}
 	int status = 0;
-	for (const std::string& file : files)
-		status = std::max(status, run_file(file, update));
-	return status;
+	int skipped = 0;
+	for (const std::string& file : files) {
+		int result = run_file(file, update);
+		if (result == kSkipped)
+			skipped++;
+		else
+			status = std::max(status, result);
+	}
+	return status == 0 && skipped == (int)files.size() ? kSkipped : status;
 }

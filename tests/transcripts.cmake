@@ -6,7 +6,8 @@ add_executable(transcript transcript.cpp)
 target_link_libraries(transcript PRIVATE typeclip_test_support)
 set_target_properties(transcript PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
-foreach(program tracker Lodestrel Harrowin Quennick addons_record)
+foreach(program tracker Lodestrel Harrowin Quennick addons_record
+    faults_clipboard_helper)
   if(TARGET ${program})
     add_dependencies(transcript ${program})
   endif()
@@ -17,5 +18,6 @@ file(GLOB transcripts CONFIGURE_DEPENDS
 foreach(file ${transcripts})
   get_filename_component(scene ${file} NAME_WE)
   add_test(NAME transcript.${scene} COMMAND transcript ${file})
-  set_tests_properties(transcript.${scene} PROPERTIES TIMEOUT 120)
+  set_tests_properties(transcript.${scene} PROPERTIES TIMEOUT 120
+    SKIP_RETURN_CODE 77)
 endforeach()

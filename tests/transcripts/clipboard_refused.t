@@ -1,3 +1,4 @@
+# needs root: an immutable file (chattr +i)
 # When the clipboard refuses them, nothing is taken from the files: a lock
 # that cannot be taken (a plain file where the clipboard's folder goes)...
 $ touch a b; for f in a b; do tracker attr set $f BEOS:TYPE --string text/$f; done

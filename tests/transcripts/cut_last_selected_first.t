@@ -1,3 +1,4 @@
+# needs root: an immutable file (chattr +i)
 # The cut walks the selection from the last selected file to the first and
 # stops at the first removal that fails: the files before it in the walk
 # lost their type, the file and those after it keep theirs.

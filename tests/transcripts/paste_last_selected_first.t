@@ -1,3 +1,4 @@
+# needs root: an immutable file (chattr +i)
 # Quennick (paste) writes the type on the clipboard to every selected
 # plain file, the last selected first, and stops at the first write that
 # fails: c is written, b refuses, and a is never reached.
