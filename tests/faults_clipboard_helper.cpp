@@ -44,8 +44,8 @@ static int put(const char* field, const char* file)
 		return 1;
 	}
 	be_clipboard->Clear();
-	status_t status = be_clipboard->Data()->AddString(field,
-		content.str().c_str());
+	status_t status =
+	    be_clipboard->Data()->AddString(field, content.str().c_str());
 	if (status == B_OK)
 		status = be_clipboard->Commit();
 	be_clipboard->Unlock();

@@ -13,13 +13,15 @@
 
 #include "faults_support.h"
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
 const char kNoType[] = "Could not find filetype in clipboard: ";
 
-class ClipboardStore : public FaultTest {
+class ClipboardStore : public FaultTest
+{
 protected:
 	void SetUp() override
 	{
@@ -33,7 +35,10 @@ protected:
 		ASSERT_FALSE(fStore.empty());
 	}
 
-	std::string store() const { return clipboard_folder() + "/system"; }
+	std::string store() const
+	{
+		return clipboard_folder() + "/system";
+	}
 
 	// The paste onto the target, from the record lookup on.
 	std::string paste()
@@ -46,8 +51,8 @@ protected:
 };
 
 // What a paste that found the record of the copy prints from the lookup on.
-const std::string kPastedReal = paste_takes("text/real")
-	+ paste_adds("text/real", 10) + "\n";
+const std::string kPastedReal =
+    paste_takes("text/real") + paste_adds("text/real", 10) + "\n";
 
 TEST_F(ClipboardStore, CutShortAtEveryByteFindsNoType)
 {
@@ -56,9 +61,9 @@ TEST_F(ClipboardStore, CutShortAtEveryByteFindsNoType)
 	for (size_t size = 0; size < fStore.size(); size++) {
 		write_file(store(), fStore.substr(0, size));
 		EXPECT_EQ(paste(), std::string(kNoType) + "B_NAME_NOT_FOUND \n")
-			<< "store cut to " << size << " bytes";
+		    << "store cut to " << size << " bytes";
 		EXPECT_EQ(type_of(fTarget), "text/old" + kNul)
-			<< "store cut to " << size << " bytes";
+		    << "store cut to " << size << " bytes";
 	}
 }
 
@@ -76,9 +81,10 @@ TEST_F(ClipboardStore, GarbledAtEveryByteNeverGivesAnotherType)
 			std::string trace = paste();
 			if (trace != kPastedReal) {
 				EXPECT_EQ(trace.rfind(kNoType, 0), 0u)
-					<< "byte " << at << " ^ " << (int)mask << ":\n" << trace;
+				    << "byte " << at << " ^ " << (int)mask << ":\n"
+				    << trace;
 				EXPECT_EQ(type_of(fTarget), "text/old" + kNul)
-					<< "byte " << at << " ^ " << (int)mask;
+				    << "byte " << at << " ^ " << (int)mask;
 			}
 			give_type(fTarget, "text/old" + kNul);
 		}
@@ -88,32 +94,32 @@ TEST_F(ClipboardStore, GarbledAtEveryByteNeverGivesAnotherType)
 TEST_F(ClipboardStore, ReplacedByWhatIsNotAStoreFindsNoType)
 {
 	const std::vector<std::pair<const char*, std::function<void()>>> cases{
-		{"garbage",
-			[&] { write_file(store(), "TCB1\x01\0\0\0 this is no message"); }},
-		{"empty", [&] { write_file(store(), ""); }},
-		{"a folder",
-			[&] {
-				fs::remove(store());
-				fs::create_directory(store());
-			}},
-		{"a FIFO",
-			[&] {
-				fs::remove(store());
-				ASSERT_EQ(mkfifo(store().c_str(), 0600), 0);
-			}},
-		{"a link to a good store",
-			[&] {
-				write_file(path("elsewhere"), fStore);
-				fs::remove(store());
-				fs::create_symlink(path("elsewhere"), store());
-			}},
-		{"a store of another user",
-			[&] {
-				if (!is_root())
-					GTEST_SKIP() << "giving a file away needs root";
-				write_file(store(), fStore);
-				ASSERT_EQ(chown(store().c_str(), kNobody, kNobody), 0);
-			}},
+	    {"garbage",
+	     [&] { write_file(store(), "TCB1\x01\0\0\0 this is no message"); }},
+	    {"empty", [&] { write_file(store(), ""); }},
+	    {"a folder",
+	     [&] {
+		     fs::remove(store());
+		     fs::create_directory(store());
+	     }},
+	    {"a FIFO",
+	     [&] {
+		     fs::remove(store());
+		     ASSERT_EQ(mkfifo(store().c_str(), 0600), 0);
+	     }},
+	    {"a link to a good store",
+	     [&] {
+		     write_file(path("elsewhere"), fStore);
+		     fs::remove(store());
+		     fs::create_symlink(path("elsewhere"), store());
+	     }},
+	    {"a store of another user",
+	     [&] {
+		     if (!is_root())
+			     GTEST_SKIP() << "giving a file away needs root";
+		     write_file(store(), fStore);
+		     ASSERT_EQ(chown(store().c_str(), kNobody, kNobody), 0);
+	     }},
 	};
 	for (const auto& [what, make] : cases) {
 		SCOPED_TRACE(what);
@@ -134,7 +140,7 @@ TEST_F(ClipboardStore, FolderOfAnotherUserRefusesTheLock)
 		GTEST_SKIP() << "giving a folder away needs root";
 	ASSERT_EQ(chown(clipboard_folder().c_str(), kNobody, kNobody), 0);
 	EXPECT_EQ(run_addon("Quennick", {fTarget}),
-		kPasteStarts + "Could not lock clipboard.\n\n");
+	          kPasteStarts + "Could not lock clipboard.\n\n");
 	EXPECT_EQ(type_of(fTarget), "text/old" + kNul);
 }
 
@@ -154,17 +160,18 @@ TEST_F(ClipboardStore, UnreadableStoreFindsNoType)
 	give_type(target, "text/old" + kNul);
 	ASSERT_EQ(chown(target.c_str(), kNobody, kNobody), 0);
 	process_result copied = run_tracker_as_nobody(
-		{"run", bin_path("Lodestrel"), source}, as_nobody);
+	    {"run", bin_path("Lodestrel"), source}, as_nobody);
 	ASSERT_NE(copied.out.find("succesfull"), std::string::npos) << copied.out;
 
-	std::string store = boot + "/home/config/settings/typeclip/clipboard/system";
+	std::string store =
+	    boot + "/home/config/settings/typeclip/clipboard/system";
 	ASSERT_EQ(chmod(store.c_str(), 0), 0);
-	process_result pasted = run_tracker_as_nobody(
-		{"run", bin_path("Quennick"), target}, as_nobody);
+	process_result pasted =
+	    run_tracker_as_nobody({"run", bin_path("Quennick"), target}, as_nobody);
 	EXPECT_EQ(pasted.status, 0);
 	EXPECT_EQ(pasted.err, "");
 	EXPECT_EQ(after_clipboard_dump(pasted.out),
-		std::string(kNoType) + "B_NAME_NOT_FOUND \n");
+	          std::string(kNoType) + "B_NAME_NOT_FOUND \n");
 	EXPECT_EQ(type_of(target), "text/old" + kNul);
 }
 

@@ -202,9 +202,8 @@ int run_command(const char* addon, const char* folder,
 	BMessage message(kRefsReceived);
 	ref_maker refs;
 	for (const selection_source& source : sources) {
-		bool ok = source.listFile
-		              ? add_paths_from(&message, source.text, &refs)
-		              : add_path(&message, source.text, &refs);
+		bool ok = source.listFile ? add_paths_from(&message, source.text, &refs)
+		                          : add_path(&message, source.text, &refs);
 		if (!ok)
 			return kExitUsage;
 	}

@@ -6,7 +6,8 @@
 
 class BMessage;
 
-namespace BPrivate {
+namespace BPrivate
+{
 class ClipboardStore;
 }
 
@@ -15,7 +16,8 @@ class ClipboardStore;
 // threads and loads the data message as last committed; Commit publishes
 // the data message atomically; Unlock releases the lock. A process that
 // dies holding the lock releases it with its death.
-class BClipboard {
+class BClipboard
+{
 public:
 	// The clipboard name: "system" is the one be_clipboard stands for.
 	BClipboard(const char* name, bool transient = false);

@@ -8,7 +8,8 @@
 class BString;
 struct entry_ref;
 
-namespace BPrivate {
+namespace BPrivate
+{
 class MessageBody;
 }
 
@@ -19,7 +20,8 @@ class MessageBody;
 // as its entry's absolute host path text with its NUL (an empty ref as the
 // empty text) and read back through get_ref_for_path: refs leave a process
 // only as text here.
-class BMessage {
+class BMessage
+{
 public:
 	BMessage();
 	BMessage(uint32 what);
@@ -32,13 +34,13 @@ public:
 	// same size, of the field name. B_OK; B_BAD_VALUE for a NULL name;
 	// B_NAME_NOT_FOUND when there is no such field. Outputs may be NULL.
 	status_t GetInfo(const char* name, type_code* typeFound,
-		int32* countFound = NULL) const;
+	                 int32* countFound = NULL) const;
 	status_t GetInfo(const char* name, type_code* typeFound,
-		bool* fixedSize) const;
+	                 bool* fixedSize) const;
 	// The index-th field of type (B_ANY_TYPE for any). B_OK; B_BAD_INDEX
 	// past the last one; B_BAD_TYPE when no field has that type.
 	status_t GetInfo(type_code typeRequested, int32 index, char** nameFound,
-		type_code* typeFound, int32* countFound = NULL) const;
+	                 type_code* typeFound, int32* countFound = NULL) const;
 	// The number of fields of type (B_ANY_TYPE for all).
 	int32 CountNames(type_code type) const;
 	bool IsEmpty() const;
@@ -57,7 +59,8 @@ public:
 	// negative size; B_BAD_TYPE when the field exists with another type;
 	// B_NO_MEMORY.
 	status_t AddData(const char* name, type_code type, const void* data,
-		ssize_t numBytes, bool isFixedSize = true, int32 count = 1);
+	                 ssize_t numBytes, bool isFixedSize = true,
+	                 int32 count = 1);
 	// Add a copy of string, with its NUL, as a B_STRING_TYPE value.
 	status_t AddString(const char* name, const char* string);
 	status_t AddString(const char* name, const BString& string);
@@ -71,14 +74,14 @@ public:
 	// B_BAD_TYPE when the field has another type (B_ANY_TYPE matches all);
 	// B_BAD_INDEX past its last value. On failure the outputs are unchanged.
 	status_t FindData(const char* name, type_code type, int32 index,
-		const void** data, ssize_t* numBytes) const;
+	                  const void** data, ssize_t* numBytes) const;
 	status_t FindData(const char* name, type_code type, const void** data,
-		ssize_t* numBytes) const;
+	                  ssize_t* numBytes) const;
 	// Point string at the index-th value of the B_STRING_TYPE field name
 	// (owned by the message). Results as for FindData.
 	status_t FindString(const char* name, const char** string) const;
 	status_t FindString(const char* name, int32 index,
-		const char** string) const;
+	                    const char** string) const;
 	status_t FindString(const char* name, BString* string) const;
 	status_t FindString(const char* name, int32 index, BString* string) const;
 	// Copy the index-th value of the B_REF_TYPE field name into ref; on
@@ -90,7 +93,7 @@ public:
 	status_t FindBool(const char* name, bool* value) const;
 	status_t FindMessage(const char* name, BMessage* message) const;
 	status_t FindMessage(const char* name, int32 index,
-		BMessage* message) const;
+	                     BMessage* message) const;
 
 	// The number of bytes Flatten writes.
 	ssize_t FlattenedSize() const;

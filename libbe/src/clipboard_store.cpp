@@ -188,7 +188,7 @@ status_t ClipboardStore::Commit()
 	if (status != B_OK)
 		return status;
 	put_u32(content.data() + kHeaderSize + flatSize,
-		crc32_of(content.data() + kHeaderSize, flatSize));
+	        crc32_of(content.data() + kHeaderSize, flatSize));
 
 	// Write a complete new file and rename it over the store, so that a
 	// reader sees the old store or the new one, never a part of one.
@@ -310,12 +310,12 @@ void ClipboardStore::_Load()
 	}
 	close(fd);
 
-	if (content.size() < kHeaderSize + kTrailerSize
-		|| memcmp(content.data(), kMagic, 4) != 0)
+	if (content.size() < kHeaderSize + kTrailerSize ||
+	    memcmp(content.data(), kMagic, 4) != 0)
 		return;
 	size_t flatSize = content.size() - kHeaderSize - kTrailerSize;
-	if (get_u32(content.data() + kHeaderSize + flatSize)
-		!= crc32_of(content.data() + kHeaderSize, flatSize))
+	if (get_u32(content.data() + kHeaderSize + flatSize) !=
+	    crc32_of(content.data() + kHeaderSize, flatSize))
 		return;
 	fCount = get_u32(content.data() + 4);
 	fData.Unflatten(content.data() + kHeaderSize, flatSize);

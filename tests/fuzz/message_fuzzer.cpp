@@ -33,22 +33,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 	message.PrintToStream();
 	const char* text = NULL;
-	if (message.FindString("Tolvarin-Brasswold", &text) == B_OK
-		&& text == NULL)
+	if (message.FindString("Tolvarin-Brasswold", &text) == B_OK && text == NULL)
 		abort();
 	char* name = NULL;
 	type_code type = 0;
 	int32 count = 0;
-	for (int32 i = 0; message.GetInfo(B_ANY_TYPE, i, &name, &type, &count)
-		 == B_OK;
-		 i++) {
+	for (int32 i = 0;
+	     message.GetInfo(B_ANY_TYPE, i, &name, &type, &count) == B_OK; i++) {
 		if (name == NULL || count < 1)
 			abort();
 		const void* value = NULL;
 		ssize_t valueSize = -1;
-		if (message.FindData(name, type, count - 1, &value, &valueSize)
-				!= B_OK
-			|| valueSize < 0)
+		if (message.FindData(name, type, count - 1, &value, &valueSize) !=
+		        B_OK ||
+		    valueSize < 0)
 			abort();
 	}
 
@@ -65,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	if (again.FlattenedSize() != flatSize)
 		abort();
 	std::string flatAgain(flatSize, '\0');
-	if (again.Flatten(flatAgain.data(), flatSize) != B_OK
-		|| flatAgain != flat)
+	if (again.Flatten(flatAgain.data(), flatSize) != B_OK || flatAgain != flat)
 		abort();
 	return 0;
 }
