@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <regex>
 
 #include "faults_support.h"
 
@@ -272,9 +271,10 @@ Writing the BEOS:TYPE attribute:
  Written_bytes != Length+1.
 
 )";
-	EXPECT_EQ(std::regex_replace(run_addon("Quennick", {fA, fB, fC}),
-	                             std::regex(type), "TYPE"),
-	          expected);
+	std::string trace = run_addon("Quennick", {fA, fB, fC});
+	for (size_t at; (at = trace.find(type)) != std::string::npos;)
+		trace.replace(at, type.size(), "TYPE");
+	EXPECT_EQ(trace, expected);
 	EXPECT_EQ(type_of(fC), type + kNul);
 	EXPECT_EQ(type_of(fB), "text/b" + kNul);
 	EXPECT_EQ(type_of(fA), "text/a" + kNul);

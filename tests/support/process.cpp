@@ -1,5 +1,7 @@
 #include "process.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -297,6 +299,18 @@ process_result run_process(const std::vector<std::string>& argv,
 	result.status = child._Reaped(wstatus);
 	result.out = std::move(child.fOutput);
 	result.err = std::move(child.fErrors);
+#ifdef TYPECLIP_SANITIZED
+	// A sanitizer's report from any program a test runs fails the test,
+	// whatever the test expects of that program's standard error.
+	for (const char* mark : {"runtime error:", "ERROR: AddressSanitizer",
+	                         "ERROR: LeakSanitizer"}) {
+		if (result.err.find(mark) != std::string::npos) {
+			ADD_FAILURE() << argv[0] << ": a sanitizer's report:\n"
+			              << result.err;
+			break;
+		}
+	}
+#endif
 	return result;
 }
 
