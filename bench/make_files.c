@@ -43,8 +43,8 @@ int main(int argc, char** argv)
 	if (list == NULL)
 		fail(argv[4]);
 
-	long per_folder = subfolders > 0 ? (count + subfolders - 1) / subfolders
-									 : count;
+	long per_folder =
+	    subfolders > 0 ? (count + subfolders - 1) / subfolders : count;
 	int where = root;
 	char name[64];
 	for (long i = 0; i < count; i++) {
@@ -59,8 +59,8 @@ int main(int argc, char** argv)
 				fail(name);
 		}
 		snprintf(name, sizeof name, "f%07ld", i);
-		int fd = openat(where, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-			0644);
+		int fd =
+		    openat(where, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
 		if (fd < 0)
 			fail(name);
 		close(fd);

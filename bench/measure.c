@@ -60,7 +60,7 @@ int main(int argc, char** argv)
 	}
 	if (optind >= argc) {
 		fprintf(stderr, "usage: measure [-i IN] [-o OUT] [-e ERR] [-C FOLDER] "
-						"-- COMMAND [ARG...]\n");
+		                "-- COMMAND [ARG...]\n");
 		return 2;
 	}
 
@@ -73,10 +73,10 @@ int main(int argc, char** argv)
 	}
 	if (pid == 0) {
 		int trunc = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-		if (redirect(in, 0, O_RDONLY | O_CLOEXEC) != 0
-			|| redirect(out, 1, trunc) != 0
-			|| (err != NULL && redirect(err, 2, trunc) != 0)
-			|| (folder != NULL && chdir(folder) != 0)) {
+		if (redirect(in, 0, O_RDONLY | O_CLOEXEC) != 0 ||
+		    redirect(out, 1, trunc) != 0 ||
+		    (err != NULL && redirect(err, 2, trunc) != 0) ||
+		    (folder != NULL && chdir(folder) != 0)) {
 			perror("measure");
 			_exit(127);
 		}
@@ -94,10 +94,10 @@ int main(int argc, char** argv)
 	clock_gettime(CLOCK_MONOTONIC, &end);
 	struct rusage usage;
 	getrusage(RUSAGE_CHILDREN, &usage);
-	double seconds = (double)(end.tv_sec - start.tv_sec)
-		+ (double)(end.tv_nsec - start.tv_nsec) / 1e9;
-	int status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus)
-									: 128 + WTERMSIG(wstatus);
+	double seconds = (double)(end.tv_sec - start.tv_sec) +
+	                 (double)(end.tv_nsec - start.tv_nsec) / 1e9;
+	int status =
+	    WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
 	printf("%.6f %ld %d\n", seconds, usage.ru_maxrss, status);
 	return 0;
 }

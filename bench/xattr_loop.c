@@ -54,8 +54,8 @@ static int clear_all(const char* path)
 static int usage(void)
 {
 	fprintf(stderr, "usage: xattr_loop set NAME HEXVALUE LIST\n"
-					"       xattr_loop remove NAME LIST\n"
-					"       xattr_loop clear LIST\n");
+	                "       xattr_loop remove NAME LIST\n"
+	                "       xattr_loop clear LIST\n");
 	return 2;
 }
 
@@ -98,8 +98,8 @@ int main(int argc, char** argv)
 		return 0;
 	/* One extra byte, so that the last path is NUL-terminated even when
 	   the list does not end with a NUL. */
-	char* paths = mmap(NULL, st.st_size + 1, PROT_READ | PROT_WRITE,
-		MAP_PRIVATE, fd, 0);
+	char* paths =
+	    mmap(NULL, st.st_size + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
 	close(fd);
 	if (paths == MAP_FAILED) {
 		fprintf(stderr, "xattr_loop: %s: %s\n", list, strerror(errno));
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
 	int quiet_missing = getenv("XATTR_LOOP_QUIET_MISSING") != NULL;
 	long failed = 0;
 	for (char* path = paths; path < paths + st.st_size;
-		 path += strlen(path) + 1) {
+	     path += strlen(path) + 1) {
 		int result;
 		if (mode == SET)
 			result = setxattr(path, name, value, value_size, 0);

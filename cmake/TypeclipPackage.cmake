@@ -1,5 +1,7 @@
-# The Debian package of everything `cmake --install` puts in place: the
-# tracker host and its manual page, libbe, and the three add-ons.
+# The Debian packages of what `cmake --install` puts in place: typeclip
+# holds the tracker host and its manual page, libbe, and the three add-ons;
+# typeclip-dev the headers of libbe, its link name and its CMake package
+# file, for programs built against libbe.
 #
 #     cmake -S . -B build-package -DCMAKE_INSTALL_PREFIX=/usr
 #     cmake --build build-package -j8
@@ -22,6 +24,15 @@ files and puts them into the file managers' menus, and the platform layer \
 they use.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL runtime dev)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME typeclip)
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME typeclip-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "typeclip (= ${PROJECT_VERSION})")
+set(CPACK_COMPONENT_DEV_DESCRIPTION "The headers of libbe, the platform \
+layer of typeclip, with its CMake package file: find_package(libbe) gives \
+the target libbe::be.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TYPECLIP_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

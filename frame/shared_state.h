@@ -8,7 +8,7 @@
 #include <Roster.h>
 #include <SupportDefs.h>
 
-extern status_t status;     // result of the last reported call
+extern status_t status;      // result of the last reported call
 extern app_info my_app_info; // the running executable, stand-alone only
 extern BNode my_app_node;    // its node, stand-alone only
 

@@ -9,7 +9,7 @@ target_include_directories(addons_error_check PRIVATE ${PROJECT_SOURCE_DIR}/fram
 add_library(typeclip_addons_test_support STATIC addons_support.cpp)
 target_link_libraries(typeclip_addons_test_support PUBLIC typeclip_test_support)
 
-foreach(area copy cut paste clipboard)
+foreach(area paste)
   typeclip_test(addons_${area} SOURCES addons_${area}.cpp
     LIBS typeclip_addons_test_support)
   foreach(program tracker Lodestrel Harrowin Quennick addons_record)

@@ -1,11 +1,5 @@
 #include "addons_support.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
-
-namespace fs = std::filesystem;
-
 std::string AddonTest::run_addon(const std::string& name,
                                  const std::vector<std::string>& paths,
                                  const std::string& folder)
@@ -24,12 +18,23 @@ std::string AddonTest::run_addon(const std::string& name,
 	return result.out;
 }
 
+std::optional<std::string> AddonTest::clipboard_record()
+{
+	process_result result = run_process(
+	    {std::string(TYPECLIP_TEST_DIR) + "/addons_record", "read"});
+	EXPECT_EQ(result.err, "");
+	if (result.status != 0)
+		return std::nullopt;
+	return result.out;
+}
+
 void AddonTest::copy_type(const std::string& type, const std::string& source)
 {
 	std::string file = make_file(source);
 	give_type(file, type + kNul);
 	std::string out = run_addon("Lodestrel", {file});
-	ASSERT_NE(out.find(kCopyReadDone + "\n"), std::string::npos) << out;
+	ASSERT_NE(out.find("read_type() succesfull. :)\n\n"), std::string::npos)
+	    << out;
 }
 
 std::optional<std::string> AddonTest::type_of(const std::string& path)
@@ -52,50 +57,4 @@ std::string AddonTest::clipboard_dump()
 	process_result result = run_tracker({"clipboard"});
 	EXPECT_EQ(result.status, 0) << result.err;
 	return result.out;
-}
-
-std::optional<std::string> AddonTest::clipboard_record()
-{
-	process_result result = run_process(
-	    {std::string(TYPECLIP_TEST_DIR) + "/addons_record", "read"});
-	EXPECT_EQ(result.err, "");
-	if (result.status != 0)
-		return std::nullopt;
-	return result.out;
-}
-
-void AddonTest::write_record(const char* as, const std::string& bytes)
-{
-	std::string file = path("record-bytes");
-	write_file(file, bytes);
-	process_result result = run_process(
-	    {std::string(TYPECLIP_TEST_DIR) + "/addons_record", as, file});
-	ASSERT_EQ(result.status, 0) << result.err;
-}
-
-void AddonTest::block_clipboard()
-{
-	fs::create_directories(fs::path(clipboard_folder()).parent_path());
-	write_file(clipboard_folder(), "not a folder");
-}
-
-void AddonTest::freeze_clipboard()
-{
-	// Something must have locked the clipboard once for its folder to exist.
-	if (!fs::exists(clipboard_folder())) {
-		ASSERT_EQ(run_tracker({"clipboard", "clear"}).status, 0);
-	}
-	make_immutable(clipboard_folder());
-}
-
-void AddonTest::thaw_clipboard()
-{
-	make_immutable(clipboard_folder(), false);
-}
-
-void AddonTest::make_immutable(const std::string& path, bool on)
-{
-	process_result result =
-	    run_process({"/usr/bin/chattr", on ? "+i" : "-i", path});
-	ASSERT_EQ(result.status, 0) << result.err;
 }

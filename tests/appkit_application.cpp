@@ -216,8 +216,8 @@ TEST_F(AlertShown, WithNoDisplayAndNoTerminalGoGivesMinusOne)
 	EXPECT_EQ(result.out, "-1\n");
 	// A display, but no zenity to show on it.
 	fs::remove(path("bin/zenity"));
-	result = go({"Title", "Text", "A", "B"},
-	            {"DISPLAY=:99", "PATH=" + path("bin")});
+	result =
+	    go({"Title", "Text", "A", "B"}, {"DISPLAY=:99", "PATH=" + path("bin")});
 	EXPECT_EQ(result.out, "-1\n");
 	EXPECT_FALSE(fs::exists(path("zenity.log")));
 	// A real zenity, but a display that nobody serves: zenity gives up as

@@ -11,16 +11,19 @@
 
 #include "faults_support.h"
 
-namespace {
+namespace
+{
 
-class Concurrency : public FaultTest {};
+class Concurrency : public FaultTest
+{
+};
 
 // The type copier i carries: distinct text and length for each, so that a
 // mixture of two records, or a record cut short, is never one of them.
 std::string copier_type(int i)
 {
-	return "text/copier-" + std::to_string(i) + "-"
-		+ std::string(1 + i * 13, (char)('a' + i));
+	return "text/copier-" + std::to_string(i) + "-" +
+	       std::string(1 + i * 13, (char)('a' + i));
 }
 
 // The text a paste's trace gives after "type: ", or "" when it has none.
@@ -51,13 +54,13 @@ TEST_F(Concurrency, CopiesAndPastesNeverSeeATornRecord)
 	std::set<std::string> committed;
 	for (int i = 0; i < kCopiers; i++) {
 		give_type(make_file("source-" + std::to_string(i)),
-			copier_type(i) + kNul);
+		          copier_type(i) + kNul);
 		committed.insert(copier_type(i));
 	}
 	for (int j = 0; j < kPasters; j++)
 		make_file("target-" + std::to_string(j));
 	ASSERT_NE(run_addon("Lodestrel", {path("source-0")}).find("succesfull"),
-		std::string::npos);
+	          std::string::npos);
 
 	struct outcome {
 		int status;
@@ -71,8 +74,10 @@ TEST_F(Concurrency, CopiesAndPastesNeverSeeATornRecord)
 	for (int i = 0; i < kCopiers; i++) {
 		threads.emplace_back([&, i] {
 			for (int round = 0; round < kRounds; round++) {
-				process_result r = run_tracker({"run", bin_path("Lodestrel"),
-					path("source-" + std::to_string(i))}, options);
+				process_result r =
+				    run_tracker({"run", bin_path("Lodestrel"),
+				                 path("source-" + std::to_string(i))},
+				                options);
 				copies[i].push_back({r.status, r.out, std::nullopt});
 			}
 		});
@@ -81,8 +86,8 @@ TEST_F(Concurrency, CopiesAndPastesNeverSeeATornRecord)
 		threads.emplace_back([&, j] {
 			std::string target = path("target-" + std::to_string(j));
 			for (int round = 0; round < kRounds; round++) {
-				process_result r = run_tracker({"run", bin_path("Quennick"),
-					target}, options);
+				process_result r =
+				    run_tracker({"run", bin_path("Quennick"), target}, options);
 				pastes[j].push_back({r.status, r.out, type_of(target)});
 			}
 		});
@@ -94,7 +99,8 @@ TEST_F(Concurrency, CopiesAndPastesNeverSeeATornRecord)
 		for (const outcome& copy : copies[i]) {
 			EXPECT_EQ(copy.status, 0) << "copier " << i;
 			EXPECT_TRUE(copy.trace.ends_with("read_type() succesfull. :)\n\n"))
-				<< "copier " << i << ":\n" << copy.trace;
+			    << "copier " << i << ":\n"
+			    << copy.trace;
 		}
 	}
 	for (int j = 0; j < kPasters; j++) {
@@ -102,15 +108,15 @@ TEST_F(Concurrency, CopiesAndPastesNeverSeeATornRecord)
 			EXPECT_EQ(paste.status, 0) << "paster " << j;
 			std::string type = pasted_type(paste.trace);
 			EXPECT_EQ(committed.count(type), 1u)
-				<< "paster " << j << " took a type no copy committed:\n"
-				<< paste.trace.substr(0, 2000);
+			    << "paster " << j << " took a type no copy committed:\n"
+			    << paste.trace.substr(0, 2000);
 			EXPECT_EQ(paste.written, type + kNul) << "paster " << j;
 		}
 	}
 	// What stays on the clipboard is a whole record too.
-	EXPECT_EQ(committed.count(pasted_type(
-				  run_addon("Quennick", {path("target-0")}))),
-		1u);
+	EXPECT_EQ(
+	    committed.count(pasted_type(run_addon("Quennick", {path("target-0")}))),
+	    1u);
 }
 
 // A process killed while it holds the lock: the copy that waited for it
@@ -121,20 +127,20 @@ TEST_F(Concurrency, HolderKilledWithTheLockLeavesTheClipboardUsable)
 	give_type(make_file("target"), "text/old" + kNul);
 	BackgroundProcess holder({clipboard_helper(), "hold"});
 	ASSERT_EQ(holder.read_line(), "locked\n");
-	BackgroundProcess copy({bin_path("tracker"), "run", bin_path("Lodestrel"),
-		path("source")});
+	BackgroundProcess copy(
+	    {bin_path("tracker"), "run", bin_path("Lodestrel"), path("source")});
 	// The copy waits for the lock rather than failing or going on.
 	ASSERT_TRUE(wait_until_blocked_on_lock(copy.pid()));
 	holder.kill_now(SIGKILL);
 	EXPECT_EQ(holder.wait(), 128 + SIGKILL);
 	ASSERT_EQ(copy.wait(10000), 0);
 	EXPECT_TRUE(copy.output().ends_with("read_type() succesfull. :)\n\n"))
-		<< copy.output();
+	    << copy.output();
 
-	std::string pasted = after_clipboard_dump(run_addon("Quennick",
-		{path("target")}));
+	std::string pasted =
+	    after_clipboard_dump(run_addon("Quennick", {path("target")}));
 	EXPECT_NE(pasted.find("type: text/after-the-kill\n"), std::string::npos)
-		<< pasted;
+	    << pasted;
 	EXPECT_EQ(type_of(path("target")), "text/after-the-kill" + kNul);
 }
 
@@ -148,7 +154,7 @@ TEST_F(Concurrency, AnotherUserCanNeitherReadNorWriteTheClipboard)
 		GTEST_SKIP() << "user 65534 cannot run the built tracker";
 	give_type(make_file("secret"), "text/secret-of-root" + kNul);
 	ASSERT_NE(run_addon("Lodestrel", {path("secret")}).find("succesfull"),
-		std::string::npos);
+	          std::string::npos);
 	std::string store = clipboard_folder() + "/system";
 	struct stat st;
 	ASSERT_EQ(stat(clipboard_folder().c_str(), &st), 0);
@@ -170,12 +176,12 @@ TEST_F(Concurrency, AnotherUserCanNeitherReadNorWriteTheClipboard)
 	EXPECT_EQ(shown.err.find("secret"), std::string::npos) << shown.err;
 
 	process_result pasted = run_tracker_as_nobody(
-		{"run", bin_path("Quennick"), "--folder", theirs, file});
+	    {"run", bin_path("Quennick"), "--folder", theirs, file});
 	EXPECT_EQ(pasted.out.find("secret"), std::string::npos) << pasted.out;
 	EXPECT_EQ(type_of(file), "text/theirs" + kNul);
 
 	process_result copied = run_tracker_as_nobody(
-		{"run", bin_path("Lodestrel"), "--folder", theirs, file});
+	    {"run", bin_path("Lodestrel"), "--folder", theirs, file});
 	// Their clipboard cannot be locked: a failed copy.
 	EXPECT_EQ(copied.status, 1) << copied.err;
 	run_tracker_as_nobody({"clipboard", "clear"});

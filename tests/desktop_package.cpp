@@ -185,8 +185,8 @@ TEST_F(DebianPackage, InstallsWorksAndPurgesClean)
 	ASSERT_EQ(packed.status, 0) << packed.out << packed.err;
 	std::string deb;
 	for (const fs::directory_entry& entry : fs::directory_iterator(out))
-		if (entry.path().extension() == ".deb")
-			deb = entry.path();
+		if (entry.path().filename().string().starts_with("typeclip_"))
+			deb = entry.path(); // the runtime package, not typeclip-dev
 	ASSERT_FALSE(deb.empty()) << packed.out;
 
 	process_result fields = run_process(

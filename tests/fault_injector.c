@@ -45,33 +45,45 @@ static const struct {
 	const char* name;
 	int value;
 } errno_names[] = {
-	{"EIO", EIO}, {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT}, {"EROFS", EROFS},
-	{"EACCES", EACCES}, {"EPERM", EPERM}, {"ENOENT", ENOENT},
-	{"ENOMEM", ENOMEM}, {"ENOTSUP", ENOTSUP}, {"ENODATA", ENODATA},
-	{"E2BIG", E2BIG}, {"ERANGE", ERANGE}, {"ELOOP", ELOOP},
-	{"ENAMETOOLONG", ENAMETOOLONG}, {"EBUSY", EBUSY}, {"EINTR", EINTR},
+    {"EIO", EIO},         {"ENOSPC", ENOSPC},
+    {"EDQUOT", EDQUOT},   {"EROFS", EROFS},
+    {"EACCES", EACCES},   {"EPERM", EPERM},
+    {"ENOENT", ENOENT},   {"ENOMEM", ENOMEM},
+    {"ENOTSUP", ENOTSUP}, {"ENODATA", ENODATA},
+    {"E2BIG", E2BIG},     {"ERANGE", ERANGE},
+    {"ELOOP", ELOOP},     {"ENAMETOOLONG", ENAMETOOLONG},
+    {"EBUSY", EBUSY},     {"EINTR", EINTR},
 };
 
 static long skip_left = -1;
 static long times_left = -1;
 
-/* Whether call is named in FAULT_CALLS. */
+/* Whether call is named in FAULT_CALLS. Written without calls into the C
+ * library: a sanitizer's runtime, loaded first, makes calls such as mkdir
+ * while it starts, before its own wrappers of those functions work. */
 static int call_chosen(const char* call)
 {
 	const char* calls = getenv("FAULT_CALLS");
 	if (calls == NULL || *calls == '\0')
 		return 0;
-	size_t length = strlen(call);
-	int is_xattr = strstr(call, "xattr") != NULL;
+	int is_xattr = 0;
+	for (const char* c = call; *c != '\0'; c++)
+		if (c[0] == 'x' && c[1] == 'a' && c[2] == 't' && c[3] == 't' &&
+		    c[4] == 'r')
+			is_xattr = 1;
 	for (const char* p = calls; *p != '\0';) {
-		const char* end = strchr(p, ',');
-		size_t n = end ? (size_t)(end - p) : strlen(p);
-		if ((n == length && strncmp(p, call, n) == 0)
-			|| (is_xattr && n == 5 && strncmp(p, "xattr", 5) == 0))
+		const char* end = p;
+		while (*end != '\0' && *end != ',')
+			end++;
+		size_t n = (size_t)(end - p);
+		size_t i = 0;
+		while (i < n && call[i] != '\0' && call[i] == p[i])
+			i++;
+		if ((i == n && call[i] == '\0') ||
+		    (is_xattr && n == 5 && p[0] == 'x' && p[1] == 'a' && p[2] == 't' &&
+		     p[3] == 't' && p[4] == 'r'))
 			return 1;
-		p += n;
-		if (*p == ',')
-			p++;
+		p = *end == ',' ? end + 1 : end;
 	}
 	return 0;
 }
@@ -95,13 +107,14 @@ static void log_fault(const char* call, const char* path)
 		return;
 	/* The raw system call, so that the injector never sees its own open. */
 	int fd = (int)syscall(SYS_openat, AT_FDCWD, log,
-		O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+	                      O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
 	if (fd < 0)
 		return;
 	char line[PATH_MAX + 64];
 	int n = snprintf(line, sizeof line, "%s %s\n", call, path);
 	if (n > 0)
-		(void)!write(fd, line, (size_t)n < sizeof line ? (size_t)n : sizeof line);
+		(void)!write(fd, line,
+		             (size_t)n < sizeof line ? (size_t)n : sizeof line);
 	close(fd);
 }
 
@@ -166,40 +179,44 @@ static int should_fail(const char* call, const char* path)
 
 #define REAL(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
-#define PATH_CALL(name, ret, params, args, path)                              \
-	ret name params                                                           \
-	{                                                                         \
-		char where[PATH_MAX];                                                 \
-		absolute_path(AT_FDCWD, path, where, sizeof where);                   \
-		if (should_fail(#name, where))                                        \
-			return -1;                                                        \
-		return REAL(name) args;                                               \
+#define PATH_CALL(name, ret, params, args, path)                               \
+	ret name params                                                            \
+	{                                                                          \
+		char where[PATH_MAX];                                                  \
+		if (call_chosen(#name)) {                                              \
+			absolute_path(AT_FDCWD, path, where, sizeof where);                \
+			if (should_fail(#name, where))                                     \
+				return -1;                                                     \
+		}                                                                      \
+		return REAL(name) args;                                                \
 	}
 
-#define FD_CALL(name, ret, params, args, fd)                                  \
-	ret name params                                                           \
-	{                                                                         \
-		char where[PATH_MAX];                                                 \
-		descriptor_path(fd, where, sizeof where);                             \
-		if (should_fail(#name, where))                                        \
-			return -1;                                                        \
-		return REAL(name) args;                                               \
+#define FD_CALL(name, ret, params, args, fd)                                   \
+	ret name params                                                            \
+	{                                                                          \
+		char where[PATH_MAX];                                                  \
+		if (call_chosen(#name)) {                                              \
+			descriptor_path(fd, where, sizeof where);                          \
+			if (should_fail(#name, where))                                     \
+				return -1;                                                     \
+		}                                                                      \
+		return REAL(name) args;                                                \
 	}
 
 PATH_CALL(setxattr, int,
-	(const char* p, const char* n, const void* v, size_t s, int f),
-	(p, n, v, s, f), p)
+          (const char* p, const char* n, const void* v, size_t s, int f),
+          (p, n, v, s, f), p)
 PATH_CALL(lsetxattr, int,
-	(const char* p, const char* n, const void* v, size_t s, int f),
-	(p, n, v, s, f), p)
+          (const char* p, const char* n, const void* v, size_t s, int f),
+          (p, n, v, s, f), p)
 FD_CALL(fsetxattr, int, (int fd, const char* n, const void* v, size_t s, int f),
-	(fd, n, v, s, f), fd)
+        (fd, n, v, s, f), fd)
 PATH_CALL(getxattr, ssize_t, (const char* p, const char* n, void* v, size_t s),
-	(p, n, v, s), p)
-PATH_CALL(lgetxattr, ssize_t,
-	(const char* p, const char* n, void* v, size_t s), (p, n, v, s), p)
+          (p, n, v, s), p)
+PATH_CALL(lgetxattr, ssize_t, (const char* p, const char* n, void* v, size_t s),
+          (p, n, v, s), p)
 FD_CALL(fgetxattr, ssize_t, (int fd, const char* n, void* v, size_t s),
-	(fd, n, v, s), fd)
+        (fd, n, v, s), fd)
 PATH_CALL(removexattr, int, (const char* p, const char* n), (p, n), p)
 PATH_CALL(lremovexattr, int, (const char* p, const char* n), (p, n), p)
 FD_CALL(fremovexattr, int, (int fd, const char* n), (fd, n), fd)
@@ -213,9 +230,11 @@ PATH_CALL(mkdir, int, (const char* p, mode_t m), (p, m), p)
 int renameat(int fromfd, const char* from, int tofd, const char* to)
 {
 	char where[PATH_MAX];
-	absolute_path(tofd, to, where, sizeof where);
-	if (should_fail("renameat", where))
-		return -1;
+	if (call_chosen("renameat")) {
+		absolute_path(tofd, to, where, sizeof where);
+		if (should_fail("renameat", where))
+			return -1;
+	}
 	return REAL(renameat)(fromfd, from, tofd, to);
 }
 
@@ -231,29 +250,33 @@ static mode_t mode_argument(int flags, va_list args)
  * The open calls, each failing as a call of its family (label) would for
  * the path it names relative to the folder dirfd.
  */
-#define OPEN_CALL(name, label, dirfd, params, args)                           \
-	int name params                                                           \
-	{                                                                         \
-		va_list more;                                                         \
-		va_start(more, flags);                                                \
-		mode_t mode = mode_argument(flags, more);                             \
-		va_end(more);                                                         \
-		char where[PATH_MAX];                                                 \
-		absolute_path(dirfd, path, where, sizeof where);                      \
-		if (should_fail(label, where))                                        \
-			return -1;                                                        \
-		return REAL(name) args;                                               \
+#define OPEN_CALL(name, label, dirfd, params, args)                            \
+	int name params                                                            \
+	{                                                                          \
+		va_list more;                                                          \
+		va_start(more, flags);                                                 \
+		mode_t mode = mode_argument(flags, more);                              \
+		va_end(more);                                                          \
+		char where[PATH_MAX];                                                  \
+		if (call_chosen(label)) {                                              \
+			absolute_path(dirfd, path, where, sizeof where);                   \
+			if (should_fail(label, where))                                     \
+				return -1;                                                     \
+		}                                                                      \
+		return REAL(name) args;                                                \
 	}
 
 OPEN_CALL(open, "open", AT_FDCWD, (const char* path, int flags, ...),
-	(path, flags, mode))
-OPEN_CALL(openat, "openat", dirfd, (int dirfd, const char* path, int flags, ...),
-	(dirfd, path, flags, mode))
+          (path, flags, mode))
+OPEN_CALL(openat, "openat", dirfd,
+          (int dirfd, const char* path, int flags, ...),
+          (dirfd, path, flags, mode))
 /* With large-file names, glibc's headers may route calls to the 64 forms. */
 OPEN_CALL(open64, "open", AT_FDCWD, (const char* path, int flags, ...),
-	(path, flags, mode))
+          (path, flags, mode))
 OPEN_CALL(openat64, "openat", dirfd,
-	(int dirfd, const char* path, int flags, ...), (dirfd, path, flags, mode))
+          (int dirfd, const char* path, int flags, ...),
+          (dirfd, path, flags, mode))
 
 /*
  * The extended-attribute calls by folder and name (setxattrat and its
@@ -272,13 +295,13 @@ long syscall(long number, ...)
 		long number;
 		const char* name;
 	} at_calls[] = {
-		{463, "setxattrat"},
-		{464, "getxattrat"},
-		{465, "listxattrat"},
-		{466, "removexattrat"},
+	    {463, "setxattrat"},
+	    {464, "getxattrat"},
+	    {465, "listxattrat"},
+	    {466, "removexattrat"},
 	};
 	for (size_t i = 0; i < sizeof at_calls / sizeof at_calls[0]; i++) {
-		if (number != at_calls[i].number)
+		if (number != at_calls[i].number || !call_chosen(at_calls[i].name))
 			continue;
 		char where[PATH_MAX];
 		absolute_path((int)a[0], (const char*)a[1], where, sizeof where);

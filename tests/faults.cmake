@@ -13,6 +13,12 @@ add_library(fault_injector SHARED fault_injector.c)
 set_target_properties(fault_injector PROPERTIES
   PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
 target_link_libraries(fault_injector PRIVATE ${CMAKE_DL_LIBS})
+# It runs inside the sanitizer's runtime as that starts (which already
+# calls mkdir), so it is never instrumented itself.
+if(TYPECLIP_SANITIZE)
+  target_compile_options(fault_injector PRIVATE -fno-sanitize=all)
+  target_link_options(fault_injector PRIVATE -fno-sanitize=all)
+endif()
 
 add_library(typeclip_faults_test_support STATIC faults_support.cpp)
 target_link_libraries(typeclip_faults_test_support

@@ -13,19 +13,58 @@
 
 #include "faults_support.h"
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
 // The paste of text/new that fails on b: c has it, a keeps its type.
-const std::string kPasteFailsOnB = paste_takes("text/new")
-	+ paste_adds("text/new", 9) + paste_fails("text/new") + "\n";
+const char kPasteFailsOnB[] = R"(
+Quennick -- process_refs()
+file_node.SetTo() B_OK 
+Trying to get a BMess pointer to clipboard...
+Ok, passed that clause.
+BMessage(0x00000000) {
+	Tolvarin-Brasswold (CSTR, 1 value)
+		[0] "text/new"
+}
+clipper is not NULL. Good.
+Ok, got the string from clipper..
+type: text/new
+Passed the FindString clause.
+Passed the Unlock clause.
+write_type() 
+Adding TYPE: text/new to file.
 
-// The cut of a, b and c up to the removal that fails on b.
-const std::string kCutUpToB = kCutHeadOfA + kRemoved + kRemoved
-	+ "Could not remove filetype.";
+BEOS:TYPE = text/new: text/new	9
+Adding TYPE: text/new to file.
+Writing the BEOS:TYPE attribute: 
+ Written_bytes != Length+1.
 
-class FileSystems : public FaultTest {
+)";
+
+// The cut of a, b and c up to the removal that fails on b. The refusals of
+// these file systems have no name in the cut's report, so its last line
+// stays open.
+const char kCutUpToB[] = R"(
+Harrowin -- process_refs()
+msg->FindRef()B_OK 
+file_entry.SetTo()B_OK 
+file_node.SetTo()B_OK 
+read_type() : file_node.GetAttrInfo : B_OK 
+Storing type in BString type.
+read_type():type : text/a
+read_bytes: 7
+buffer length: 6
+read_type() successful. :)
+
+remove_type() 
+Removing TYPE of file.
+Removing TYPE of file.
+Could not remove filetype.)";
+
+class FileSystems : public FaultTest
+{
 protected:
 	void SetUp() override
 	{
@@ -58,12 +97,11 @@ protected:
 	// so c changes and a keeps its type; check_b, when given, looks at b
 	// after each. The refusals of these file systems have no name in the
 	// cut's report, so its last line stays open.
-	void expect_paste_and_cut_stop_at_b(
-		const std::function<void()>& check_b = {})
+	void
+	expect_paste_and_cut_stop_at_b(const std::function<void()>& check_b = {})
 	{
 		copy_to_clipboard("text/new");
-		EXPECT_EQ(after_clipboard_dump(run_addon("Quennick", {fA, fB, fC})),
-			kPasteFailsOnB);
+		EXPECT_EQ(run_addon("Quennick", {fA, fB, fC}), kPasteFailsOnB);
 		EXPECT_EQ(type_of(fC), "text/new" + kNul);
 		if (check_b)
 			check_b();
@@ -100,7 +138,14 @@ TEST_F(FileSystems, WithoutUserAttributesCopyFindsNoTypeAndKeepsTheClipboard)
 	copy_to_clipboard("text/earlier");
 	std::string file = ramfs + "/file";
 	write_file(file, "");
-	EXPECT_EQ(run_addon("Lodestrel", {file}), kCopyOpens + kProbeFailsUnnamed);
+	EXPECT_EQ(run_addon("Lodestrel", {file}), R"(
+Lodestrel -- process_refs()
+msg->FindRef()B_OK 
+file_entry.SetTo()B_OK 
+file_node.SetTo()B_OK 
+read_type() : file_node.GetAttrInfo : Darn.. Somethings wrong the TYPE-attribute of that file.
+read_type() failed: B_ERROR 
+)");
 	EXPECT_NE(clipboard_dump().find("text/earlier"), std::string::npos);
 }
 
@@ -112,7 +157,7 @@ TEST_F(FileSystems, ReadOnlyPasteAndCutStopAtTheFileThere)
 	remount_read_only(tmpfs);
 	// B_READ_ONLY_DEVICE ends the walks at b, which keeps its type.
 	expect_paste_and_cut_stop_at_b(
-		[&] { EXPECT_EQ(type_of(fB), "text/b" + kNul); });
+	    [&] { EXPECT_EQ(type_of(fB), "text/b" + kNul); });
 }
 
 // A clipboard whose store cannot be written: the commit is reported, the
@@ -127,8 +172,19 @@ TEST_F(FileSystems, ReadOnlyClipboardFailsTheCommitAndTheCutRemovesNothing)
 	remount_read_only(volume);
 
 	make_typed({"a", "b"});
-	EXPECT_EQ(run_addon("Harrowin", {path("a"), path("b")}),
-		kCutReadOfA + "be_clipboard->Commit(): \n");
+	EXPECT_EQ(run_addon("Harrowin", {path("a"), path("b")}), R"(
+Harrowin -- process_refs()
+msg->FindRef()B_OK 
+file_entry.SetTo()B_OK 
+file_node.SetTo()B_OK 
+read_type() : file_node.GetAttrInfo : B_OK 
+Storing type in BString type.
+read_type():type : text/a
+read_bytes: 7
+buffer length: 6
+read_type() successful. :)
+be_clipboard->Commit(): 
+)");
 	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
 	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
 	EXPECT_NE(clipboard_dump().find("text/earlier"), std::string::npos);
@@ -143,16 +199,40 @@ TEST_F(FileSystems, FullClipboardReportsDeviceFullAndKeepsTheEarlierRecord)
 	fill_up(volume);
 
 	make_typed({"a", "b"});
-	EXPECT_EQ(run_addon("Lodestrel", {path("a")}),
-		kCopyReadOfA + "be_clipboard->Commit(): B_DEVICE_FULL \n\n");
-	EXPECT_EQ(run_addon("Harrowin", {path("a"), path("b")}),
-		kCutReadOfA + "be_clipboard->Commit(): B_DEVICE_FULL \n\n");
+	EXPECT_EQ(run_addon("Lodestrel", {path("a")}), R"(
+Lodestrel -- process_refs()
+msg->FindRef()B_OK 
+file_entry.SetTo()B_OK 
+file_node.SetTo()B_OK 
+read_type() : file_node.GetAttrInfo : B_OK 
+Storing type in BString type.
+read_type():type : text/a
+read_bytes: 7
+buffer length: 6
+read_type() succesfull. :)
+be_clipboard->Commit(): B_DEVICE_FULL 
+
+)");
+	EXPECT_EQ(run_addon("Harrowin", {path("a"), path("b")}), R"(
+Harrowin -- process_refs()
+msg->FindRef()B_OK 
+file_entry.SetTo()B_OK 
+file_node.SetTo()B_OK 
+read_type() : file_node.GetAttrInfo : B_OK 
+Storing type in BString type.
+read_type():type : text/a
+read_bytes: 7
+buffer length: 6
+read_type() successful. :)
+be_clipboard->Commit(): B_DEVICE_FULL 
+
+)");
 	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
 	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
 	EXPECT_NE(clipboard_dump().find("text/earlier"), std::string::npos);
 	// No half-written store or temporary file is left behind.
 	for (const auto& entry : fs::directory_iterator(
-			 volume + "/home/config/settings/typeclip/clipboard"))
+	         volume + "/home/config/settings/typeclip/clipboard"))
 		EXPECT_EQ(entry.path().filename(), "system");
 }
 
@@ -167,10 +247,34 @@ TEST_F(FileSystems, FullPasteStopsAtTheFileThere)
 
 	std::string type = "application/x-" + std::string(200, 'l');
 	copy_to_clipboard(type);
-	std::string trace = after_clipboard_dump(run_addon("Quennick",
-		{fA, fB, fC}));
-	EXPECT_EQ(trace, paste_takes(type) + paste_adds(type, 215)
-			+ paste_fails(type) + "\n");
+	// The whole trace, with TYPE standing for the type's 214 characters.
+	std::string expected = R"(
+Quennick -- process_refs()
+file_node.SetTo() B_OK 
+Trying to get a BMess pointer to clipboard...
+Ok, passed that clause.
+BMessage(0x00000000) {
+	Tolvarin-Brasswold (CSTR, 1 value)
+		[0] "TYPE"
+}
+clipper is not NULL. Good.
+Ok, got the string from clipper..
+type: TYPE
+Passed the FindString clause.
+Passed the Unlock clause.
+write_type() 
+Adding TYPE: TYPE to file.
+
+BEOS:TYPE = TYPE: TYPE	215
+Adding TYPE: TYPE to file.
+Writing the BEOS:TYPE attribute: 
+ Written_bytes != Length+1.
+
+)";
+	std::string trace = run_addon("Quennick", {fA, fB, fC});
+	for (size_t at; (at = trace.find(type)) != std::string::npos;)
+		trace.replace(at, type.size(), "TYPE");
+	EXPECT_EQ(trace, expected);
 	EXPECT_EQ(type_of(fC), type + kNul);
 	EXPECT_EQ(type_of(fB), "text/b" + kNul);
 	EXPECT_EQ(type_of(fA), "text/a" + kNul);
@@ -178,31 +282,35 @@ TEST_F(FileSystems, FullPasteStopsAtTheFileThere)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // Faults that no real file system can be made to show on demand, injected
 // at the system-call boundary of the tracker process: a disk that fails
 // with an I/O error in the middle of a walk, and a commit whose very last
 // step fails.
-class InjectedFaults : public FaultTest {
+class InjectedFaults : public FaultTest
+{
 protected:
 	process_result run_with_fault(const std::string& addon,
-		const std::vector<std::string>& paths, const std::string& calls,
-		const std::string& pattern)
+	                              const std::vector<std::string>& paths,
+	                              const std::string& calls,
+	                              const std::string& pattern)
 	{
 		process_options options;
-		options.env = {"LD_PRELOAD=" + std::string(TYPECLIP_TEST_DIR)
-				+ "/fault_injector.so",
-			"FAULT_CALLS=" + calls, "FAULT_PATH=" + pattern,
-			"FAULT_ERRNO=EIO", "FAULT_LOG=" + path("faults")};
+		options.env = {preload_setting(std::string(TYPECLIP_TEST_DIR) +
+		                               "/fault_injector.so"),
+		               "FAULT_CALLS=" + calls, "FAULT_PATH=" + pattern,
+		               "FAULT_ERRNO=EIO", "FAULT_LOG=" + path("faults")};
 		std::vector<std::string> args{"run", bin_path(addon), "--folder",
-			root()};
+		                              root()};
 		args.insert(args.end(), paths.begin(), paths.end());
 		process_result result = run_tracker(args, options);
 		// A fault the add-on meets is a failed run, told in one line.
 		EXPECT_EQ(result.status, 1) << result.err;
-		EXPECT_TRUE(result.err.rfind("tracker: " + addon + ": ", 0) == 0
-			&& result.err.find('\n') == result.err.size() - 1) << result.err;
+		EXPECT_TRUE(result.err.rfind("tracker: " + addon + ": ", 0) == 0 &&
+		            result.err.find('\n') == result.err.size() - 1)
+		    << result.err;
 		// The fault was hit, so the test shows what it claims to.
 		EXPECT_NE(read_file(path("faults")), "");
 		return result;
@@ -213,11 +321,32 @@ TEST_F(InjectedFaults, DiskErrorInTheMiddleOfAPasteEndsItThere)
 {
 	make_typed({"a", "b", "c", "source"});
 	ASSERT_NE(run_addon("Lodestrel", {path("source")}).find("succesfull"),
-		std::string::npos);
-	process_result pasted = run_with_fault("Quennick",
-		{path("a"), path("b"), path("c")}, "xattr", "*/b");
-	EXPECT_EQ(after_clipboard_dump(pasted.out),
-		kPasteSourceStopsAtB);
+	          std::string::npos);
+	process_result pasted = run_with_fault(
+	    "Quennick", {path("a"), path("b"), path("c")}, "xattr", "*/b");
+	EXPECT_EQ(pasted.out, R"(
+Quennick -- process_refs()
+file_node.SetTo() B_OK 
+Trying to get a BMess pointer to clipboard...
+Ok, passed that clause.
+BMessage(0x00000000) {
+	Tolvarin-Brasswold (CSTR, 1 value)
+		[0] "text/source"
+}
+clipper is not NULL. Good.
+Ok, got the string from clipper..
+type: text/source
+Passed the FindString clause.
+Passed the Unlock clause.
+write_type() 
+Adding TYPE: text/source to file.
+
+BEOS:TYPE = text/source: text/source	12
+Adding TYPE: text/source to file.
+Writing the BEOS:TYPE attribute: 
+ Written_bytes != Length+1.
+
+)");
 	expect_stopped_at_b("text/source" + kNul);
 }
 
@@ -228,11 +357,24 @@ TEST_F(InjectedFaults, CommitWhoseRenameFailsKeepsTheEarlierRecord)
 {
 	make_typed({"a", "b", "source"});
 	ASSERT_NE(run_addon("Lodestrel", {path("source")}).find("succesfull"),
-		std::string::npos);
+	          std::string::npos);
 	std::string before = read_file(clipboard_folder() + "/system");
-	process_result cut = run_with_fault("Harrowin", {path("a"), path("b")},
-		"rename,renameat", "*/clipboard/system");
-	EXPECT_EQ(cut.out, kCutReadOfA + "be_clipboard->Commit(): \n");
+	process_result cut =
+	    run_with_fault("Harrowin", {path("a"), path("b")}, "rename,renameat",
+	                   "*/clipboard/system");
+	EXPECT_EQ(cut.out, R"(
+Harrowin -- process_refs()
+msg->FindRef()B_OK 
+file_entry.SetTo()B_OK 
+file_node.SetTo()B_OK 
+read_type() : file_node.GetAttrInfo : B_OK 
+Storing type in BString type.
+read_type():type : text/a
+read_bytes: 7
+buffer length: 6
+read_type() successful. :)
+be_clipboard->Commit(): 
+)");
 	EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
 	EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
 	EXPECT_EQ(read_file(clipboard_folder() + "/system"), before);

@@ -8,9 +8,11 @@
 
 #include "faults_support.h"
 
-namespace {
+namespace
+{
 
-class Permissions : public FaultTest {
+class Permissions : public FaultTest
+{
 protected:
 	void SetUp() override
 	{
@@ -32,19 +34,21 @@ protected:
 
 	// `tracker run` of add-on name over paths as the user.
 	std::string run_as_nobody(const std::string& name,
-		const std::vector<std::string>& paths)
+	                          const std::vector<std::string>& paths)
 	{
 		std::vector<std::string> args{"run", bin_path(name), "--folder",
-			root()};
+		                              root()};
 		args.insert(args.end(), paths.begin(), paths.end());
 		process_options options;
 		options.env = fNobody;
 		process_result result = run_tracker_as_nobody(args, options);
-		// The host tells the outcome in at most one line on standard error: exit 0
-		// for a run that did its job, 1 for one that failed.
+		// The host tells the outcome in at most one line on standard error:
+		// exit 0 for a run that did its job, 1 for one that failed.
 		EXPECT_TRUE(result.status == 0 || result.status == 1) << result.err;
-		EXPECT_TRUE(result.err.empty() || (result.err.rfind("tracker: ", 0) == 0
-			&& result.err.find('\n') == result.err.size() - 1)) << result.err;
+		EXPECT_TRUE(result.err.empty() ||
+		            (result.err.rfind("tracker: ", 0) == 0 &&
+		             result.err.find('\n') == result.err.size() - 1))
+		    << result.err;
 		return result.out;
 	}
 
@@ -54,19 +58,55 @@ protected:
 TEST_F(Permissions, PasteStopsAtAFileOfAnotherUser)
 {
 	ASSERT_NE(run_as_nobody("Lodestrel", {path("source")})
-				  .find("read_type() succesfull. :)"),
-		std::string::npos);
-	EXPECT_EQ(after_clipboard_dump(run_as_nobody("Quennick",
-				  {path("a"), path("b"), path("c")})),
-		kPasteSourceStopsAtB);
+	              .find("read_type() succesfull. :)"),
+	          std::string::npos);
+	EXPECT_EQ(run_as_nobody("Quennick", {path("a"), path("b"), path("c")}),
+	          R"(
+Quennick -- process_refs()
+file_node.SetTo() B_OK 
+Trying to get a BMess pointer to clipboard...
+Ok, passed that clause.
+BMessage(0x00000000) {
+	Tolvarin-Brasswold (CSTR, 1 value)
+		[0] "text/source"
+}
+clipper is not NULL. Good.
+Ok, got the string from clipper..
+type: text/source
+Passed the FindString clause.
+Passed the Unlock clause.
+write_type() 
+Adding TYPE: text/source to file.
+
+BEOS:TYPE = text/source: text/source	12
+Adding TYPE: text/source to file.
+Writing the BEOS:TYPE attribute: 
+ Written_bytes != Length+1.
+
+)");
 	expect_stopped_at_b("text/source" + kNul);
 }
 
 TEST_F(Permissions, CutStopsAtAFileOfAnotherUser)
 {
 	EXPECT_EQ(run_as_nobody("Harrowin", {path("a"), path("b"), path("c")}),
-		kCutHeadOfA + kRemoved + kRemoved
-			+ "Could not remove filetype.B_PERMISSION_DENIED \n");
+	          R"(
+Harrowin -- process_refs()
+msg->FindRef()B_OK 
+file_entry.SetTo()B_OK 
+file_node.SetTo()B_OK 
+read_type() : file_node.GetAttrInfo : B_OK 
+Storing type in BString type.
+read_type():type : text/a
+read_bytes: 7
+buffer length: 6
+read_type() successful. :)
+
+remove_type() 
+Removing TYPE of file.
+Removing TYPE of file.
+Could not remove filetype.B_PERMISSION_DENIED 
+)");
 	expect_stopped_at_b(std::nullopt);
 }
 
@@ -75,9 +115,9 @@ TEST_F(Permissions, CopyReadsAFileOfAnotherUser)
 {
 	std::string trace = run_as_nobody("Lodestrel", {path("b")});
 	EXPECT_NE(trace.find("read_type():type : text/b\n"), std::string::npos)
-		<< trace;
+	    << trace;
 	EXPECT_NE(trace.find("read_type() succesfull. :)\n\n"), std::string::npos)
-		<< trace;
+	    << trace;
 }
 
 } // namespace

@@ -6,15 +6,18 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "addons_support.h"
+#include "mount.h"
 
 // The unprivileged user the tests run programs as.
 inline constexpr uid_t kNobody = 65534;
 
-class FaultTest : public AddonTest {
+class FaultTest : public AddonTest
+{
 protected:
 	// Unmounts whatever the test mounted, then removes the scratch folder.
 	void TearDown() override;
@@ -25,7 +28,7 @@ protected:
 	// a new folder name inside root(); its path, or "" when the mount
 	// failed (the test then fails).
 	std::string mount_fs(const std::string& name, const std::string& type,
-		const std::string& options = "");
+	                     const std::string& options = "");
 	// An ext4 file system of size_kib on a loop device, without blocks
 	// reserved for root, mounted on the new folder name; its path or "".
 	std::string mount_ext4(const std::string& name, int size_kib);
@@ -41,11 +44,11 @@ protected:
 	// --refs-from, with the folder root(); checks the exit status and that
 	// standard error is empty, and returns standard output.
 	std::string run_listed(const std::string& name,
-		const std::vector<std::string>& paths);
+	                       const std::vector<std::string>& paths);
 
 	// Run the tracker as kNobody, with the environment options gives.
 	process_result run_tracker_as_nobody(const std::vector<std::string>& args,
-		const process_options& options = {});
+	                                     const process_options& options = {});
 	// Whether kNobody can run the tracker at all (the build folder may lie
 	// where that user cannot reach it).
 	static bool nobody_can_run_tracker();
@@ -58,40 +61,42 @@ protected:
 	void put_record(const std::string& field, const std::string& value);
 
 private:
-	std::vector<std::string> fMounts;
+	// Keep mount, or fail the test with why it is not mounted; its folder
+	// or "".
+	std::string _Mount(std::unique_ptr<ScratchMount> mount);
+
+	std::vector<std::unique_ptr<ScratchMount>> fMounts;
 	int fLists = 0;
 };
 
-// A program running in the background, with a pipe on its standard input
-// and standard output; killed and reaped when destroyed.
-class BackgroundProcess {
+// A program running in the background (the test support's one runner),
+// with pipes on its standard input and standard output; its group is
+// ended and the program reaped when the object goes.
+class BackgroundProcess : public child_process
+{
 public:
 	BackgroundProcess(const std::vector<std::string>& argv,
-		const std::vector<std::string>& env = {});
-	~BackgroundProcess();
+	                  const std::vector<std::string>& env = {})
+	{
+		process_options options;
+		options.env = env;
+		start(argv, options);
+	}
 
-	pid_t pid() const { return fPid; }
-	// Read standard output up to and including the next line feed; "" when
-	// it ends or timeout_ms passes first.
-	std::string read_line(int timeout_ms = 10000);
-	// Close its standard input (the helper takes that as its cue).
-	void close_input();
-	void kill_now(int signal);
+	void kill_now(int signal)
+	{
+		signal_group(signal);
+	}
 	// Wait for its end, reading the rest of its output; its exit status
 	// (128 + signal when killed), or -1 when it has not ended in time (it
 	// is then killed).
-	int wait(int timeout_ms = 30000);
-	// Everything it printed that read_line has not returned.
-	const std::string& output() const { return fOutput; }
-
-private:
-	bool _Read(int timeout_ms);
-
-	pid_t fPid = -1;
-	int fInput = -1;
-	int fOut = -1;
-	std::string fOutput;
-	bool fReaped = false;
+	int wait(int timeout_ms = 30000)
+	{
+		int status = wait_for(timeout_ms);
+		if (status < 0)
+			stop(0);
+		return status;
+	}
 };
 
 // Whether the process is blocked in a lock call (flock or fcntl) right now.
@@ -102,11 +107,6 @@ bool wait_until_blocked_on_lock(pid_t pid, int timeout_ms = 10000);
 // The part of a paste's trace from the lookup of the record on, so that the
 // lines the platform prints of the data message stay out of the comparison.
 std::string after_clipboard_dump(const std::string& trace);
-
-// After the data message: the paste of text/source (the type of the file
-// "source") over a, b and c, failing at b.
-inline const std::string kPasteSourceStopsAtB = paste_takes("text/source")
-	+ paste_adds("text/source", 12) + paste_fails("text/source") + "\n";
 
 // The path of the clipboard helper program of the tests.
 std::string clipboard_helper();

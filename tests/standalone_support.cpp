@@ -111,10 +111,3 @@ process_result StandaloneTest::start_on_terminal(const std::string& file,
 	    WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 	return result;
 }
-
-std::string folder_trace(const std::string& name, const std::string& folder)
-{
-	return "\n" + name + " -- main()\n" +
-	       "addon_is_at_home():my_app_entry.SetTo()B_OK \n" +
-	       "addon_is_at_home():my_app_path.SetTo()B_OK \n" + folder + "\n";
-}

@@ -32,8 +32,4 @@ protected:
 	                                 std::string* terminal);
 };
 
-// What a start prints up to the folder line: the entry line, the two
-// reports with B_OK, the folder text and its line feed.
-std::string folder_trace(const std::string& name, const std::string& folder);
-
 #endif

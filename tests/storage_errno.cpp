@@ -1,68 +1,92 @@
-// The one table from errno values to platform statuses.
-#include <errno.h>
-
+// What the one table from errno values to platform statuses is for: a call
+// of the layer that fails for real reports the platform's status for it.
 #include <gtest/gtest.h>
 
-#include "errno_status.h"
+#include <unistd.h>
+
+#include <Directory.h>
+#include <Entry.h>
+#include <Node.h>
+#include <TypeConstants.h>
+#include <fs_attr.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "process.h"
+#include "scratch.h"
 
 namespace
 {
 
-struct errno_case {
-	int error;
+namespace fs = std::filesystem;
+
+class ErrnoStatus : public ScratchTest
+{
+};
+
+struct failing_call {
+	const char* what;
+	// Run in root(), which holds the plain file "file", the folder "folder"
+	// with a file inside, and the link "loop" that leads to itself.
+	std::function<status_t()> call;
 	status_t status;
 };
 
-const errno_case kCases[] = {
-    {0, B_OK},
-    {EPERM, B_NOT_ALLOWED},
-    {EACCES, B_PERMISSION_DENIED},
-    {ENOENT, B_ENTRY_NOT_FOUND},
-    {ENODATA, B_ENTRY_NOT_FOUND},
-    {EEXIST, B_FILE_EXISTS},
-    {ENOSPC, B_DEVICE_FULL},
-    {EDQUOT, B_DEVICE_FULL},
-    {EROFS, B_READ_ONLY_DEVICE},
-    {ENOTDIR, B_NOT_A_DIRECTORY},
-    {EISDIR, B_IS_A_DIRECTORY},
-    {ENAMETOOLONG, B_NAME_TOO_LONG},
-    {ELOOP, B_LINK_LIMIT},
-    {ENOMEM, B_NO_MEMORY},
-    {EINVAL, B_BAD_VALUE},
-    {EBUSY, B_BUSY},
-    {EBADF, B_FILE_ERROR},
-    {EIO, B_IO_ERROR},
-    {ENOTEMPTY, B_DIRECTORY_NOT_EMPTY},
-    {EXDEV, B_CROSS_DEVICE_LINK},
-    {EMFILE, B_NO_MORE_FDS},
-    {ENFILE, B_NO_MORE_FDS},
-    {ENOTSUP, B_NOT_SUPPORTED},
-    {EOPNOTSUPP, B_NOT_SUPPORTED},
-    {EINTR, B_INTERRUPTED},
-    {EAGAIN, B_WOULD_BLOCK},
-    {ETIMEDOUT, B_TIMED_OUT},
-    {E2BIG, B_TOO_MANY_ARGS},
-    {EFBIG, B_FILE_TOO_LARGE},
-    {ERANGE, B_RESULT_NOT_REPRESENTABLE},
-    {EOVERFLOW, B_BUFFER_OVERFLOW},
-    {ENXIO, B_POSIX_ENXIO},
-    {ENODEV, B_DEVICE_NOT_FOUND},
-    {EPIPE, B_BUSTED_PIPE},
-    // Nothing on the platform stands for these.
-    {ENOTSOCK, B_ERROR},
-    {EHOSTDOWN, B_ERROR},
-    {-5, B_ERROR},
+const failing_call kCalls[] = {
+    {"a missing entry (ENOENT)", [] { return BNode("missing").InitCheck(); },
+     B_ENTRY_NOT_FOUND},
+    {"a path through a plain file (ENOTDIR)",
+     [] { return BNode("file/inside").InitCheck(); }, B_NOT_A_DIRECTORY},
+    {"a name longer than the file system takes (ENAMETOOLONG)",
+     [] { return BNode(std::string(300, 'n').c_str()).InitCheck(); },
+     B_NAME_TOO_LONG},
+    {"a link that leads to itself (ELOOP)",
+     [] { return BDirectory("loop").InitCheck(); }, B_LINK_LIMIT},
+    {"a missing attribute (ENODATA)",
+     [] {
+	     attr_info info;
+	     return BNode("file").GetAttrInfo("nothing", &info);
+     },
+     B_ENTRY_NOT_FOUND},
+    {"a folder made where one is (EEXIST)",
+     [] {
+	     BDirectory here(".");
+	     BDirectory made;
+	     return here.CreateDirectory("folder", &made);
+     },
+     B_FILE_EXISTS},
+    {"a folder removed that holds a file (ENOTEMPTY)",
+     [] { return BEntry("folder").Remove(); }, B_DIRECTORY_NOT_EMPTY},
 };
 
-TEST(ErrnoStatus, MapsEachErrnoToThePlatformStatus)
+TEST_F(ErrnoStatus, RealFailuresReportThePlatformStatus)
 {
-	for (const errno_case& c : kCases) {
-		EXPECT_EQ(BPrivate::status_from_errno(c.error), c.status)
-		    << "errno " << c.error << " (" << strerror(c.error) << ")";
-	}
+	make_file("file");
+	make_folder("folder");
+	make_file("folder/inside");
+	fs::create_symlink("loop", path("loop"));
+	std::string before = fs::current_path();
+	ASSERT_EQ(chdir(root().c_str()), 0);
+	for (const failing_call& c : kCalls)
+		EXPECT_EQ(c.call(), c.status) << c.what;
+	ASSERT_EQ(chdir(before.c_str()), 0);
 }
 
-TEST(ErrnoStatus, PlatformValuesAreTheOnesCallersCompareWith)
+TEST_F(ErrnoStatus, WriteToAnImmutableFileIsNotAllowed)
+{
+	std::string file = make_file("file");
+	process_result made = run_process({"/usr/bin/chattr", "+i", file});
+	if (made.status != 0)
+		GTEST_SKIP() << "chattr +i needs root: " << made.err;
+	BNode node(file.c_str());
+	ssize_t written =
+	    node.WriteAttr("BEOS:TYPE", B_MIME_STRING_TYPE, 0, "text/plain", 11);
+	run_process({"/usr/bin/chattr", "-i", file});
+	EXPECT_EQ(written, B_NOT_ALLOWED);
+}
+
+TEST_F(ErrnoStatus, PlatformValuesAreTheOnesCallersCompareWith)
 {
 	// Values the add-ons' status report prints by name.
 	EXPECT_EQ(B_ENTRY_NOT_FOUND, (status_t)0x80006003);

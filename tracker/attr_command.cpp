@@ -142,7 +142,8 @@ int attr_get_command(const char* file, const char* name)
 			break; // it shrank meanwhile
 		done += read;
 	}
-	fwrite(buffer.data(), 1, done, stdout);
+	if (done > 0) // an empty value has no buffer to hand fwrite
+		fwrite(buffer.data(), 1, done, stdout);
 	return kExitOK;
 }
 

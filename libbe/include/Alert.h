@@ -12,24 +12,21 @@ enum alert_type {
 	B_STOP_ALERT
 };
 
-enum button_width {
-	B_WIDTH_AS_USUAL,
-	B_WIDTH_FROM_WIDEST,
-	B_WIDTH_FROM_LABEL
-};
+enum button_width { B_WIDTH_AS_USUAL, B_WIDTH_FROM_WIDEST, B_WIDTH_FROM_LABEL };
 
 // Where the alert shows: with BE_ALERT_CHOICE=N set, nowhere (Go returns N
 // at once); on a graphical desktop with zenity, in a dialog; else on the
 // controlling terminal (/dev/tty, never standard output); with none of
 // these Go returns -1 at once.
-class BAlert {
+class BAlert
+{
 public:
 	// Create the alert. Create it with new: Go deletes it. button1 is index
 	// 0; button2 and button3 may be NULL.
 	BAlert(const char* title, const char* text, const char* button1,
-		const char* button2 = NULL, const char* button3 = NULL,
-		button_width width = B_WIDTH_AS_USUAL,
-		alert_type type = B_INFO_ALERT);
+	       const char* button2 = NULL, const char* button3 = NULL,
+	       button_width width = B_WIDTH_AS_USUAL,
+	       alert_type type = B_INFO_ALERT);
 	virtual ~BAlert();
 
 	// Show the alert, wait until a button is pressed, delete the alert and

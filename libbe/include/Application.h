@@ -6,7 +6,8 @@
 
 struct app_info;
 
-class BApplication {
+class BApplication
+{
 public:
 	// Create the application object with its signature and make be_app
 	// point to it. The signature must be a MIME type of the form

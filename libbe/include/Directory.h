@@ -8,11 +8,13 @@ class BEntry;
 class BPath;
 struct entry_ref;
 
-namespace BPrivate {
+namespace BPrivate
+{
 class EntryFolder;
 }
 
-class BDirectory : public BNode {
+class BDirectory : public BNode
+{
 public:
 	BDirectory();
 	BDirectory(const entry_ref* ref);

@@ -11,10 +11,11 @@
 class BDirectory;
 class BPath;
 
-namespace BPrivate {
+namespace BPrivate
+{
 class EntryFolder;
 class EntryRefAccess;
-}
+} // namespace BPrivate
 
 // Names one entry by the folder that holds it and its name. The entry need
 // not exist; its folder must. Refs of one folder share one open handle on
@@ -54,7 +55,8 @@ status_t get_ref_for_path(const char* path, entry_ref* ref);
 
 bool operator<(const entry_ref& a, const entry_ref& b);
 
-class BEntry : public BStatable {
+class BEntry : public BStatable
+{
 public:
 	BEntry();
 	BEntry(const entry_ref* ref, bool traverse = false);
@@ -76,7 +78,7 @@ public:
 	status_t SetTo(const entry_ref* ref, bool traverse = false);
 	status_t SetTo(const char* path, bool traverse = false);
 	status_t SetTo(const BDirectory* dir, const char* path,
-		bool traverse = false);
+	               bool traverse = false);
 	void Unset();
 
 	// B_OK and the ref, or B_NO_INIT.
@@ -98,7 +100,7 @@ public:
 	// B_OK; B_NO_INIT; B_BAD_VALUE for an unset dir; B_CROSS_DEVICE_LINK
 	// when dir lies on another file system; or the failing call's status.
 	status_t MoveTo(BDirectory* dir, const char* path = NULL,
-		bool clobber = false);
+	                bool clobber = false);
 	// Remove the entry from the file system.
 	status_t Remove();
 

@@ -60,7 +60,7 @@ typedef enum {
 // missing. volume NULL means the boot volume, the only one there is.
 // B_OK; B_BAD_VALUE for an unknown `which` or a NULL path; or the status of
 // the failing creation.
-status_t find_directory(directory_which which, BPath* path,
-	bool create = false, BVolume* volume = NULL);
+status_t find_directory(directory_which which, BPath* path, bool create = false,
+                        BVolume* volume = NULL);
 
 #endif // _FIND_DIRECTORY_H

@@ -10,10 +10,11 @@ class BDirectory;
 class BEntry;
 struct entry_ref;
 
-namespace BPrivate {
+namespace BPrivate
+{
 class EntryFolder;
 class EntryRefAccess;
-}
+} // namespace BPrivate
 
 // Attributes live in Linux extended attributes: attribute NAME is the
 // xattr "user.NAME" and holds the attribute's bytes unchanged. The type
@@ -24,7 +25,8 @@ class EntryRefAccess;
 // has only the latter reads it as its "BEOS:TYPE" (a B_MIME_STRING_TYPE
 // value without a NUL), and removing the type removes both. Beside the
 // type, the mirror is not listed as an attribute of its own.
-class BNode : public BStatable {
+class BNode : public BStatable
+{
 public:
 	BNode();
 	BNode(const entry_ref* ref);
@@ -54,14 +56,14 @@ public:
 	// attributes; B_NOT_ALLOWED, B_PERMISSION_DENIED, B_DEVICE_FULL,
 	// B_READ_ONLY_DEVICE, B_NAME_TOO_LONG; or the failing call's status.
 	ssize_t WriteAttr(const char* name, type_code type, off_t offset,
-		const void* buffer, size_t length);
+	                  const void* buffer, size_t length);
 	// Copy at most length bytes of the attribute, from offset, into buffer,
 	// whatever type code it carries. Returns the bytes copied (0 for an
 	// empty attribute or an offset at its end), or a negative status:
 	// B_ENTRY_NOT_FOUND when there is no such attribute; B_NO_INIT;
 	// B_BAD_VALUE; B_NOT_SUPPORTED; or the failing call's status.
 	ssize_t ReadAttr(const char* name, type_code type, off_t offset,
-		void* buffer, size_t length) const;
+	                 void* buffer, size_t length) const;
 	// Remove the attribute. B_OK; B_ENTRY_NOT_FOUND when there is none;
 	// B_NO_INIT; B_NOT_ALLOWED; B_PERMISSION_DENIED; B_NOT_SUPPORTED;
 	// B_READ_ONLY_DEVICE; or the failing call's status.
@@ -91,19 +93,19 @@ private:
 	// The attribute calls themselves; the public ones note each result in
 	// the host's run record.
 	ssize_t _WriteAttr(const char* name, type_code type, off_t offset,
-		const void* buffer, size_t length);
+	                   const void* buffer, size_t length);
 	status_t _RemoveAttr(const char* name);
 	status_t _GetAttrInfo(const char* name, attr_info* info) const;
 
-	int fFd;               // open descriptor, or -1
-	bool fPathOnly;        // fFd is an O_PATH descriptor
+	int fFd;        // open descriptor, or -1
+	bool fPathOnly; // fFd is an O_PATH descriptor
 	// A plain file set from an entry is named rather than opened: its
 	// attributes are reached by folder and name (fFolder held, fName).
 	BPrivate::EntryFolder* fFolder;
-	int fAtFolder;         // descriptor for the *at() calls, or AT_FDCWD
-	char* fName;           // the file's name in fAtFolder, or NULL
+	int fAtFolder; // descriptor for the *at() calls, or AT_FDCWD
+	char* fName;   // the file's name in fAtFolder, or NULL
 	status_t fCStatus;
-	char* fAttrNames;      // names listed by GetNextAttrName, or NULL
+	char* fAttrNames; // names listed by GetNextAttrName, or NULL
 	size_t fAttrNamesSize;
 	size_t fAttrNamesPos;
 };

@@ -10,7 +10,8 @@ struct entry_ref;
 
 // Paths inside the boot volume read "/boot/..."; any other entry reads as
 // its absolute host path. A "/boot/..." text handed in maps back.
-class BPath {
+class BPath
+{
 public:
 	BPath();
 	BPath(const BPath& path);
@@ -33,9 +34,9 @@ public:
 	// which needs the entry to exist. B_OK; B_BAD_VALUE for NULL or an
 	// absolute leaf; B_ENTRY_NOT_FOUND when normalizing a missing entry.
 	status_t SetTo(const char* dir, const char* leaf = NULL,
-		bool normalize = false);
+	               bool normalize = false);
 	status_t SetTo(const BDirectory* dir, const char* leaf,
-		bool normalize = false);
+	               bool normalize = false);
 	void Unset();
 
 	// Add a component (or several) at the end. B_OK; B_BAD_VALUE; B_NO_INIT.
@@ -59,7 +60,7 @@ public:
 private:
 	status_t _SetText(const char* text);
 
-	char* fName;       // the path text, or NULL
+	char* fName; // the path text, or NULL
 	status_t fCStatus;
 };
 

@@ -6,7 +6,8 @@
 
 #include <SupportDefs.h>
 
-class BStatable {
+class BStatable
+{
 public:
 	virtual ~BStatable();
 

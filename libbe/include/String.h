@@ -4,11 +4,13 @@
 
 #include <SupportDefs.h>
 
-class BString {
+class BString
+{
 public:
 	// Creates an empty string.
 	BString();
-	// Creates a copy of the text up to its first NUL; NULL gives an empty string.
+	// Creates a copy of the text up to its first NUL; NULL gives an empty
+	// string.
 	BString(const char* string);
 	// Creates a copy of at most maxLength bytes of the text, stopping at its
 	// first NUL.
@@ -48,9 +50,9 @@ public:
 private:
 	bool _Reserve(int32 length);
 
-	char* fPrivateData;    // text with its NUL, or NULL when empty
-	int32 fLength;         // bytes of text
-	int32 fCapacity;       // bytes the storage holds, NUL excluded
+	char* fPrivateData; // text with its NUL, or NULL when empty
+	int32 fLength;      // bytes of text
+	int32 fCapacity;    // bytes the storage holds, NUL excluded
 };
 
 #endif // _B_STRING_H

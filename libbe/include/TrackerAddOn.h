@@ -9,6 +9,6 @@
 // lists the selected entries (owned by Tracker, only read), and a reserved
 // pointer.
 extern "C" _EXPORT void process_refs(entry_ref directory, BMessage* message,
-	void* reserved);
+                                     void* reserved);
 
 #endif // _TRACKER_ADDON_H

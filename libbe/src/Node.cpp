@@ -193,8 +193,8 @@ private:
 
 BNode::BNode()
     : fFd(-1), fPathOnly(false), fFolder(NULL), fAtFolder(AT_FDCWD),
-      fName(NULL), fCStatus(B_NO_INIT), fAttrNames(NULL),
-      fAttrNamesSize(0), fAttrNamesPos(0)
+      fName(NULL), fCStatus(B_NO_INIT), fAttrNames(NULL), fAttrNamesSize(0),
+      fAttrNamesPos(0)
 {
 }
 
@@ -307,8 +307,8 @@ status_t BNode::_Name(const entry_ref& ref)
 	status_t status = EntryRefAccess::Locate(ref, &where);
 	if (status != B_OK)
 		return fCStatus = status;
-	const char* name = where.folder == AT_FDCWD ? where.path.c_str()
-	                                            : where.name;
+	const char* name =
+	    where.folder == AT_FDCWD ? where.path.c_str() : where.name;
 	fName = strdup(name);
 	if (fName == NULL)
 		return fCStatus = B_NO_MEMORY;

@@ -7,7 +7,8 @@
 
 #include <SupportDefs.h>
 
-namespace BPrivate {
+namespace BPrivate
+{
 
 // The host folder of the boot volume, without links and without a final
 // '/': the setting BE_BOOT_VOLUME, else $XDG_DATA_HOME/typeclip/boot, else

@@ -4,7 +4,8 @@
 
 #include <SupportDefs.h>
 
-namespace BPrivate {
+namespace BPrivate
+{
 
 // The platform status for a (positive) errno value; 0 gives B_OK, a value
 // the platform has no name for gives B_ERROR.

@@ -17,7 +17,8 @@
 #define __NR_removexattrat 466
 #endif
 
-namespace {
+namespace
+{
 
 // The kernel's struct xattr_args.
 struct xattr_args {
@@ -38,7 +39,7 @@ bool BPrivate::xattr_at_supported()
 		// exists; a kernel without it says ENOSYS, a sandbox that filters
 		// unknown calls may say EPERM.
 		long result = syscall(__NR_listxattrat, AT_FDCWD, "/",
-			AT_SYMLINK_NOFOLLOW, (char*)0, (size_t)0);
+		                      AT_SYMLINK_NOFOLLOW, (char*)0, (size_t)0);
 		state = result >= 0 || errno == ENOTSUP ? 1 : 2;
 		known.store(state, std::memory_order_relaxed);
 	}
@@ -46,38 +47,38 @@ bool BPrivate::xattr_at_supported()
 }
 
 ssize_t BPrivate::get_xattr_at(int folder, const char* name,
-	const char* attribute, void* value, size_t size)
+                               const char* attribute, void* value, size_t size)
 {
 	xattr_args args = {(uint64_t)(uintptr_t)value, (uint32_t)size, 0};
 	if (size > UINT32_MAX)
 		args.size = UINT32_MAX;
 	return syscall(__NR_getxattrat, folder, name, AT_SYMLINK_NOFOLLOW,
-		attribute, &args, sizeof args);
+	               attribute, &args, sizeof args);
 }
 
-int BPrivate::set_xattr_at(int folder, const char* name,
-	const char* attribute, const void* value, size_t size, int flags)
+int BPrivate::set_xattr_at(int folder, const char* name, const char* attribute,
+                           const void* value, size_t size, int flags)
 {
 	if (size > UINT32_MAX) {
 		errno = E2BIG;
 		return -1;
 	}
 	xattr_args args = {(uint64_t)(uintptr_t)value, (uint32_t)size,
-		(uint32_t)flags};
+	                   (uint32_t)flags};
 	return (int)syscall(__NR_setxattrat, folder, name, AT_SYMLINK_NOFOLLOW,
-		attribute, &args, sizeof args);
+	                    attribute, &args, sizeof args);
 }
 
 int BPrivate::remove_xattr_at(int folder, const char* name,
-	const char* attribute)
+                              const char* attribute)
 {
-	return (int)syscall(__NR_removexattrat, folder, name,
-		AT_SYMLINK_NOFOLLOW, attribute);
+	return (int)syscall(__NR_removexattrat, folder, name, AT_SYMLINK_NOFOLLOW,
+	                    attribute);
 }
 
 ssize_t BPrivate::list_xattr_at(int folder, const char* name, char* list,
-	size_t size)
+                                size_t size)
 {
 	return syscall(__NR_listxattrat, folder, name, AT_SYMLINK_NOFOLLOW, list,
-		size);
+	               size);
 }

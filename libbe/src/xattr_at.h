@@ -7,7 +7,8 @@
 
 #include <sys/types.h>
 
-namespace BPrivate {
+namespace BPrivate
+{
 
 // Whether the kernel has the *xattrat calls; asked once per process.
 bool xattr_at_supported();
@@ -16,9 +17,9 @@ bool xattr_at_supported();
 // folder (a descriptor or AT_FDCWD), never following a final link; -1 and
 // errno on failure.
 ssize_t get_xattr_at(int folder, const char* name, const char* attribute,
-	void* value, size_t size);
+                     void* value, size_t size);
 int set_xattr_at(int folder, const char* name, const char* attribute,
-	const void* value, size_t size, int flags);
+                 const void* value, size_t size, int flags);
 int remove_xattr_at(int folder, const char* name, const char* attribute);
 ssize_t list_xattr_at(int folder, const char* name, char* list, size_t size);
 

@@ -1,18 +1,12 @@
 #include "background.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <string.h>
-
-extern char** environ;
 
 namespace
 {
@@ -24,98 +18,6 @@ void sleep_ms(long ms)
 }
 
 } // namespace
-
-bool background_process::start(const std::vector<std::string>& argv,
-                               const std::string& log,
-                               const std::vector<std::string>& env,
-                               const std::vector<std::string>& unset)
-{
-	std::vector<std::string> environment;
-	for (char** e = environ; *e != NULL; e++)
-		environment.push_back(*e);
-	for (const std::string& name : unset) {
-		std::erase_if(environment, [&](const std::string& e) {
-			return e.compare(0, name.size() + 1, name + "=") == 0;
-		});
-	}
-	for (const std::string& setting : env) {
-		std::string name = setting.substr(0, setting.find('=') + 1);
-		std::erase_if(environment, [&](const std::string& e) {
-			return e.compare(0, name.size(), name) == 0;
-		});
-		environment.push_back(setting);
-	}
-	std::vector<char*> args, envp;
-	for (const std::string& a : argv)
-		args.push_back(const_cast<char*>(a.c_str()));
-	args.push_back(NULL);
-	for (const std::string& e : environment)
-		envp.push_back(const_cast<char*>(e.c_str()));
-	envp.push_back(NULL);
-
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-	posix_spawn_file_actions_addopen(&actions, 1, log.c_str(),
-	                                 O_WRONLY | O_CREAT | O_APPEND, 0644);
-	posix_spawn_file_actions_adddup2(&actions, 1, 2);
-	posix_spawnattr_t attributes;
-	posix_spawnattr_init(&attributes);
-	posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-	posix_spawnattr_setpgroup(&attributes, 0);
-	int failed = posix_spawn(&fPid, args[0], &actions, &attributes, args.data(),
-	                         envp.data());
-	posix_spawn_file_actions_destroy(&actions);
-	posix_spawnattr_destroy(&attributes);
-	if (failed != 0)
-		fPid = -1;
-	return failed == 0;
-}
-
-bool background_process::running()
-{
-	if (fPid < 0)
-		return false;
-	int status;
-	if (waitpid(fPid, &status, WNOHANG) == fPid) {
-		fPid = -1;
-		return false;
-	}
-	return true;
-}
-
-int background_process::wait(int seconds)
-{
-	for (int i = 0; fPid >= 0 && i <= seconds * 20; i++) {
-		int status;
-		if (waitpid(fPid, &status, WNOHANG) == fPid) {
-			fPid = -1;
-			return WIFEXITED(status) ? WEXITSTATUS(status)
-			                         : 128 + WTERMSIG(status);
-		}
-		sleep_ms(50);
-	}
-	return -1;
-}
-
-void background_process::stop()
-{
-	if (fPid < 0)
-		return;
-	kill(-fPid, SIGTERM);
-	for (int i = 0; i < 50; i++) {
-		int status;
-		if (waitpid(fPid, &status, WNOHANG) == fPid) {
-			fPid = -1;
-			return;
-		}
-		sleep_ms(100);
-	}
-	kill(-fPid, SIGKILL);
-	int status;
-	waitpid(fPid, &status, 0);
-	fPid = -1;
-}
 
 std::string find_program(const std::string& name)
 {

@@ -8,34 +8,31 @@
 #include <string>
 #include <vector>
 
+#include "process.h"
+
 // A child that runs beside the test in a process group of its own, with
-// its output in a log file, until stop() or the end of the object.
-class background_process
+// its output in a log file, until stop() or the end of the object (the
+// test support's one runner).
+class background_process : public child_process
 {
 public:
-	background_process() = default;
-	background_process(const background_process&) = delete;
-	background_process& operator=(const background_process&) = delete;
-	~background_process()
-	{
-		stop();
-	}
-
 	// Start argv[0] (a path) with env added to the environment and the
 	// names in unset taken out of it. False when it cannot be started.
 	bool start(const std::vector<std::string>& argv, const std::string& log,
 	           const std::vector<std::string>& env = {},
-	           const std::vector<std::string>& unset = {});
-	// Whether the child has not ended yet.
-	bool running();
+	           const std::vector<std::string>& unset = {})
+	{
+		process_options options;
+		options.env = env;
+		options.unset = unset;
+		return child_process::start(argv, options, log);
+	}
 	// Wait up to seconds for the child to end: its exit status (128 + the
 	// signal that ended it), or -1 when it still runs.
-	int wait(int seconds);
-	// End the group: SIGTERM, then SIGKILL after a few seconds.
-	void stop();
-
-private:
-	pid_t fPid = -1;
+	int wait(int seconds)
+	{
+		return wait_for(seconds * 1000);
+	}
 };
 
 // The path of program in PATH (or in the usual system folders), or empty.

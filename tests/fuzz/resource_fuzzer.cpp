@@ -14,8 +14,8 @@ static bool same(const std::vector<resource>& a, const std::vector<resource>& b)
 	if (a.size() != b.size())
 		return false;
 	for (size_t i = 0; i < a.size(); i++)
-		if (a[i].type != b[i].type || a[i].id != b[i].id
-			|| a[i].name != b[i].name || a[i].data != b[i].data)
+		if (a[i].type != b[i].type || a[i].id != b[i].id ||
+		    a[i].name != b[i].name || a[i].data != b[i].data)
 			return false;
 	return true;
 }
@@ -34,18 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		abort();
 	std::vector<resource> resources;
 	if (!read_resource_section(file, place.start, place.little, &resources,
-			&error))
+	                           &error))
 		return 0;
 
 	// Written again in the same byte order, the section reads back whole.
 	std::string section = build_resource_section(resources, place.little);
-	std::string rebuilt = file.substr(0, place.start < file.size()
-			? place.start : file.size());
+	std::string rebuilt =
+	    file.substr(0, place.start < file.size() ? place.start : file.size());
 	rebuilt.resize(place.start, '\0');
 	rebuilt += section;
 	std::vector<resource> again;
 	if (!read_resource_section(rebuilt, place.start, place.little, &again,
-			&error))
+	                           &error))
 		abort();
 	if (!same(resources, again))
 		abort();

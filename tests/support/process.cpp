@@ -1,5 +1,7 @@
 #include "process.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,13 +10,15 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <stdexcept>
 
 extern char** environ;
 
-namespace {
+namespace
+{
 
 std::vector<std::string> merged_environment(const process_options& options)
 {
@@ -29,7 +33,8 @@ std::vector<std::string> merged_environment(const process_options& options)
 		vars.erase(name);
 	for (const std::string& entry : options.env) {
 		size_t eq = entry.find('=');
-		vars[entry.substr(0, eq)] = eq == std::string::npos ? "" : entry.substr(eq + 1);
+		vars[entry.substr(0, eq)] =
+		    eq == std::string::npos ? "" : entry.substr(eq + 1);
 	}
 	std::vector<std::string> result;
 	for (const auto& [name, value] : vars)
@@ -46,112 +51,266 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
 	return result;
 }
 
+long milliseconds_since(const timespec& start)
+{
+	timespec now;
+	clock_gettime(CLOCK_MONOTONIC, &now);
+	return (now.tv_sec - start.tv_sec) * 1000 +
+	       (now.tv_nsec - start.tv_nsec) / 1000000;
+}
+
+void close_fd(int& fd)
+{
+	if (fd >= 0)
+		close(fd);
+	fd = -1;
+}
+
 } // namespace
 
-process_result run_process(const std::vector<std::string>& argv,
-	const process_options& options)
+child_process::~child_process()
 {
-	int in[2], out[2], err[2];
-	if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0
-		|| pipe2(err, O_CLOEXEC) != 0)
-		throw std::runtime_error("pipe failed");
+	stop();
+	close_fd(fInput);
+	close_fd(fOut);
+	close_fd(fErr);
+}
 
+bool child_process::start(const std::vector<std::string>& argv,
+                          const process_options& options,
+                          const std::string& log, bool capture_errors)
+{
+	int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
 	posix_spawn_file_actions_t actions;
 	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-	posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-	posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+	if (log.empty()) {
+		if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 ||
+		    (capture_errors && pipe2(err, O_CLOEXEC) != 0))
+			throw std::runtime_error("pipe failed");
+		posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+		posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+		if (capture_errors)
+			posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+	} else {
+		posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+		posix_spawn_file_actions_addopen(&actions, 1, log.c_str(),
+		                                 O_WRONLY | O_CREAT | O_APPEND, 0644);
+		posix_spawn_file_actions_adddup2(&actions, 1, 2);
+	}
 	if (!options.cwd.empty())
 		posix_spawn_file_actions_addchdir_np(&actions, options.cwd.c_str());
 	posix_spawnattr_t attributes;
 	posix_spawnattr_init(&attributes);
-	// A new session: the child has no controlling terminal, as under CI.
+	// A new session, and so a process group whose id is the child's pid:
+	// no controlling terminal, as under CI, and one kill ends it all.
 	posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
 
 	std::vector<std::string> args = argv;
 	std::vector<std::string> env = merged_environment(options);
 	std::vector<char*> argp = pointers(args);
 	std::vector<char*> envp = pointers(env);
-	pid_t pid;
-	int spawned = posix_spawn(&pid, argp[0], &actions, &attributes,
-		argp.data(), envp.data());
+	int failed = posix_spawn(&fPid, argp[0], &actions, &attributes, argp.data(),
+	                         envp.data());
 	posix_spawn_file_actions_destroy(&actions);
 	posix_spawnattr_destroy(&attributes);
-	close(in[0]);
-	close(out[1]);
-	close(err[1]);
-	if (spawned != 0) {
-		close(in[1]);
-		close(out[0]);
-		close(err[0]);
-		throw std::runtime_error("cannot start " + argv[0] + ": "
-			+ strerror(spawned));
+	close_fd(in[0]);
+	close_fd(out[1]);
+	close_fd(err[1]);
+	fInput = in[1];
+	fOut = out[0];
+	fErr = err[0];
+	if (failed != 0) {
+		fPid = -1;
+		close_fd(fInput);
+		close_fd(fOut);
+		close_fd(fErr);
+		errno = failed;
+		return false;
 	}
-
+	// A child that stops reading must not end the test.
 	signal(SIGPIPE, SIG_IGN);
-	process_result result;
-	size_t written = 0;
-	int input_fd = in[1];
-	if (options.input.empty()) {
-		close(input_fd);
-		input_fd = -1;
-	} else {
-		fcntl(input_fd, F_SETFL, O_NONBLOCK);
+	if (fInput >= 0)
+		fcntl(fInput, F_SETFL, O_NONBLOCK);
+	return true;
+}
+
+bool child_process::_Read(int timeout_ms)
+{
+	pollfd fds[3];
+	int n = 0;
+	if (fOut >= 0)
+		fds[n++] = {fOut, POLLIN, 0};
+	if (fErr >= 0)
+		fds[n++] = {fErr, POLLIN, 0};
+	if (fInput >= 0 && fWritten < fPending.size())
+		fds[n++] = {fInput, POLLOUT, 0};
+	if (poll(fds, n, timeout_ms) <= 0)
+		return false;
+	for (int i = 0; i < n; i++) {
+		if (fds[i].revents == 0)
+			continue;
+		if (fds[i].fd == fInput) {
+			ssize_t w = write(fInput, fPending.data() + fWritten,
+			                  fPending.size() - fWritten);
+			if (w > 0)
+				fWritten += w;
+			if (w < 0 || (fCloseWhenWritten && fWritten == fPending.size()))
+				close_fd(fInput);
+			continue;
+		}
+		char buffer[65536];
+		ssize_t r = read(fds[i].fd, buffer, sizeof buffer);
+		bool is_out = fds[i].fd == fOut;
+		if (r <= 0) {
+			close_fd(is_out ? fOut : fErr);
+			continue;
+		}
+		(is_out ? fOutput : fErrors).append(buffer, r);
 	}
+	return true;
+}
+
+int child_process::_Reaped(int wstatus)
+{
+	fReaped = true;
+	fStatus =
+	    WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+	return fStatus;
+}
+
+bool child_process::running()
+{
+	if (fPid < 0)
+		return false;
+	if (fReaped)
+		return false;
+	int wstatus;
+	if (waitpid(fPid, &wstatus, WNOHANG) == fPid) {
+		_Reaped(wstatus);
+		return false;
+	}
+	return true;
+}
+
+std::string child_process::read_line(int timeout_ms)
+{
 	timespec start;
 	clock_gettime(CLOCK_MONOTONIC, &start);
-	bool out_open = true, err_open = true;
-	bool killed = false;
-	while (out_open || err_open) {
-		pollfd fds[3];
-		int n = 0;
-		if (out_open)
-			fds[n++] = {out[0], POLLIN, 0};
-		if (err_open)
-			fds[n++] = {err[0], POLLIN, 0};
-		if (input_fd >= 0)
-			fds[n++] = {input_fd, POLLOUT, 0};
-		poll(fds, n, 200);
-		for (int i = 0; i < n; i++) {
-			if (fds[i].revents == 0)
-				continue;
-			if (fds[i].fd == input_fd) {
-				ssize_t w = write(input_fd, options.input.data() + written,
-					options.input.size() - written);
-				if (w > 0)
-					written += w;
-				if (w < 0 || written == options.input.size()) {
-					close(input_fd);
-					input_fd = -1;
-				}
-				continue;
-			}
-			char buffer[65536];
-			ssize_t r = read(fds[i].fd, buffer, sizeof buffer);
-			if (r <= 0) {
-				if (fds[i].fd == out[0])
-					out_open = false;
-				else
-					err_open = false;
-				continue;
-			}
-			(fds[i].fd == out[0] ? result.out : result.err).append(buffer, r);
+	for (;;) {
+		size_t end = fOutput.find('\n');
+		if (end != std::string::npos) {
+			std::string line = fOutput.substr(0, end + 1);
+			fOutput.erase(0, end + 1);
+			return line;
 		}
-		timespec now;
-		clock_gettime(CLOCK_MONOTONIC, &now);
-		if (!killed && now.tv_sec - start.tv_sec > options.timeout_seconds) {
-			kill(pid, SIGKILL);
+		long spent = milliseconds_since(start);
+		if (fOut < 0 || spent >= timeout_ms)
+			return "";
+		_Read(timeout_ms - spent);
+	}
+}
+
+bool child_process::write_input(const std::string& bytes)
+{
+	if (fInput < 0)
+		return false;
+	fPending.append(bytes);
+	while (fInput >= 0 && fWritten < fPending.size() && _Read(0)) {
+	}
+	return true;
+}
+
+void child_process::close_input()
+{
+	if (fWritten < fPending.size())
+		fCloseWhenWritten = true; // once the rest is written
+	else
+		close_fd(fInput);
+}
+
+void child_process::signal_group(int signal)
+{
+	if (fPid > 0 && !fReaped)
+		kill(-fPid, signal);
+}
+
+int child_process::wait_for(int timeout_ms)
+{
+	if (fPid < 0)
+		return -1;
+	timespec start;
+	clock_gettime(CLOCK_MONOTONIC, &start);
+	while (!fReaped) {
+		int wstatus;
+		if (waitpid(fPid, &wstatus, WNOHANG) == fPid) {
+			_Reaped(wstatus);
+			break;
+		}
+		long spent = milliseconds_since(start);
+		if (spent >= timeout_ms)
+			return -1;
+		if (!_Read(std::min(20L, timeout_ms - spent)))
+			usleep(5000);
+	}
+	// What it printed before it ended.
+	while ((fOut >= 0 || fErr >= 0) && _Read(0)) {
+	}
+	return fStatus;
+}
+
+void child_process::stop(int grace_ms)
+{
+	if (fPid < 0 || fReaped)
+		return;
+	kill(-fPid, SIGTERM);
+	if (wait_for(grace_ms) >= 0)
+		return;
+	kill(-fPid, SIGKILL);
+	int wstatus;
+	if (waitpid(fPid, &wstatus, 0) == fPid)
+		_Reaped(wstatus);
+}
+
+process_result run_process(const std::vector<std::string>& argv,
+                           const process_options& options)
+{
+	child_process child;
+	if (!child.start(argv, options, "", true))
+		throw std::runtime_error("cannot start " + argv[0] + ": " +
+		                         strerror(errno));
+	child.write_input(options.input);
+	child.close_input();
+	timespec start;
+	clock_gettime(CLOCK_MONOTONIC, &start);
+	bool killed = false;
+	// Until both outputs end: the child and whatever it left behind in its
+	// group have finished with them.
+	while (child.fOut >= 0 || child.fErr >= 0) {
+		child._Read(200);
+		if (!killed &&
+		    milliseconds_since(start) > options.timeout_seconds * 1000L) {
+			kill(-child.fPid, SIGKILL);
 			killed = true;
 		}
 	}
-	if (input_fd >= 0)
-		close(input_fd);
-	close(out[0]);
-	close(err[0]);
 	int wstatus;
-	waitpid(pid, &wstatus, 0);
-	result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus)
-									   : 128 + WTERMSIG(wstatus);
+	waitpid(child.fPid, &wstatus, 0);
+	process_result result;
+	result.status = child._Reaped(wstatus);
+	result.out = std::move(child.fOutput);
+	result.err = std::move(child.fErrors);
+#ifdef TYPECLIP_SANITIZED
+	// A sanitizer's report from any program a test runs fails the test,
+	// whatever the test expects of that program's standard error.
+	for (const char* mark : {"runtime error:", "ERROR: AddressSanitizer",
+	                         "ERROR: LeakSanitizer"}) {
+		if (result.err.find(mark) != std::string::npos) {
+			ADD_FAILURE() << argv[0] << ": a sanitizer's report:\n"
+			              << result.err;
+			break;
+		}
+	}
+#endif
 	return result;
 }
 
@@ -161,9 +320,18 @@ std::string bin_path(const std::string& name)
 }
 
 process_result run_tracker(const std::vector<std::string>& args,
-	const process_options& options)
+                           const process_options& options)
 {
 	std::vector<std::string> argv{bin_path("tracker")};
 	argv.insert(argv.end(), args.begin(), args.end());
 	return run_process(argv, options);
+}
+
+std::string preload_setting(const std::string& library)
+{
+#ifdef TYPECLIP_SANITIZER_RUNTIME
+	return "LD_PRELOAD=" TYPECLIP_SANITIZER_RUNTIME ":" + library;
+#else
+	return "LD_PRELOAD=" + library;
+#endif
 }

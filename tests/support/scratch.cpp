@@ -46,7 +46,7 @@ std::string ScratchTest::path(const std::string& name) const
 }
 
 std::string ScratchTest::make_file(const std::string& name,
-	const std::string& content)
+                                   const std::string& content)
 {
 	std::string p = path(name);
 	write_file(p, content);
@@ -61,7 +61,7 @@ std::string ScratchTest::make_folder(const std::string& name)
 }
 
 std::optional<std::string> get_xattr(const std::string& path,
-	const std::string& name)
+                                     const std::string& name)
 {
 	ssize_t size = lgetxattr(path.c_str(), name.c_str(), nullptr, 0);
 	if (size < 0)
@@ -75,10 +75,11 @@ std::optional<std::string> get_xattr(const std::string& path,
 }
 
 void set_xattr(const std::string& path, const std::string& name,
-	const std::string& value)
+               const std::string& value)
 {
-	ASSERT_EQ(setxattr(path.c_str(), name.c_str(), value.data(), value.size(), 0), 0)
-		<< path << ": " << name << ": " << strerror(errno);
+	ASSERT_EQ(
+	    setxattr(path.c_str(), name.c_str(), value.data(), value.size(), 0), 0)
+	    << path << ": " << name << ": " << strerror(errno);
 }
 
 std::string read_file(const std::string& path)

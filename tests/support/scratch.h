@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 
-class ScratchTest : public ::testing::Test {
+class ScratchTest : public ::testing::Test
+{
 protected:
 	// Makes root() and its boot volume, and points BE_BOOT_VOLUME (in this
 	// process, and so in every child) at it.
@@ -17,15 +18,21 @@ protected:
 	void TearDown() override;
 
 	// The scratch folder (a host path, outside the boot volume).
-	const std::string& root() const { return fRoot; }
+	const std::string& root() const
+	{
+		return fRoot;
+	}
 	// The host folder that stands for "/boot".
-	const std::string& boot() const { return fBoot; }
+	const std::string& boot() const
+	{
+		return fBoot;
+	}
 	// root() + "/" + name.
 	std::string path(const std::string& name) const;
 
 	// Create (or replace) a plain file with content; returns its path.
 	std::string make_file(const std::string& name,
-		const std::string& content = "");
+	                      const std::string& content = "");
 	// Create a folder; returns its path.
 	std::string make_folder(const std::string& name);
 
@@ -36,10 +43,10 @@ private:
 
 // The raw bytes of the xattr, or nothing when it is missing.
 std::optional<std::string> get_xattr(const std::string& path,
-	const std::string& name);
+                                     const std::string& name);
 // Set the xattr to exactly value; fails the test on error.
 void set_xattr(const std::string& path, const std::string& name,
-	const std::string& value);
+               const std::string& value);
 
 // The whole content of a file (empty when it cannot be read).
 std::string read_file(const std::string& path);

@@ -1,0 +1,61 @@
+#include "mount.h"
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "process.h"
+
+ScratchMount::ScratchMount(const std::string& type, const std::string& folder,
+                           const std::string& options, const std::string& image)
+    : fFolder(folder)
+{
+	if (!image.empty()) {
+		// A loop device is the mount program's to set up.
+		std::string all = options.empty() ? "loop" : "loop," + options;
+		process_result mounted = run_process(
+		    {"/usr/bin/mount", "-t", type, "-o", all, image, folder});
+		if (mounted.status == 0)
+			fMounted = true;
+		else
+			fFailure = "mount -o loop " + image + ": " + mounted.err;
+		return;
+	}
+	if (mount("none", folder.c_str(), type.c_str(), 0,
+	          options.empty() ? nullptr : options.c_str()) == 0)
+		fMounted = true;
+	else
+		fFailure =
+		    "cannot mount " + type + " on " + folder + ": " + strerror(errno);
+}
+
+ScratchMount::~ScratchMount()
+{
+	if (fMounted && umount2(fFolder.c_str(), 0) != 0)
+		umount2(fFolder.c_str(), MNT_DETACH);
+}
+
+std::string ScratchMount::remount_read_only()
+{
+	if (mount(nullptr, fFolder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY,
+	          nullptr) != 0)
+		return fFolder + ": " + strerror(errno);
+	return "";
+}
+
+std::string make_ext4_image(const std::string& image, int size_kib)
+{
+	{
+		std::ofstream out(image, std::ios::binary);
+	}
+	if (truncate(image.c_str(), (off_t)size_kib * 1024) != 0)
+		return image + ": " + strerror(errno);
+	process_result made = run_process({"/usr/sbin/mkfs.ext4", "-q", "-F", "-m",
+	                                   "0", "-b", "4096", "-I", "256", image});
+	if (made.status != 0)
+		return "mkfs.ext4: " + made.err;
+	return "";
+}
