@@ -9,7 +9,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <pwd.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -28,9 +27,9 @@
 #include <Path.h>
 
 #include "addon_folder.h"
-#include "boot_volume.h"
 #include "commands.h"
 #include "status_text.h"
+#include "tool_support.h"
 
 namespace fs = std::filesystem;
 
@@ -55,25 +54,6 @@ void report(const std::string& path, const std::string& problem)
 {
 	fprintf(stderr, "tracker: %s: %s\n", path.c_str(), problem.c_str());
 	failures++;
-}
-
-std::string home_folder()
-{
-	const char* home = getenv("HOME");
-	if (home != NULL && home[0] == '/')
-		return home;
-	struct passwd* user = getpwuid(getuid());
-	return user != NULL && user->pw_dir != NULL ? user->pw_dir : "/";
-}
-
-// An XDG base folder: the setting when it holds an absolute path, else the
-// default under the home folder.
-std::string xdg_folder(const char* setting, const char* fallback)
-{
-	const char* value = getenv(setting);
-	if (value != NULL && value[0] == '/')
-		return value;
-	return home_folder() + "/" + fallback;
 }
 
 // The add-ons Tracker's menu would offer: executable plain files in the user
@@ -488,8 +468,8 @@ int integrate_command(bool remove)
 	}
 	// Entries reach the same boot volume, and so the same add-ons and
 	// clipboard, as this command when it was given one.
-	const char* boot = getenv("BE_BOOT_VOLUME");
-	if (boot != NULL && boot[0] != '\0') {
+	const char* boot = BPrivate::setting("BE_BOOT_VOLUME");
+	if (boot != NULL) {
 		status_t status = BPrivate::boot_volume_folder(&command.bootVolume);
 		if (status != B_OK) {
 			report(boot, status_text(status));
@@ -511,8 +491,8 @@ int integrate_command(bool remove)
 		}
 	}
 
-	std::string data = xdg_folder("XDG_DATA_HOME", ".local/share");
-	std::string config = xdg_folder("XDG_CONFIG_HOME", ".config");
+	std::string data = BPrivate::xdg_data_home();
+	std::string config = BPrivate::xdg_config_home();
 	const file_menu menus[] = {
 	    {data + "/nautilus/scripts", "", "", 0755, script_text},
 	    {config + "/caja/scripts", "", "", 0755, script_text},

@@ -1,0 +1,43 @@
+// What the project's own tools (the tracker host) need of the layer beyond
+// the platform's API: the boot volume's place on the host and the user's
+// folders, by the same rules the layer follows. Not installed; not for
+// add-ons.
+#ifndef LIBBE_TOOL_SUPPORT_H
+#define LIBBE_TOOL_SUPPORT_H
+
+#include <string>
+
+#include <SupportDefs.h>
+
+namespace BPrivate
+{
+
+// The value of the setting name, or NULL when it is unset or empty. Every
+// setting is read this way, when it is used.
+const char* setting(const char* name);
+
+// The host folder of the boot volume, without links and without a final
+// '/': the setting BE_BOOT_VOLUME, else $XDG_DATA_HOME/typeclip/boot, else
+// ~/.local/share/typeclip/boot. It is created on first use, each folder
+// made 0755 whatever the umask. B_OK; B_BAD_VALUE for a relative
+// BE_BOOT_VOLUME (said once on standard error); or the status of the
+// failing creation.
+status_t boot_volume_folder(std::string* folder);
+
+// The host path for a path text handed to the layer: "/boot" and
+// "/boot/..." map into the boot volume; any other text comes back
+// unchanged. With a refused setting "/boot" paths map to "", found nowhere.
+std::string host_path_for(const char* path);
+
+// The user's home folder: HOME when it is an absolute path, else the
+// password database's entry, else "/".
+std::string home_folder();
+
+// The XDG base folders: the setting when it holds an absolute path (the XDG
+// rules ignore a relative one), else ~/.local/share and ~/.config.
+std::string xdg_data_home();
+std::string xdg_config_home();
+
+} // namespace BPrivate
+
+#endif
