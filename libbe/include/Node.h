@@ -10,21 +10,23 @@ class BDirectory;
 class BEntry;
 struct entry_ref;
 
-namespace BPrivate {
-class EntryFolder;
-class EntryRefAccess;
-}
-
 // Attributes live in Linux extended attributes: attribute NAME is the
-// xattr "user.NAME" and holds the attribute's bytes unchanged. The type
-// code given to WriteAttr is kept beside it and reported by GetAttrInfo;
-// an attribute that another program wrote reports B_RAW_TYPE. The file's
-// type, "BEOS:TYPE", is mirrored as text without its NUL in the xattr
-// "user.mime_type" that other Linux programs read and write; a file that
-// has only the latter reads it as its "BEOS:TYPE" (a B_MIME_STRING_TYPE
-// value without a NUL), and removing the type removes both. Beside the
-// type, the mirror is not listed as an attribute of its own.
-class BNode : public BStatable {
+// xattr "user.NAME" and holds the attribute's bytes unchanged. Its type code
+// is what a reader infers from the bytes unless a code is kept beside them:
+// a value that ends in a NUL reads as B_STRING_TYPE, any other as
+// B_RAW_TYPE; only a code that differs from that is kept, in
+// "user.be.type.NAME", bound to the bytes it was written with (a code kept
+// for other bytes is ignored). The file's type, "BEOS:TYPE", is mirrored as
+// text without its NUL in the xattr "user.mime_type" that other Linux
+// programs read and write; a file that has only the latter reads it as its
+// "BEOS:TYPE" (a B_MIME_STRING_TYPE value without a NUL), and removing the
+// type removes both. Beside the type, the mirror is not listed as an
+// attribute of its own.
+//
+// A node names its entry by path: it holds no descriptor, and every call
+// reaches the entry where SetTo found it.
+class BNode : public BStatable
+{
 public:
 	BNode();
 	BNode(const entry_ref* ref);
@@ -37,11 +39,11 @@ public:
 	// The status of the last SetTo: B_OK when open, B_NO_INIT when unset.
 	status_t InitCheck() const;
 
-	// Open the node the entry names (a symbolic link itself, not its
-	// target). Opening never blocks and never takes a controlling terminal,
-	// so a FIFO, a socket or a device opens at once. B_OK; B_BAD_VALUE for
-	// NULL; B_ENTRY_NOT_FOUND; B_PERMISSION_DENIED; or the failing call's
-	// status.
+	// Set the node to the entry named (a symbolic link itself, not its
+	// target); something must exist there. Nothing is opened, so a FIFO, a
+	// socket or a device is set at once. B_OK; B_BAD_VALUE for NULL;
+	// B_ENTRY_NOT_FOUND; B_PERMISSION_DENIED; B_NO_MEMORY; or the failing
+	// call's status.
 	status_t SetTo(const entry_ref* ref);
 	status_t SetTo(const BEntry* entry);
 	status_t SetTo(const char* path);
@@ -54,14 +56,14 @@ public:
 	// attributes; B_NOT_ALLOWED, B_PERMISSION_DENIED, B_DEVICE_FULL,
 	// B_READ_ONLY_DEVICE, B_NAME_TOO_LONG; or the failing call's status.
 	ssize_t WriteAttr(const char* name, type_code type, off_t offset,
-		const void* buffer, size_t length);
+	                  const void* buffer, size_t length);
 	// Copy at most length bytes of the attribute, from offset, into buffer,
 	// whatever type code it carries. Returns the bytes copied (0 for an
 	// empty attribute or an offset at its end), or a negative status:
 	// B_ENTRY_NOT_FOUND when there is no such attribute; B_NO_INIT;
 	// B_BAD_VALUE; B_NOT_SUPPORTED; or the failing call's status.
 	ssize_t ReadAttr(const char* name, type_code type, off_t offset,
-		void* buffer, size_t length) const;
+	                 void* buffer, size_t length) const;
 	// Remove the attribute. B_OK; B_ENTRY_NOT_FOUND when there is none;
 	// B_NO_INIT; B_NOT_ALLOWED; B_PERMISSION_DENIED; B_NOT_SUPPORTED;
 	// B_READ_ONLY_DEVICE; or the failing call's status.
@@ -73,8 +75,6 @@ public:
 	// Copy the name of the next attribute into buffer (B_ATTR_NAME_LENGTH
 	// bytes). B_OK; B_ENTRY_NOT_FOUND after the last one; B_NO_INIT.
 	status_t GetNextAttrName(char* buffer);
-	// Start the attribute names from the first again.
-	status_t RewindAttrs();
 
 	virtual status_t GetStat(struct stat* st) const;
 
@@ -82,22 +82,16 @@ public:
 
 private:
 	friend class BDirectory;
-	friend class BPrivate::EntryRefAccess;
+	friend class BEntry;
+	friend class BPath;
 
-	status_t _Open(int folder, const char* name);
-	status_t _Name(const entry_ref& ref);
-	status_t _SetDescriptor(int fd, bool pathOnly);
+	status_t _SetPath(const char* path);
+	status_t _Find(const char* path);
 	bool _HasTypeXattr() const;
 
-	int fFd;               // open descriptor, or -1
-	bool fPathOnly;        // fFd is an O_PATH descriptor
-	// A plain file set from an entry is named rather than opened: its
-	// attributes are reached by folder and name (fFolder held, fName).
-	BPrivate::EntryFolder* fFolder;
-	int fAtFolder;         // descriptor for the *at() calls, or AT_FDCWD
-	char* fName;           // the file's name in fAtFolder, or NULL
+	char* fPath; // host path of the node, or NULL
 	status_t fCStatus;
-	char* fAttrNames;      // names listed by GetNextAttrName, or NULL
+	char* fAttrNames; // names listed by GetNextAttrName, or NULL
 	size_t fAttrNamesSize;
 	size_t fAttrNamesPos;
 };

@@ -17,9 +17,6 @@
 #include "entry_folder.h"
 #include "errno_status.h"
 
-using BPrivate::EntryFolder;
-using BPrivate::EntryRefAccess;
-
 namespace
 {
 
@@ -85,14 +82,16 @@ status_t compose(const std::string& hostFolder, const char* leaf,
 		return B_BAD_VALUE;
 
 	std::string host;
-	if (hostFolder.empty() || hostFolder[0] != '/') {
+	// A refused boot volume maps "/boot" paths to "": found nowhere.
+	if (hostFolder.empty())
+		return B_ENTRY_NOT_FOUND;
+	if (hostFolder[0] != '/') {
 		char* current = getcwd(NULL, 0);
 		if (current == NULL)
 			return BPrivate::status_from_errno(errno);
 		host = current;
 		free(current);
-		if (!hostFolder.empty())
-			host += '/' + hostFolder;
+		host += '/' + hostFolder;
 	} else {
 		host = hostFolder;
 	}
@@ -166,7 +165,7 @@ status_t BPath::SetTo(const entry_ref* ref)
 	if (ref == NULL)
 		return fCStatus = B_BAD_VALUE;
 	std::string host;
-	status_t status = EntryRefAccess::HostPath(*ref, &host);
+	status_t status = BPrivate::ref_host_path(*ref, &host);
 	if (status != B_OK)
 		return fCStatus = status;
 	return _SetText(BPrivate::platform_path_for(host).c_str());
@@ -179,7 +178,7 @@ status_t BPath::SetTo(const BEntry* entry)
 		return fCStatus = B_BAD_VALUE;
 	if (entry->InitCheck() != B_OK)
 		return fCStatus = B_NO_INIT;
-	return SetTo(&EntryRefAccess::Ref(*entry));
+	return _SetText(BPrivate::platform_path_for(entry->fPath).c_str());
 }
 
 status_t BPath::SetTo(const char* dir, const char* leaf, bool normalize)
@@ -203,12 +202,10 @@ status_t BPath::SetTo(const BDirectory* dir, const char* leaf, bool normalize)
 	Unset();
 	if (dir == NULL)
 		return fCStatus = B_BAD_VALUE;
-	status_t status;
-	EntryFolder* folder = EntryRefAccess::Folder(*dir, &status);
-	if (folder == NULL)
-		return fCStatus = status;
+	if (dir->InitCheck() != B_OK)
+		return fCStatus = B_NO_INIT;
 	std::string text;
-	status = compose(folder->Path(), leaf, normalize, &text);
+	status_t status = compose(dir->fPath, leaf, normalize, &text);
 	if (status != B_OK)
 		return fCStatus = status;
 	return _SetText(text.c_str());
