@@ -464,8 +464,9 @@ status_t BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
 	status_t status = FindData(name, B_REF_TYPE, index, &data, NULL);
 	if (status != B_OK)
 		return status;
-	*ref = *(const entry_ref*)data;
-	return B_OK;
+	// A copy that reports running out of memory rather than throwing.
+	const entry_ref* found = (const entry_ref*)data;
+	return ref->set(found->device, found->directory, found->name);
 }
 
 status_t BMessage::FindInt32(const char* name, int32* value) const
