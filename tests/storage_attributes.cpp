@@ -108,6 +108,92 @@ TEST_F(Attributes, TypeCodeSurvivesAndForeignValuesAreRaw)
 	EXPECT_EQ(names, (std::set<std::string>{"ICON", "comment"}));
 }
 
+// The code is inferred from the bytes (a trailing NUL: a string, else raw
+// data) and kept beside them only when it differs; getfattr shows the
+// bytes exactly either way, and a paste writes nothing but the type and
+// its mirror.
+TEST_F(Attributes, CodeIsKeptOnlyWhereItIsNotInferred)
+{
+	const struct {
+		const char* name;
+		type_code type;
+		std::string value;
+		bool kept; // whether a code of its own sits beside the bytes
+	} cases[] = {
+	    {"text", B_STRING_TYPE, std::string("text/plain\0", 11), false},
+	    {"raw", B_RAW_TYPE, "bytes", false},
+	    {"empty", B_RAW_TYPE, "", false},
+	    {"unterminated", B_STRING_TYPE, "no nul", true},
+	    {"mime", B_MIME_STRING_TYPE, std::string("a/b\0", 4), true},
+	    {"nul-raw", B_RAW_TYPE, std::string("x\0", 2), true},
+	    {"icon", 'MICN', "\x01\x02", true},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		ASSERT_EQ(
+		    fNode.WriteAttr(c.name, c.type, 0, c.value.data(), c.value.size()),
+		    (ssize_t)c.value.size());
+		EXPECT_EQ(getfattr_value(c.name), c.value);
+		EXPECT_EQ(
+		    get_xattr(fFile, std::string("user.be.type.") + c.name).has_value(),
+		    c.kept);
+		BNode reopened(fFile.c_str());
+		attr_info info;
+		ASSERT_EQ(reopened.GetAttrInfo(c.name, &info), B_OK);
+		EXPECT_EQ(info.type, (uint32)c.type);
+		EXPECT_EQ(info.size, (off_t)c.value.size());
+	}
+
+	std::string paste = make_file("pasted", "");
+	BNode pasted(paste.c_str());
+	ASSERT_EQ(pasted.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "text/x\0", 7),
+	          7);
+	process_result listed =
+	    run_process({"/usr/bin/getfattr", "--absolute-names", "-d", "-m", "-",
+	                 "-e", "hex", paste});
+	EXPECT_EQ(listed.out, "# file: " + paste +
+	                          "\nuser.BEOS:TYPE=0x746578742f7800\n"
+	                          "user.mime_type=0x746578742f78\n\n");
+}
+
+// A kept code belongs to the bytes it was written with: bytes that another
+// program put there later read with the code they imply. Codes that the
+// earlier version kept (four bytes, for every attribute) still read, and a
+// new write takes them away.
+TEST_F(Attributes, KeptCodesBelongToTheirBytesAndOldOnesStillRead)
+{
+	ASSERT_EQ(fNode.WriteAttr("ICON", 'MICN', 0, "abcd", 4), 4);
+	set_xattr(fFile, "user.ICON", "replaced by another program");
+	attr_info info;
+	ASSERT_EQ(fNode.GetAttrInfo("ICON", &info), B_OK);
+	EXPECT_EQ(info.type, (uint32)B_RAW_TYPE);
+
+	// As the earlier version left a paste and an attribute of its own.
+	set_xattr(fFile, "user.BEOS:TYPE", std::string("text/old\0", 9));
+	set_xattr(fFile, "user.be.type.BEOS:TYPE", "RTSC");
+	set_xattr(fFile, "user.mime_type", "text/old");
+	set_xattr(fFile, "user.old", "data");
+	set_xattr(fFile, "user.be.type.old", "NCIM");
+	BNode old(fFile.c_str());
+	ASSERT_EQ(old.GetAttrInfo("BEOS:TYPE", &info), B_OK);
+	EXPECT_EQ(info.type, (uint32)B_STRING_TYPE);
+	EXPECT_EQ(info.size, 9);
+	ASSERT_EQ(old.GetAttrInfo("old", &info), B_OK);
+	EXPECT_EQ(info.type, (uint32)'MICN');
+	char buffer[16];
+	ssize_t read = old.ReadAttr("BEOS:TYPE", B_STRING_TYPE, 0, buffer, 16);
+	EXPECT_EQ(std::string(buffer, read > 0 ? read : 0),
+	          std::string("text/old\0", 9));
+
+	ASSERT_EQ(old.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "a/b\0", 4), 4);
+	EXPECT_FALSE(get_xattr(fFile, "user.be.type.BEOS:TYPE"));
+	EXPECT_EQ(get_xattr(fFile, "user.mime_type"), "a/b");
+	ASSERT_EQ(old.WriteAttr("old", B_RAW_TYPE, 0, "new", 3), 3);
+	EXPECT_FALSE(get_xattr(fFile, "user.be.type.old"));
+	ASSERT_EQ(old.GetAttrInfo("old", &info), B_OK);
+	EXPECT_EQ(info.type, (uint32)B_RAW_TYPE);
+}
+
 TEST_F(Attributes, OffsetsReadAndWriteInsideTheValue)
 {
 	ASSERT_EQ(fNode.WriteAttr("note", B_RAW_TYPE, 0, "0123456789", 10), 10);

@@ -3,6 +3,7 @@
 #include <Directory.h>
 #include <Entry.h>
 #include <FindDirectory.h>
+#include <Message.h>
 #include <Node.h>
 #include <Path.h>
 #include <StorageDefs.h>
@@ -14,6 +15,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <stdio.h>
+#include <string.h>
 
 #include <filesystem>
 #include <set>
@@ -208,6 +212,73 @@ TEST_F(Refs, RefsResolveWithNoDescriptorLeft)
 	int status = -1;
 	ASSERT_EQ(waitpid(child, &status, 0), child);
 	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Under memory pressure every ref a selection holds keeps its name, or the
+// call that made or fetched it says B_NO_MEMORY: never a silently empty ref.
+TEST_F(Refs, MemoryPressureNeverMakesAnEmptyRef)
+{
+	make_folder("dir");
+	std::string first = path("dir/first");
+	pid_t child = fork();
+	if (child == 0) {
+		entry_ref base;
+		if (get_ref_for_path(first.c_str(), &base) != B_OK)
+			_exit(10);
+		rlimit limit;
+		getrlimit(RLIMIT_AS, &limit);
+		// Some room above what the process holds now, far less than the
+		// selection wants.
+		long pages = 0;
+		FILE* statm = fopen("/proc/self/statm", "r");
+		if (statm == NULL || fscanf(statm, "%ld", &pages) != 1)
+			_exit(11);
+		fclose(statm);
+		limit.rlim_cur = (rlim_t)pages * sysconf(_SC_PAGESIZE) + (48 << 20);
+		if (setrlimit(RLIMIT_AS, &limit) != 0)
+			_exit(12);
+
+		BMessage message('RRCV');
+		int32 added = 0;
+		bool refused = false;
+		char name[64];
+		while (!refused && added < 20000000) {
+			snprintf(name, sizeof name, "a-file-with-a-longer-name-%d", added);
+			entry_ref ref(base.device, base.directory, name);
+			if (ref.name == NULL) {
+				refused = true;
+				break;
+			}
+			status_t status = message.AddRef("refs", &ref);
+			if (status == B_NO_MEMORY)
+				refused = true;
+			else if (status != B_OK)
+				_exit(13);
+			else
+				added++;
+		}
+		if (!refused || added < 1000)
+			_exit(14);
+		type_code type;
+		int32 count;
+		if (message.GetInfo("refs", &type, &count) != B_OK || count != added)
+			_exit(15);
+		entry_ref found;
+		for (int32 i = 0; i < count; i++) {
+			status_t status = message.FindRef("refs", i, &found);
+			if (status == B_NO_MEMORY)
+				continue;
+			snprintf(name, sizeof name, "a-file-with-a-longer-name-%d", i);
+			if (status != B_OK || found.name == NULL ||
+			    strcmp(found.name, name) != 0)
+				_exit(16);
+		}
+		_exit(0);
+	}
+	int status = -1;
+	ASSERT_EQ(waitpid(child, &status, 0), child);
+	ASSERT_TRUE(WIFEXITED(status)) << status;
 	EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
