@@ -245,21 +245,12 @@ bool write_whole(const std::string& path, const std::string& text, mode_t mode)
 	              O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
 	if (fd < 0)
 		return false;
-	const char* data = text.data();
-	size_t left = text.size();
-	while (left > 0) {
-		ssize_t written = write(fd, data, left);
-		if (written < 0 && errno == EINTR)
-			continue;
-		if (written <= 0) {
-			int error = written < 0 ? errno : EIO;
-			close(fd);
-			unlink(temporary.c_str());
-			errno = error;
-			return false;
-		}
-		data += written;
-		left -= written;
+	if (BPrivate::write_all(fd, text.data(), text.size()) != 0) {
+		int error = errno;
+		close(fd);
+		unlink(temporary.c_str());
+		errno = error;
+		return false;
 	}
 	// The mode as asked, whatever the umask took away.
 	if (fchmod(fd, mode) != 0 || close(fd) != 0 ||

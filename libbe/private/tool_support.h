@@ -5,6 +5,8 @@
 #ifndef LIBBE_TOOL_SUPPORT_H
 #define LIBBE_TOOL_SUPPORT_H
 
+#include <stddef.h>
+
 #include <string>
 
 #include <SupportDefs.h>
@@ -37,6 +39,14 @@ std::string home_folder();
 // rules ignore a relative one), else ~/.local/share and ~/.config.
 std::string xdg_data_home();
 std::string xdg_config_home();
+
+// A type code as its four characters when all are printable, else as
+// 0x%08x.
+std::string type_code_text(type_code type);
+
+// Write all size bytes of data to fd, going on after a short write or an
+// interruption. 0, or -1 and errno (EIO when nothing more is taken).
+int write_all(int fd, const void* data, size_t size);
 
 } // namespace BPrivate
 

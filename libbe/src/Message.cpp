@@ -12,6 +12,7 @@
 
 #include "message_body.h"
 #include "message_flat.h"
+#include "tool_support.h"
 
 using BPrivate::MessageBody;
 using BPrivate::MessageField;
@@ -51,15 +52,7 @@ void print_indent(int depth)
 
 void print_type(type_code type)
 {
-	char code[4] = {(char)(type >> 24), (char)(type >> 16), (char)(type >> 8),
-	                (char)type};
-	bool printable = true;
-	for (char c : code)
-		printable = printable && c >= 0x20 && c <= 0x7e;
-	if (printable)
-		fwrite(code, 1, 4, stdout);
-	else
-		printf("0x%08x", (unsigned)type);
+	fputs(BPrivate::type_code_text(type).c_str(), stdout);
 }
 
 void print_bytes(const char* data, size_t size)
