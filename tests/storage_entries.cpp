@@ -351,14 +351,15 @@ TEST_F(Folders, CreateDirectoryMakesAndSetsOrReportsTheName)
 	BDirectory tracker;
 	ASSERT_EQ(addons.CreateDirectory("Tracker", &tracker), B_OK);
 	EXPECT_EQ(tracker.InitCheck(), B_OK);
-	EXPECT_EQ(std::string(BPath(&tracker, nullptr).Path()), path("Tracker"));
+	ASSERT_EQ(tracker.CreateDirectory("inner", nullptr), B_OK);
+	EXPECT_TRUE(std::filesystem::is_directory(path("Tracker/inner")));
 
 	// Taken: B_FILE_EXISTS and the directory given stays as it was.
 	BDirectory other(path("Tracker").c_str());
 	write_file(path("plain"), "");
 	EXPECT_EQ(addons.CreateDirectory("Tracker", &other), B_FILE_EXISTS);
 	EXPECT_EQ(addons.CreateDirectory("plain", &other), B_FILE_EXISTS);
-	EXPECT_EQ(std::string(BPath(&other, nullptr).Path()), path("Tracker"));
+	EXPECT_EQ(other.CreateDirectory("inner", nullptr), B_FILE_EXISTS);
 
 	// The caller then sets it by name, which must be a folder.
 	EXPECT_EQ(other.SetTo(&addons, "Tracker"), B_OK);

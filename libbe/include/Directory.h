@@ -11,8 +11,6 @@ class BDirectory : public BNode
 {
 public:
 	BDirectory();
-	BDirectory(const entry_ref* ref);
-	BDirectory(const BEntry* entry);
 	BDirectory(const char* path);
 	BDirectory(const BDirectory* dir, const char* path);
 	BDirectory(const BDirectory& dir);
@@ -22,8 +20,6 @@ public:
 	// B_BAD_VALUE for NULL; B_ENTRY_NOT_FOUND; B_NOT_A_DIRECTORY when the
 	// entry is no folder; B_PERMISSION_DENIED; or the failing call's status.
 	// A "/boot/..." path names a folder of the boot volume.
-	status_t SetTo(const entry_ref* ref);
-	status_t SetTo(const BEntry* entry);
 	status_t SetTo(const char* path);
 	// The entry path relative to dir (or absolute).
 	status_t SetTo(const BDirectory* dir, const char* path);

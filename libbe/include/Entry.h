@@ -77,9 +77,6 @@ public:
 
 	// B_OK and the ref; B_NO_INIT; B_BAD_VALUE; or B_NO_MEMORY.
 	status_t GetRef(entry_ref* ref) const;
-	// B_OK and the absolute path ("/boot/..." inside the boot volume), or
-	// B_NO_INIT.
-	status_t GetPath(BPath* path) const;
 
 	// Move the entry into dir, under path or its own name when path is
 	// NULL; an entry of that name there is replaced only when clobber is

@@ -32,7 +32,6 @@ public:
 	BNode(const entry_ref* ref);
 	BNode(const BEntry* entry);
 	BNode(const char* path);
-	BNode(const BDirectory* dir, const char* path);
 	BNode(const BNode& node);
 	virtual ~BNode();
 
@@ -47,7 +46,6 @@ public:
 	status_t SetTo(const entry_ref* ref);
 	status_t SetTo(const BEntry* entry);
 	status_t SetTo(const char* path);
-	status_t SetTo(const BDirectory* dir, const char* path);
 	void Unset();
 
 	// Write length bytes of buffer to the attribute at offset, tagged with

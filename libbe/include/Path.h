@@ -4,20 +4,19 @@
 
 #include <SupportDefs.h>
 
-class BDirectory;
 class BEntry;
 struct entry_ref;
 
 // Paths inside the boot volume read "/boot/..."; any other entry reads as
 // its absolute host path. A "/boot/..." text handed in maps back.
-class BPath {
+class BPath
+{
 public:
 	BPath();
 	BPath(const BPath& path);
 	BPath(const entry_ref* ref);
 	BPath(const BEntry* entry);
 	BPath(const char* dir, const char* leaf = NULL, bool normalize = false);
-	BPath(const BDirectory* dir, const char* leaf, bool normalize = false);
 	~BPath();
 
 	// B_OK when the path holds a text, B_NO_INIT when unset, or the status
@@ -33,9 +32,7 @@ public:
 	// which needs the entry to exist. B_OK; B_BAD_VALUE for NULL or an
 	// absolute leaf; B_ENTRY_NOT_FOUND when normalizing a missing entry.
 	status_t SetTo(const char* dir, const char* leaf = NULL,
-		bool normalize = false);
-	status_t SetTo(const BDirectory* dir, const char* leaf,
-		bool normalize = false);
+	               bool normalize = false);
 	void Unset();
 
 	// Add a component (or several) at the end. B_OK; B_BAD_VALUE; B_NO_INIT.
@@ -49,17 +46,12 @@ public:
 	// B_NO_INIT.
 	status_t GetParent(BPath* path) const;
 
-	bool operator==(const BPath& item) const;
-	bool operator==(const char* path) const;
-	bool operator!=(const BPath& item) const;
-	bool operator!=(const char* path) const;
 	BPath& operator=(const BPath& item);
-	BPath& operator=(const char* path);
 
 private:
 	status_t _SetText(const char* text);
 
-	char* fName;       // the path text, or NULL
+	char* fName; // the path text, or NULL
 	status_t fCStatus;
 };
 

@@ -25,16 +25,6 @@ BDirectory::BDirectory()
 {
 }
 
-BDirectory::BDirectory(const entry_ref* ref) : BDirectory()
-{
-	SetTo(ref);
-}
-
-BDirectory::BDirectory(const BEntry* entry) : BDirectory()
-{
-	SetTo(entry);
-}
-
 BDirectory::BDirectory(const char* path) : BDirectory()
 {
 	SetTo(path);
@@ -109,40 +99,6 @@ status_t BDirectory::_SetFolder(const char* path)
 	if (realpath(path, resolved) == NULL)
 		return fCStatus = status_from_errno(errno);
 	return _SetPath(resolved);
-}
-
-status_t BDirectory::SetTo(const entry_ref* ref)
-{
-	if (ref == NULL) {
-		_CloseListing();
-		Unset();
-		return fCStatus = B_BAD_VALUE;
-	}
-	std::string path;
-	status_t status = BPrivate::ref_host_path(*ref, &path);
-	if (status != B_OK) {
-		_CloseListing();
-		Unset();
-		return fCStatus = status;
-	}
-	return _SetFolder(path.c_str());
-}
-
-status_t BDirectory::SetTo(const BEntry* entry)
-{
-	if (entry == NULL || entry->InitCheck() != B_OK) {
-		_CloseListing();
-		Unset();
-		return fCStatus = entry == NULL ? B_BAD_VALUE : B_NO_INIT;
-	}
-	entry_ref ref;
-	status_t status = entry->GetRef(&ref);
-	if (status != B_OK) {
-		_CloseListing();
-		Unset();
-		return fCStatus = status;
-	}
-	return SetTo(&ref);
 }
 
 status_t BDirectory::SetTo(const char* path)

@@ -260,15 +260,6 @@ status_t BEntry::GetRef(entry_ref* ref) const
 	return ref->set(fRef.device, fRef.directory, fRef.name);
 }
 
-status_t BEntry::GetPath(BPath* path) const
-{
-	if (fCStatus != B_OK)
-		return B_NO_INIT;
-	if (path == NULL)
-		return B_BAD_VALUE;
-	return path->SetTo(this);
-}
-
 status_t BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
 {
 	if (fCStatus != B_OK)

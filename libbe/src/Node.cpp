@@ -199,11 +199,6 @@ BNode::BNode(const char* path) : BNode()
 	SetTo(path);
 }
 
-BNode::BNode(const BDirectory* dir, const char* path) : BNode()
-{
-	SetTo(dir, path);
-}
-
 BNode::BNode(const BNode& node) : BNode()
 {
 	*this = node;
@@ -274,23 +269,6 @@ status_t BNode::SetTo(const char* path)
 	if (path == NULL || path[0] == '\0')
 		return fCStatus = B_BAD_VALUE;
 	return _Find(BPrivate::host_path_for(path).c_str());
-}
-
-status_t BNode::SetTo(const BDirectory* dir, const char* path)
-{
-	if (dir == NULL || path == NULL || path[0] == '\0' ||
-	    dir->InitCheck() != B_OK) {
-		Unset();
-		return fCStatus = B_BAD_VALUE;
-	}
-	if (path[0] == '/')
-		return SetTo(path);
-	std::string joined = dir->fPath;
-	if (joined != "/")
-		joined += '/';
-	joined += path;
-	Unset();
-	return _Find(joined.c_str());
 }
 
 void BNode::Unset()

@@ -10,7 +10,6 @@
 
 #include <string>
 
-#include <Directory.h>
 #include <Entry.h>
 
 #include "boot_volume.h"
@@ -135,11 +134,6 @@ BPath::BPath(const char* dir, const char* leaf, bool normalize) : BPath()
 	SetTo(dir, leaf, normalize);
 }
 
-BPath::BPath(const BDirectory* dir, const char* leaf, bool normalize) : BPath()
-{
-	SetTo(dir, leaf, normalize);
-}
-
 BPath::~BPath()
 {
 	free(fName);
@@ -197,20 +191,6 @@ status_t BPath::SetTo(const char* dir, const char* leaf, bool normalize)
 	return _SetText(text.c_str());
 }
 
-status_t BPath::SetTo(const BDirectory* dir, const char* leaf, bool normalize)
-{
-	Unset();
-	if (dir == NULL)
-		return fCStatus = B_BAD_VALUE;
-	if (dir->InitCheck() != B_OK)
-		return fCStatus = B_NO_INIT;
-	std::string text;
-	status_t status = compose(dir->fPath, leaf, normalize, &text);
-	if (status != B_OK)
-		return fCStatus = status;
-	return _SetText(text.c_str());
-}
-
 void BPath::Unset()
 {
 	free(fName);
@@ -258,28 +238,6 @@ status_t BPath::GetParent(BPath* path) const
 	return path->_SetText(parent.c_str());
 }
 
-bool BPath::operator==(const BPath& item) const
-{
-	return *this == item.fName;
-}
-
-bool BPath::operator==(const char* path) const
-{
-	if (fName == NULL || path == NULL)
-		return fName == path;
-	return strcmp(fName, path) == 0;
-}
-
-bool BPath::operator!=(const BPath& item) const
-{
-	return !(*this == item);
-}
-
-bool BPath::operator!=(const char* path) const
-{
-	return !(*this == path);
-}
-
 BPath& BPath::operator=(const BPath& item)
 {
 	if (&item == this)
@@ -290,14 +248,5 @@ BPath& BPath::operator=(const BPath& item)
 	} else {
 		_SetText(item.fName);
 	}
-	return *this;
-}
-
-BPath& BPath::operator=(const char* path)
-{
-	if (path == NULL)
-		Unset();
-	else
-		SetTo(path);
 	return *this;
 }
