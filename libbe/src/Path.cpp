@@ -232,9 +232,8 @@ status_t BPath::GetParent(BPath* path) const
 		return B_BAD_VALUE;
 	if (strcmp(fName, "/") == 0)
 		return B_ENTRY_NOT_FOUND;
-	std::string parent(fName, (size_t)(strrchr(fName, '/') - fName));
-	if (parent.empty())
-		parent = "/";
+	size_t length = (size_t)(strrchr(fName, '/') - fName);
+	std::string parent(fName, length > 0 ? length : 1);
 	return path->_SetText(parent.c_str());
 }
 

@@ -124,21 +124,17 @@ status_t ref_for_host_path(std::string path, entry_ref* ref)
 	while (path.size() > 1 && path.back() == '/')
 		path.pop_back();
 
-	std::string folderText;
-	std::string name;
+	// The root has no folder above it: it is the folder "/" named ".".
+	bool root = path == "/";
 	size_t slash = path.rfind('/');
-	if (slash == std::string::npos) {
-		folderText = ".";
-		name = path;
-	} else {
-		folderText = slash == 0 ? "/" : path.substr(0, slash);
-		name = path.substr(slash + 1);
-	}
+	size_t start = slash == std::string::npos ? 0 : slash + 1;
+	std::string name(root ? "." : path.c_str() + start);
+	std::string folderText(root || slash == 0 ? "/"
+	                       : slash == std::string::npos
+	                           ? "."
+	                           : path.substr(0, slash).c_str());
 
-	if (path == "/") {
-		folderText = "/";
-		name = ".";
-	} else if (is_dot_name(name)) {
+	if (!root && is_dot_name(name)) {
 		// The folder this names, by the path the system gives it.
 		int fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 		if (fd < 0)
