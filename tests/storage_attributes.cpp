@@ -14,8 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "process.h"
 #include "scratch.h"
@@ -192,6 +194,82 @@ TEST_F(Attributes, KeptCodesBelongToTheirBytesAndOldOnesStillRead)
 	EXPECT_FALSE(get_xattr(fFile, "user.be.type.old"));
 	ASSERT_EQ(old.GetAttrInfo("old", &info), B_OK);
 	EXPECT_EQ(info.type, (uint32)B_RAW_TYPE);
+}
+
+// A paste or a cut killed between two of its writes to a file (a real
+// SIGKILL, delivered by strace at the chosen call) leaves a type and a
+// mirror that agree, or only one of them: never the old type on one side
+// and the new one on the other.
+TEST_F(Attributes, KilledBetweenTwoWritesLeavesNoTypeThatDisagrees)
+{
+	if (access("/usr/bin/strace", X_OK) != 0)
+		GTEST_SKIP() << "strace is not installed";
+	const std::string oldType("text/old\0", 9);
+	std::string seed = make_file("seed", "");
+	set_xattr(seed, "user.BEOS:TYPE", std::string("text/new\0", 9));
+	ASSERT_EQ(run_tracker({"run", bin_path("Lodestrel"), seed}).status, 0);
+
+	const struct {
+		const char* addon;
+		const char* call;
+		int when;
+		bool typed; // the file has the old type and its mirror before
+	} cases[] = {
+	    {"Quennick", "lsetxattr", 1, false},
+	    {"Quennick", "lsetxattr", 2, false},
+	    {"Quennick", "lsetxattr", 1, true},
+	    {"Quennick", "lsetxattr", 2, true},
+	    {"Quennick", "lsetxattr", 3, true},
+	    {"Quennick", "lsetxattr", 4, true},
+	    {"Quennick", "lremovexattr", 1, true},
+	    {"Quennick", "lremovexattr", 2, true},
+	    {"Harrowin", "lremovexattr", 1, true},
+	    {"Harrowin", "lremovexattr", 2, true},
+	};
+	int index = 0;
+	for (const auto& c : cases) {
+		std::string label = std::string(c.addon) + " killed at " + c.call +
+		                    " " + std::to_string(c.when) +
+		                    (c.typed ? ", typed before" : "");
+		SCOPED_TRACE(label);
+		std::string file = make_file("killed" + std::to_string(index++), "");
+		if (c.typed) {
+			set_xattr(file, "user.BEOS:TYPE", oldType);
+			set_xattr(file, "user.mime_type", "text/old");
+		}
+		// Harrowin reads the clipboard's seed first and writes nothing
+		// there: only the file's calls are counted.
+		std::vector<std::string> args = {
+		    "/usr/bin/strace",
+		    "-f",
+		    "-qq",
+		    "-o",
+		    "/dev/null",
+		    "-e",
+		    std::string("trace=") + c.call,
+		    "-e",
+		    std::string("inject=") + c.call +
+		        ":signal=KILL:when=" + std::to_string(c.when),
+		    bin_path("tracker"),
+		    "run",
+		    bin_path(c.addon),
+		    file};
+		run_process(args);
+
+		std::optional<std::string> type = get_xattr(file, "user.BEOS:TYPE");
+		std::optional<std::string> mirror = get_xattr(file, "user.mime_type");
+		if (type && mirror) {
+			EXPECT_EQ(type->substr(0, type->find('\0')), *mirror);
+		}
+		// What a reader of the layer takes as the file's type.
+		process_result read = run_tracker({"attr", "get", file, "BEOS:TYPE"});
+		std::string seen = read.out.substr(0, read.out.find('\0'));
+		EXPECT_TRUE(seen.empty() || seen == "text/old" || seen == "text/new")
+		    << seen;
+		if (mirror) {
+			EXPECT_EQ(seen, *mirror);
+		}
+	}
 }
 
 TEST_F(Attributes, OffsetsReadAndWriteInsideTheValue)
