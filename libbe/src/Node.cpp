@@ -339,18 +339,25 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 			mirrorAgain = xattrs.Forget(kMimeTypeXattr) == 0;
 	}
 
-	bool created = offset == 0 &&
-	               xattrs.Set(valueName.text, value, size, XATTR_CREATE) == 0;
-	if (!created && mirrorMade && (errno == ENOSPC || errno == E2BIG)) {
-		// Both do not fit (a file system keeps all of a file's xattrs in
-		// one block): the type goes in alone, and other programs see no
-		// type rather than a wrong one.
-		xattrs.Forget(kMimeTypeXattr);
-		mirrorMade = false;
+	// A value written at offset 0 replaces the whole: it is tried as a new
+	// one first, which needs no care for a code kept beside old bytes.
+	bool created = false;
+	int error = 0;
+	if (offset == 0) {
 		created = xattrs.Set(valueName.text, value, size, XATTR_CREATE) == 0;
+		error = created ? 0 : errno;
+		if (!created && mirrorMade && (error == ENOSPC || error == E2BIG)) {
+			// Both do not fit (a file system keeps all of a file's xattrs
+			// in one block): the type goes in alone, and other programs
+			// see no type rather than a wrong one.
+			xattrs.Forget(kMimeTypeXattr);
+			mirrorMade = false;
+			created =
+			    xattrs.Set(valueName.text, value, size, XATTR_CREATE) == 0;
+			error = created ? 0 : errno;
+		}
 	}
 	if (!created) {
-		int error = errno;
 		if (offset == 0 && error != EEXIST) {
 			if (mirrorMade)
 				xattrs.Forget(kMimeTypeXattr);
