@@ -43,6 +43,20 @@ bool is_dot_name(const std::string& name)
 	return name == "." || name == "..";
 }
 
+// The last component of path, whose last '/' is at slash (or npos).
+std::string last_component(const std::string& path, size_t slash)
+{
+	return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What comes before it, as text that open() takes.
+std::string folder_component(const std::string& path, size_t slash)
+{
+	if (slash == std::string::npos)
+		return std::string(".");
+	return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 // The folder at text: its numbers and its absolute path without links.
 status_t open_folder(const std::string& text, struct stat* st,
                      std::string* path)
@@ -127,12 +141,9 @@ status_t ref_for_host_path(std::string path, entry_ref* ref)
 	// The root has no folder above it: it is the folder "/" named ".".
 	bool root = path == "/";
 	size_t slash = path.rfind('/');
-	size_t start = slash == std::string::npos ? 0 : slash + 1;
-	std::string name(root ? "." : path.c_str() + start);
-	std::string folderText(root || slash == 0 ? "/"
-	                       : slash == std::string::npos
-	                           ? "."
-	                           : path.substr(0, slash).c_str());
+	std::string name = root ? std::string(".") : last_component(path, slash);
+	std::string folderText =
+	    root ? std::string("/") : folder_component(path, slash);
 
 	if (!root && is_dot_name(name)) {
 		// The folder this names, by the path the system gives it.
