@@ -95,6 +95,7 @@ private:
 	friend class BPath;
 
 	virtual status_t _GetMode(mode_t* mode) const;
+	status_t _Resolve(const entry_ref* ref, bool traverse);
 	status_t _SetPath(const char* path);
 
 	entry_ref fRef;

@@ -9,6 +9,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <new>
 #include <string>
 
 #include <Entry.h>
@@ -108,7 +109,11 @@ status_t BDirectory::SetTo(const char* path)
 		Unset();
 		return fCStatus = B_BAD_VALUE;
 	}
-	return _SetFolder(BPrivate::host_path_for(path).c_str());
+	try {
+		return _SetFolder(BPrivate::host_path_for(path).c_str());
+	} catch (const std::bad_alloc&) {
+		return fCStatus = B_NO_MEMORY;
+	}
 }
 
 status_t BDirectory::SetTo(const BDirectory* dir, const char* path)

@@ -134,10 +134,16 @@ status_t get_ref_for_path(const char* path, entry_ref* ref)
 {
 	if (path == NULL || path[0] == '\0' || ref == NULL)
 		return B_BAD_VALUE;
-	std::string host = BPrivate::host_path_for(path);
-	if (host.empty())
-		return B_ENTRY_NOT_FOUND;
-	return BPrivate::ref_for_host_path(host, ref);
+	// The paths are worked out in strings: running out of memory is a
+	// status, as everywhere in the layer, never an exception.
+	try {
+		std::string host = BPrivate::host_path_for(path);
+		if (host.empty())
+			return B_ENTRY_NOT_FOUND;
+		return BPrivate::ref_for_host_path(host, ref);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
 }
 
 // #pragma mark - BEntry
@@ -189,6 +195,18 @@ status_t BEntry::_SetPath(const char* path)
 }
 
 status_t BEntry::SetTo(const entry_ref* ref, bool traverse)
+{
+	// The paths are worked out in strings: running out of memory is a
+	// status, never an exception.
+	try {
+		return _Resolve(ref, traverse);
+	} catch (const std::bad_alloc&) {
+		fMode = 0;
+		return fCStatus = B_NO_MEMORY;
+	}
+}
+
+status_t BEntry::_Resolve(const entry_ref* ref, bool traverse)
 {
 	fCStatus = B_NO_INIT;
 	fMode = 0;

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <new>
 #include <string>
 
 #include <Directory.h>
@@ -115,14 +116,19 @@ public:
 		return llistxattr(fPath, list, size);
 	}
 
-	// The whole value of name. B_OK, or the failing call's status.
+	// The whole value of name. B_OK, B_NO_MEMORY, or the failing call's
+	// status.
 	status_t ReadWhole(const char* name, std::string* value) const
 	{
 		for (;;) {
 			ssize_t size = Get(name, NULL, 0);
 			if (size < 0)
 				return status_from_errno(errno);
-			value->resize((size_t)size);
+			try {
+				value->resize((size_t)size);
+			} catch (const std::bad_alloc&) {
+				return B_NO_MEMORY;
+			}
 			ssize_t read = Get(name, value->data(), value->size());
 			if (read >= 0) {
 				value->resize((size_t)read);
@@ -268,7 +274,11 @@ status_t BNode::SetTo(const char* path)
 	Unset();
 	if (path == NULL || path[0] == '\0')
 		return fCStatus = B_BAD_VALUE;
-	return _Find(BPrivate::host_path_for(path).c_str());
+	try {
+		return _Find(BPrivate::host_path_for(path).c_str());
+	} catch (const std::bad_alloc&) {
+		return fCStatus = B_NO_MEMORY;
+	}
 }
 
 void BNode::Unset()
@@ -317,8 +327,12 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 		status = xattrs.ReadWhole(valueName.text, &spliced);
 		if (status != B_OK && status != B_ENTRY_NOT_FOUND)
 			return status;
-		if (spliced.size() < (size_t)offset + length)
-			spliced.resize((size_t)offset + length, '\0');
+		try {
+			if (spliced.size() < (size_t)offset + length)
+				spliced.resize((size_t)offset + length, '\0');
+		} catch (const std::bad_alloc&) {
+			return B_NO_MEMORY;
+		}
 		if (length > 0)
 			memcpy(spliced.data() + offset, buffer, length);
 		value = spliced.data();
