@@ -26,7 +26,7 @@
 #include <Clipboard.h>
 #include <Message.h>
 
-#include "../libbe/tool/clipboard_lock.h"
+#include "../libbe/private/clipboard_lock.h"
 #include "scratch.h"
 
 namespace fs = std::filesystem;

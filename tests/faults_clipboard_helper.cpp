@@ -15,7 +15,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "../libbe/tool/clipboard_lock.h"
+#include "../libbe/private/clipboard_lock.h"
 
 #include <fstream>
 #include <sstream>

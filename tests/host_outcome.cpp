@@ -211,38 +211,48 @@ TEST_F(RunOutcome, AWriteOrRemovalRefusedNamesTheFileAndHowFarItGot)
 	                   "type; type copied, removed from 1 of 3 files\n");
 }
 
-// With few descriptors the paste cannot lock the clipboard: the trace says
-// only that, the line says why and where. Each folder of the selection
-// keeps a descriptor; the count at which the lock is the call that fails
-// depends on how many the layer holds, so the selection grows until it is.
-TEST_F(RunOutcome, AClipboardThatCannotBeLockedGivesTheReason)
+// With few descriptors (ulimit -n 16) a paste over many folders still
+// types every file: the layer holds no descriptor per folder.
+TEST_F(RunOutcome, FewDescriptorsStillTypeEveryFolder)
 {
 	copy_type("image/png");
 	std::vector<std::string> args{"run", bin_path("Quennick")};
-	bool seen = false;
-	for (int i = 0; i < 16 && !seen; i++) {
+	for (int i = 0; i < 32; i++) {
 		std::string name = "d" + std::to_string(i) + "/f";
 		make_folder("d" + std::to_string(i));
 		make_file(name);
 		args.push_back(name);
-		process_result r = shell("ulimit -n 16; \"$@\"", args);
-		SCOPED_TRACE(r.err);
-		// Too few folders: the paste goes through; too many: the host
-		// cannot even load the add-on.
-		if (r.status == 0 || r.status == 2)
-			continue;
-		seen = true;
-		EXPECT_EQ(r.status, 1);
-		EXPECT_NE(r.out.find("Could not lock clipboard.\n"), std::string::npos)
-		    << r.out;
-		EXPECT_EQ(r.err, "tracker: Quennick: cannot lock the clipboard in "
-		                 "/boot/home/config/settings/typeclip/clipboard (" +
-		                     boot() +
-		                     "/home/config/settings/typeclip/clipboard): Too "
-		                     "many open files; nothing changed\n");
-		EXPECT_EQ(type_of(path(name)), std::nullopt);
 	}
-	EXPECT_TRUE(seen) << "no selection made the lock the failing call";
+	process_result r = shell("ulimit -n 16; \"$@\"", args);
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.err, "");
+	for (int i = 0; i < 32; i++)
+		EXPECT_EQ(type_of(path("d" + std::to_string(i) + "/f")),
+		          "image/png" + kNul);
+}
+
+// A lock refused for lack of descriptors (EMFILE where the clipboard's
+// folder is opened): the trace says only that it could not lock, the line
+// says why and where.
+TEST_F(RunOutcome, AClipboardThatCannotBeLockedGivesTheReason)
+{
+	copy_type("image/png");
+	make_file("f");
+	process_options options;
+	options.cwd = root();
+	options.env = {preload_setting(TYPECLIP_TEST_DIR "/fault_injector.so"),
+	               "FAULT_CALLS=openat", "FAULT_PATH=*/typeclip/clipboard*",
+	               "FAULT_ERRNO=24"};
+	process_result r = run_tracker({"run", bin_path("Quennick"), "f"}, options);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_NE(r.out.find("Could not lock clipboard.\n"), std::string::npos)
+	    << r.out;
+	EXPECT_EQ(r.err, "tracker: Quennick: cannot lock the clipboard in "
+	                 "/boot/home/config/settings/typeclip/clipboard (" +
+	                     boot() +
+	                     "/home/config/settings/typeclip/clipboard): Too "
+	                     "many open files; nothing changed\n");
+	EXPECT_EQ(type_of(path("f")), std::nullopt);
 }
 
 // A reader that stops early (head) must not stop the paste: every file is
@@ -339,7 +349,7 @@ TEST_F(RunOutcome, ShortOfMemoryTheSelectionIsWholeOrNotRunAtAll)
 		make_file("f" + std::to_string(i));
 	make_file("f199999");
 	bool stopped = false;
-	for (int limit : {60000, 40000, 30000, 24000, 20000}) {
+	for (int limit : {60000, 30000, 20000, 16000, 12000, 8000}) {
 		SCOPED_TRACE(limit);
 		process_result r = shell(
 		    "ulimit -v " + std::to_string(limit) + "; \"$@\"; echo $? >status",

@@ -14,8 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "process.h"
 #include "scratch.h"
@@ -106,6 +108,168 @@ TEST_F(Attributes, TypeCodeSurvivesAndForeignValuesAreRaw)
 	while (reopened.GetNextAttrName(name) == B_OK)
 		names.insert(name);
 	EXPECT_EQ(names, (std::set<std::string>{"ICON", "comment"}));
+}
+
+// The code is inferred from the bytes (a trailing NUL: a string, else raw
+// data) and kept beside them only when it differs; getfattr shows the
+// bytes exactly either way, and a paste writes nothing but the type and
+// its mirror.
+TEST_F(Attributes, CodeIsKeptOnlyWhereItIsNotInferred)
+{
+	const struct {
+		const char* name;
+		type_code type;
+		std::string value;
+		bool kept; // whether a code of its own sits beside the bytes
+	} cases[] = {
+	    {"text", B_STRING_TYPE, std::string("text/plain\0", 11), false},
+	    {"raw", B_RAW_TYPE, "bytes", false},
+	    {"empty", B_RAW_TYPE, "", false},
+	    {"unterminated", B_STRING_TYPE, "no nul", true},
+	    {"mime", B_MIME_STRING_TYPE, std::string("a/b\0", 4), true},
+	    {"nul-raw", B_RAW_TYPE, std::string("x\0", 2), true},
+	    {"icon", 'MICN', "\x01\x02", true},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		ASSERT_EQ(
+		    fNode.WriteAttr(c.name, c.type, 0, c.value.data(), c.value.size()),
+		    (ssize_t)c.value.size());
+		EXPECT_EQ(getfattr_value(c.name), c.value);
+		EXPECT_EQ(
+		    get_xattr(fFile, std::string("user.be.type.") + c.name).has_value(),
+		    c.kept);
+		BNode reopened(fFile.c_str());
+		attr_info info;
+		ASSERT_EQ(reopened.GetAttrInfo(c.name, &info), B_OK);
+		EXPECT_EQ(info.type, (uint32)c.type);
+		EXPECT_EQ(info.size, (off_t)c.value.size());
+	}
+
+	std::string paste = make_file("pasted", "");
+	BNode pasted(paste.c_str());
+	ASSERT_EQ(pasted.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "text/x\0", 7),
+	          7);
+	process_result listed =
+	    run_process({"/usr/bin/getfattr", "--absolute-names", "-d", "-m", "-",
+	                 "-e", "hex", paste});
+	EXPECT_EQ(listed.out, "# file: " + paste +
+	                          "\nuser.BEOS:TYPE=0x746578742f7800\n"
+	                          "user.mime_type=0x746578742f78\n\n");
+}
+
+// A kept code belongs to the bytes it was written with: bytes that another
+// program put there later read with the code they imply. Codes that the
+// earlier version kept (four bytes, for every attribute) still read, and a
+// new write takes them away.
+TEST_F(Attributes, KeptCodesBelongToTheirBytesAndOldOnesStillRead)
+{
+	ASSERT_EQ(fNode.WriteAttr("ICON", 'MICN', 0, "abcd", 4), 4);
+	set_xattr(fFile, "user.ICON", "replaced by another program");
+	attr_info info;
+	ASSERT_EQ(fNode.GetAttrInfo("ICON", &info), B_OK);
+	EXPECT_EQ(info.type, (uint32)B_RAW_TYPE);
+
+	// As the earlier version left a paste and an attribute of its own.
+	set_xattr(fFile, "user.BEOS:TYPE", std::string("text/old\0", 9));
+	set_xattr(fFile, "user.be.type.BEOS:TYPE", "RTSC");
+	set_xattr(fFile, "user.mime_type", "text/old");
+	set_xattr(fFile, "user.old", "data");
+	set_xattr(fFile, "user.be.type.old", "NCIM");
+	BNode old(fFile.c_str());
+	ASSERT_EQ(old.GetAttrInfo("BEOS:TYPE", &info), B_OK);
+	EXPECT_EQ(info.type, (uint32)B_STRING_TYPE);
+	EXPECT_EQ(info.size, 9);
+	ASSERT_EQ(old.GetAttrInfo("old", &info), B_OK);
+	EXPECT_EQ(info.type, (uint32)'MICN');
+	char buffer[16];
+	ssize_t read = old.ReadAttr("BEOS:TYPE", B_STRING_TYPE, 0, buffer, 16);
+	EXPECT_EQ(std::string(buffer, read > 0 ? read : 0),
+	          std::string("text/old\0", 9));
+
+	ASSERT_EQ(old.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "a/b\0", 4), 4);
+	EXPECT_FALSE(get_xattr(fFile, "user.be.type.BEOS:TYPE"));
+	EXPECT_EQ(get_xattr(fFile, "user.mime_type"), "a/b");
+	ASSERT_EQ(old.WriteAttr("old", B_RAW_TYPE, 0, "new", 3), 3);
+	EXPECT_FALSE(get_xattr(fFile, "user.be.type.old"));
+	ASSERT_EQ(old.GetAttrInfo("old", &info), B_OK);
+	EXPECT_EQ(info.type, (uint32)B_RAW_TYPE);
+}
+
+// A paste or a cut killed between two of its writes to a file (a real
+// SIGKILL, delivered by strace at the chosen call) leaves a type and a
+// mirror that agree, or only one of them: never the old type on one side
+// and the new one on the other.
+TEST_F(Attributes, KilledBetweenTwoWritesLeavesNoTypeThatDisagrees)
+{
+	if (access("/usr/bin/strace", X_OK) != 0)
+		GTEST_SKIP() << "strace is not installed";
+	const std::string oldType("text/old\0", 9);
+	std::string seed = make_file("seed", "");
+	set_xattr(seed, "user.BEOS:TYPE", std::string("text/new\0", 9));
+	ASSERT_EQ(run_tracker({"run", bin_path("Lodestrel"), seed}).status, 0);
+
+	const struct {
+		const char* addon;
+		const char* call;
+		int when;
+		bool typed; // the file has the old type and its mirror before
+	} cases[] = {
+	    {"Quennick", "lsetxattr", 1, false},
+	    {"Quennick", "lsetxattr", 2, false},
+	    {"Quennick", "lsetxattr", 1, true},
+	    {"Quennick", "lsetxattr", 2, true},
+	    {"Quennick", "lsetxattr", 3, true},
+	    {"Quennick", "lsetxattr", 4, true},
+	    {"Quennick", "lremovexattr", 1, true},
+	    {"Quennick", "lremovexattr", 2, true},
+	    {"Harrowin", "lremovexattr", 1, true},
+	    {"Harrowin", "lremovexattr", 2, true},
+	};
+	int index = 0;
+	for (const auto& c : cases) {
+		std::string label = std::string(c.addon) + " killed at " + c.call +
+		                    " " + std::to_string(c.when) +
+		                    (c.typed ? ", typed before" : "");
+		SCOPED_TRACE(label);
+		std::string file = make_file("killed" + std::to_string(index++), "");
+		if (c.typed) {
+			set_xattr(file, "user.BEOS:TYPE", oldType);
+			set_xattr(file, "user.mime_type", "text/old");
+		}
+		// Harrowin reads the clipboard's seed first and writes nothing
+		// there: only the file's calls are counted.
+		std::vector<std::string> args = {
+		    "/usr/bin/strace",
+		    "-f",
+		    "-qq",
+		    "-o",
+		    "/dev/null",
+		    "-e",
+		    std::string("trace=") + c.call,
+		    "-e",
+		    std::string("inject=") + c.call +
+		        ":signal=KILL:when=" + std::to_string(c.when),
+		    bin_path("tracker"),
+		    "run",
+		    bin_path(c.addon),
+		    file};
+		run_process(args);
+
+		std::optional<std::string> type = get_xattr(file, "user.BEOS:TYPE");
+		std::optional<std::string> mirror = get_xattr(file, "user.mime_type");
+		if (type && mirror) {
+			EXPECT_EQ(type->substr(0, type->find('\0')), *mirror);
+		}
+		// What a reader of the layer takes as the file's type.
+		process_result read = run_tracker({"attr", "get", file, "BEOS:TYPE"});
+		std::string seen = read.out.substr(0, read.out.find('\0'));
+		EXPECT_TRUE(seen.empty() || seen == "text/old" || seen == "text/new")
+		    << seen;
+		if (mirror) {
+			EXPECT_EQ(seen, *mirror);
+		}
+	}
 }
 
 TEST_F(Attributes, OffsetsReadAndWriteInsideTheValue)

@@ -2,8 +2,12 @@
 // folders and listing them.
 #include <Directory.h>
 #include <Entry.h>
+#include <FindDirectory.h>
+#include <Message.h>
+#include <Node.h>
 #include <Path.h>
 #include <StorageDefs.h>
+#include <TypeConstants.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +15,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <stdio.h>
+#include <string.h>
 
 #include <filesystem>
 #include <set>
@@ -86,31 +93,35 @@ TEST_F(Refs, RelativePathsStartAtTheCurrentFolder)
 	EXPECT_EQ(path_of(elsewhere), path("other/name"));
 }
 
-TEST_F(Refs, RefsOfOneFolderShareOneHandle)
+TEST_F(Refs, RefsHoldNoDescriptorAndMoveWithoutCopying)
 {
 	make_folder("many");
 	int before = open_descriptor_count();
-	std::vector<entry_ref> refs(10000);
-	for (size_t i = 0; i < refs.size(); i++) {
+	std::vector<entry_ref> refs;
+	for (size_t i = 0; i < 10000; i++) {
 		std::string name = path("many/f" + std::to_string(i));
-		ASSERT_EQ(get_ref_for_path(name.c_str(), &refs[i]), B_OK);
+		entry_ref ref;
+		ASSERT_EQ(get_ref_for_path(name.c_str(), &ref), B_OK);
+		const char* text = ref.name;
+		refs.push_back(std::move(ref));
+		// The name moved with the ref: growing the vector copies none.
+		EXPECT_EQ(refs.back().name, text);
+		EXPECT_EQ(ref.name, nullptr);
 	}
-	// Copies and entries share it too.
-	std::vector<entry_ref> copies = refs;
 	std::vector<BEntry> entries(100);
 	for (size_t i = 0; i < entries.size(); i++)
-		ASSERT_EQ(entries[i].SetTo(&copies[i]), B_OK);
-	EXPECT_LE(open_descriptor_count(), before + 1);
+		ASSERT_EQ(entries[i].SetTo(&refs[i]), B_OK);
+	EXPECT_EQ(open_descriptor_count(), before);
 
-	EXPECT_EQ(refs[0].device, refs[9999].device);
-	EXPECT_EQ(refs[0].directory, refs[9999].directory);
 	struct stat st;
 	ASSERT_EQ(stat(path("many").c_str(), &st), 0);
 	EXPECT_EQ(refs[0].directory, st.st_ino);
 	EXPECT_EQ(refs[0].device, st.st_dev);
+	EXPECT_EQ(refs[9999].directory, st.st_ino);
+	EXPECT_STREQ(refs[9999].name, "f9999");
 }
 
-TEST_F(Refs, RefFromNumbersResolvesWhileItsFolderIsKnown)
+TEST_F(Refs, RefFromNumbersResolvesOnceItsFolderWasSeen)
 {
 	make_file("file", "x");
 	dev_t device;
@@ -120,23 +131,61 @@ TEST_F(Refs, RefFromNumbersResolvesWhileItsFolderIsKnown)
 		ASSERT_EQ(get_ref_for_path(path("file").c_str(), &known), B_OK);
 		device = known.device;
 		directory = known.directory;
-		entry_ref rebuilt(device, directory, "file");
-		EXPECT_TRUE(rebuilt == known);
-		BEntry entry(&rebuilt);
-		EXPECT_EQ(entry.InitCheck(), B_OK);
-		EXPECT_TRUE(entry.IsFile());
-		EXPECT_EQ(path_of(rebuilt), path("file"));
 	}
-	// No ref into the folder is left: the numbers alone name nothing.
-	entry_ref orphan(device, directory, "file");
-	BEntry entry(&orphan);
-	EXPECT_EQ(entry.InitCheck(), B_ENTRY_NOT_FOUND);
+	// No ref into the folder is alive: the numbers alone still name it.
+	entry_ref rebuilt(device, directory, "file");
+	BEntry entry(&rebuilt);
+	ASSERT_EQ(entry.InitCheck(), B_OK);
+	EXPECT_TRUE(entry.IsFile());
+	EXPECT_EQ(path_of(rebuilt), path("file"));
+
+	// A folder this process never saw cannot be found by its numbers.
+	make_folder("unseen");
+	write_file(path("unseen/file"), "x");
+	struct stat st;
+	ASSERT_EQ(stat(path("unseen").c_str(), &st), 0);
+	entry_ref unseen(st.st_dev, st.st_ino, "file");
+	EXPECT_EQ(entry.SetTo(&unseen), B_ENTRY_NOT_FOUND);
+
 	entry_ref empty;
 	EXPECT_EQ(entry.SetTo(&empty), B_BAD_VALUE);
 	EXPECT_EQ(entry.SetTo((const entry_ref*)nullptr), B_BAD_VALUE);
+	entry_ref slash(device, directory, "a/b");
+	EXPECT_EQ(entry.SetTo(&slash), B_BAD_VALUE);
 }
 
-TEST_F(Refs, OutOfDescriptorsRefsKeepThePathOnly)
+// A folder renamed away and replaced by a new one of the same name, while a
+// ref into the old one is alive: the old ref is refused, a path resolves
+// into the new folder, and nothing lands in the old one.
+TEST_F(Refs, ReplacedFolderIsNeverTakenForTheOld)
+{
+	make_folder("box");
+	write_file(path("box/file"), "old");
+	entry_ref old;
+	ASSERT_EQ(get_ref_for_path(path("box/file").c_str(), &old), B_OK);
+	BEntry before(&old, true);
+	ASSERT_TRUE(before.IsFile());
+
+	ASSERT_EQ(rename(path("box").c_str(), path("moved").c_str()), 0);
+	make_folder("box");
+	write_file(path("box/file"), "new");
+
+	BEntry entry(&old, true);
+	EXPECT_EQ(entry.InitCheck(), B_ENTRY_NOT_FOUND);
+	BNode oldNode(&old);
+	EXPECT_EQ(oldNode.InitCheck(), B_ENTRY_NOT_FOUND);
+
+	entry_ref fresh;
+	ASSERT_EQ(get_ref_for_path(path("box/file").c_str(), &fresh), B_OK);
+	EXPECT_NE(fresh.directory, old.directory);
+	ASSERT_EQ(entry.SetTo(&fresh, true), B_OK);
+	BNode node(&entry);
+	ASSERT_EQ(node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "text/x", 7), 7);
+	EXPECT_TRUE(get_xattr(path("box/file"), "user.BEOS:TYPE"));
+	EXPECT_FALSE(get_xattr(path("moved/file"), "user.BEOS:TYPE"));
+}
+
+TEST_F(Refs, RefsResolveWithNoDescriptorLeft)
 {
 	make_folder("late");
 	write_file(path("late/file"), "x");
@@ -144,7 +193,7 @@ TEST_F(Refs, OutOfDescriptorsRefsKeepThePathOnly)
 	std::string expected = path("late/file");
 	pid_t child = fork();
 	if (child == 0) {
-		// No descriptor is left for the folder handle.
+		// No descriptor is left at all.
 		int open = open_descriptor_count();
 		rlimit limit = {(rlim_t)open, (rlim_t)open};
 		if (open < 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0)
@@ -163,6 +212,73 @@ TEST_F(Refs, OutOfDescriptorsRefsKeepThePathOnly)
 	int status = -1;
 	ASSERT_EQ(waitpid(child, &status, 0), child);
 	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Under memory pressure every ref a selection holds keeps its name, or the
+// call that made or fetched it says B_NO_MEMORY: never a silently empty ref.
+TEST_F(Refs, MemoryPressureNeverMakesAnEmptyRef)
+{
+	make_folder("dir");
+	std::string first = path("dir/first");
+	pid_t child = fork();
+	if (child == 0) {
+		entry_ref base;
+		if (get_ref_for_path(first.c_str(), &base) != B_OK)
+			_exit(10);
+		rlimit limit;
+		getrlimit(RLIMIT_AS, &limit);
+		// Some room above what the process holds now, far less than the
+		// selection wants.
+		long pages = 0;
+		FILE* statm = fopen("/proc/self/statm", "r");
+		if (statm == NULL || fscanf(statm, "%ld", &pages) != 1)
+			_exit(11);
+		fclose(statm);
+		limit.rlim_cur = (rlim_t)pages * sysconf(_SC_PAGESIZE) + (48 << 20);
+		if (setrlimit(RLIMIT_AS, &limit) != 0)
+			_exit(12);
+
+		BMessage message('RRCV');
+		int32 added = 0;
+		bool refused = false;
+		char name[64];
+		while (!refused && added < 20000000) {
+			snprintf(name, sizeof name, "a-file-with-a-longer-name-%d", added);
+			entry_ref ref(base.device, base.directory, name);
+			if (ref.name == NULL) {
+				refused = true;
+				break;
+			}
+			status_t status = message.AddRef("refs", &ref);
+			if (status == B_NO_MEMORY)
+				refused = true;
+			else if (status != B_OK)
+				_exit(13);
+			else
+				added++;
+		}
+		if (!refused || added < 1000)
+			_exit(14);
+		type_code type;
+		int32 count;
+		if (message.GetInfo("refs", &type, &count) != B_OK || count != added)
+			_exit(15);
+		entry_ref found;
+		for (int32 i = 0; i < count; i++) {
+			status_t status = message.FindRef("refs", i, &found);
+			if (status == B_NO_MEMORY)
+				continue;
+			snprintf(name, sizeof name, "a-file-with-a-longer-name-%d", i);
+			if (status != B_OK || found.name == NULL ||
+			    strcmp(found.name, name) != 0)
+				_exit(16);
+		}
+		_exit(0);
+	}
+	int status = -1;
+	ASSERT_EQ(waitpid(child, &status, 0), child);
+	ASSERT_TRUE(WIFEXITED(status)) << status;
 	EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
@@ -226,22 +342,6 @@ TEST_F(Moves, MoveToAnotherFileSystemIsCrossDevice)
 	EXPECT_TRUE(std::filesystem::exists(path("tool")));
 }
 
-TEST_F(Moves, RenameAndRemove)
-{
-	write_file(path("a"), "x");
-	write_file(path("b"), "y");
-	BEntry entry(path("a").c_str());
-	EXPECT_EQ(entry.Rename("b"), B_FILE_EXISTS);
-	ASSERT_EQ(entry.Rename("c"), B_OK);
-	char name[B_FILE_NAME_LENGTH];
-	ASSERT_EQ(entry.GetName(name), B_OK);
-	EXPECT_STREQ(name, "c");
-	EXPECT_EQ(read_file(path("c")), "x");
-	ASSERT_EQ(entry.Remove(), B_OK);
-	EXPECT_FALSE(entry.Exists());
-	EXPECT_FALSE(std::filesystem::exists(path("c")));
-}
-
 using Folders = ScratchTest;
 
 TEST_F(Folders, CreateDirectoryMakesAndSetsOrReportsTheName)
@@ -251,18 +351,15 @@ TEST_F(Folders, CreateDirectoryMakesAndSetsOrReportsTheName)
 	BDirectory tracker;
 	ASSERT_EQ(addons.CreateDirectory("Tracker", &tracker), B_OK);
 	EXPECT_EQ(tracker.InitCheck(), B_OK);
-	BEntry made;
-	ASSERT_EQ(tracker.GetEntry(&made), B_OK);
-	EXPECT_EQ(std::string(BPath(&made).Path()), path("Tracker"));
+	ASSERT_EQ(tracker.CreateDirectory("inner", nullptr), B_OK);
+	EXPECT_TRUE(std::filesystem::is_directory(path("Tracker/inner")));
 
 	// Taken: B_FILE_EXISTS and the directory given stays as it was.
 	BDirectory other(path("Tracker").c_str());
 	write_file(path("plain"), "");
 	EXPECT_EQ(addons.CreateDirectory("Tracker", &other), B_FILE_EXISTS);
 	EXPECT_EQ(addons.CreateDirectory("plain", &other), B_FILE_EXISTS);
-	BEntry kept;
-	ASSERT_EQ(other.GetEntry(&kept), B_OK);
-	EXPECT_EQ(std::string(BPath(&kept).Path()), path("Tracker"));
+	EXPECT_EQ(other.CreateDirectory("inner", nullptr), B_FILE_EXISTS);
 
 	// The caller then sets it by name, which must be a folder.
 	EXPECT_EQ(other.SetTo(&addons, "Tracker"), B_OK);
@@ -280,8 +377,9 @@ TEST_F(Folders, ListingSkipsDotsAndGivesRefsIntoTheFolder)
 	make_folder("list/sub");
 	write_file(path("list/a"), "");
 	symlink("a", path("list/link").c_str());
+	make_folder("other");
+	write_file(path("other/b"), "");
 	BDirectory folder(path("list").c_str());
-	EXPECT_EQ(folder.CountEntries(), 3);
 
 	std::set<std::string> names;
 	entry_ref ref;
@@ -291,29 +389,44 @@ TEST_F(Folders, ListingSkipsDotsAndGivesRefsIntoTheFolder)
 	}
 	EXPECT_EQ(names, (std::set<std::string>{"a", "link", "sub"}));
 
-	ASSERT_EQ(folder.Rewind(), B_OK);
-	int files = 0;
-	BEntry entry;
-	while (folder.GetNextEntry(&entry, true) == B_OK)
-		files += entry.IsFile();
-	EXPECT_EQ(files, 2); // a, and the link that leads to it
-
-	EXPECT_TRUE(folder.Contains("a"));
-	EXPECT_TRUE(folder.Contains("sub"));
-	EXPECT_FALSE(folder.Contains("b"));
-	EXPECT_TRUE(folder.Contains(path("list/sub").c_str()));
-	EXPECT_FALSE(folder.Contains(root().c_str()));
+	// Reset through its node, the folder lists its new self.
+	BNode& node = folder;
+	ASSERT_EQ(node.SetTo(path("other").c_str()), B_OK);
+	ASSERT_EQ(folder.GetNextRef(&ref), B_OK);
+	EXPECT_STREQ(ref.name, "b");
+	EXPECT_EQ(path_of(ref), path("other/b"));
+	EXPECT_EQ(folder.GetNextRef(&ref), B_ENTRY_NOT_FOUND);
 }
 
-TEST_F(Folders, CreateDirectoryMakesParents)
+// Folders the layer makes are 0755 whatever the umask: neither open to
+// everyone under 000 nor closed to others under 077.
+TEST_F(Folders, MadeFoldersAre0755WhateverTheUmask)
 {
-	ASSERT_EQ(create_directory("/boot/home/config/settings/deep", 0755), B_OK);
-	EXPECT_TRUE(
-	    std::filesystem::is_directory(boot() + "/home/config/settings/deep"));
-	EXPECT_EQ(create_directory("/boot/home/config/settings/deep", 0755), B_OK);
-	write_file(path("file"), "");
-	EXPECT_EQ(create_directory(path("file/x").c_str(), 0755),
-	          B_NOT_A_DIRECTORY);
+	for (mode_t mask : {(mode_t)0000, (mode_t)0077}) {
+		SCOPED_TRACE("umask " + std::to_string(mask));
+		std::string name = "u" + std::to_string(mask);
+		mode_t saved = umask(mask);
+		BDirectory parent(root().c_str());
+		BDirectory made;
+		status_t created = parent.CreateDirectory(name.c_str(), &made);
+		setenv("BE_BOOT_VOLUME", path(name + "-boot").c_str(), 1);
+		BPath addons;
+		status_t found =
+		    find_directory(B_USER_ADDONS_DIRECTORY, &addons, true, nullptr);
+		umask(saved);
+		ASSERT_EQ(created, B_OK);
+		ASSERT_EQ(found, B_OK);
+		for (const std::string& folder :
+		     {path(name), path(name + "-boot"), path(name + "-boot/home"),
+		      path(name + "-boot/home/config"),
+		      path(name + "-boot/home/config/add-ons")}) {
+			SCOPED_TRACE(folder);
+			struct stat st;
+			ASSERT_EQ(stat(folder.c_str(), &st), 0);
+			EXPECT_EQ(st.st_mode & 07777, 0755u);
+		}
+	}
+	setenv("BE_BOOT_VOLUME", boot().c_str(), 1);
 }
 
 } // namespace

@@ -56,8 +56,13 @@ const failing_call kCalls[] = {
 	     return here.CreateDirectory("folder", &made);
      },
      B_FILE_EXISTS},
-    {"a folder removed that holds a file (ENOTEMPTY)",
-     [] { return BEntry("folder").Remove(); }, B_DIRECTORY_NOT_EMPTY},
+    {"a folder moved over one that holds a file (ENOTEMPTY)",
+     [] {
+	     BEntry moving("moving");
+	     BDirectory holder("holder");
+	     return moving.MoveTo(&holder, NULL, true);
+     },
+     B_DIRECTORY_NOT_EMPTY},
 };
 
 TEST_F(ErrnoStatus, RealFailuresReportThePlatformStatus)
@@ -65,6 +70,10 @@ TEST_F(ErrnoStatus, RealFailuresReportThePlatformStatus)
 	make_file("file");
 	make_folder("folder");
 	make_file("folder/inside");
+	make_folder("moving");
+	make_folder("holder");
+	make_folder("holder/moving");
+	make_file("holder/moving/inside");
 	fs::create_symlink("loop", path("loop"));
 	std::string before = fs::current_path();
 	ASSERT_EQ(chdir(root().c_str()), 0);

@@ -119,23 +119,34 @@ TEST_F(BootVolume, FindDirectoryMakesTheUserAddOnFolder)
 	// Asked again, it is there already: still B_OK.
 	EXPECT_EQ(find_directory(B_USER_ADDONS_DIRECTORY, &path, true), B_OK);
 
-	const struct {
-		directory_which which;
-		const char* expected;
-	} cases[] = {
-	    {B_USER_DIRECTORY, "/boot/home"},
-	    {B_USER_SETTINGS_DIRECTORY, "/boot/home/config/settings"},
-	    {B_DESKTOP_DIRECTORY, "/boot/home/Desktop"},
-	    {B_BEOS_ADDONS_DIRECTORY, "/boot/beos/system/add-ons"},
-	    {B_COMMON_ADDONS_DIRECTORY, "/boot/home/config/add-ons"},
-	};
-	for (const auto& c : cases) {
-		ASSERT_EQ(find_directory(c.which, &path), B_OK);
-		EXPECT_STREQ(path.Path(), c.expected);
-	}
-	EXPECT_FALSE(is_folder(boot() + "/home/Desktop"));
 	EXPECT_EQ(find_directory((directory_which)12345, &path), B_BAD_VALUE);
-	EXPECT_EQ(find_directory(B_USER_DIRECTORY, nullptr), B_BAD_VALUE);
+	EXPECT_EQ(find_directory(B_USER_ADDONS_DIRECTORY, nullptr), B_BAD_VALUE);
+}
+
+// A relative setting would make a new volume in each current folder: it is
+// refused, and "/boot" then leads nowhere.
+TEST_F(BootVolume, RelativeSettingIsRefused)
+{
+	make_folder("cwd");
+	char* saved = getcwd(nullptr, 0);
+	ASSERT_EQ(chdir(path("cwd").c_str()), 0);
+	setenv("BE_BOOT_VOLUME", "relative/boot", 1);
+	std::string folder;
+	status_t status = BPrivate::boot_volume_folder(&folder);
+	BPath addons;
+	status_t found =
+	    find_directory(B_USER_ADDONS_DIRECTORY, &addons, true, nullptr);
+	BNode node("/boot");
+	std::string mapped = BPrivate::host_path_for("/boot/home");
+	ASSERT_EQ(chdir(saved), 0);
+	free(saved);
+	setenv("BE_BOOT_VOLUME", boot().c_str(), 1);
+
+	EXPECT_EQ(status, B_BAD_VALUE);
+	EXPECT_EQ(found, B_BAD_VALUE);
+	EXPECT_EQ(node.InitCheck(), B_ENTRY_NOT_FOUND);
+	EXPECT_EQ(mapped, "");
+	EXPECT_TRUE(std::filesystem::is_empty(path("cwd")));
 }
 
 TEST_F(BootVolume, FindDirectoryReportsAFileInTheWay)

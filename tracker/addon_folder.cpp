@@ -2,7 +2,7 @@
 
 #include <FindDirectory.h>
 
-#include "boot_volume.h"
+#include "tool_support.h"
 
 status_t tracker_addon_folder(BPath* path)
 {

@@ -12,6 +12,7 @@
 
 #include "commands.h"
 #include "status_text.h"
+#include "tool_support.h"
 
 namespace
 {
@@ -47,24 +48,6 @@ status_t open_node(const char* file, BNode* node)
 	if (status == B_OK)
 		status = node->SetTo(&entry);
 	return status;
-}
-
-// A type code as its four characters when they are printable, else in hex.
-std::string type_code_text(type_code type)
-{
-	char text[11];
-	bool printable = true;
-	for (int i = 0; i < 4; i++) {
-		unsigned char c = (type >> (24 - 8 * i)) & 0xff;
-		printable = printable && c >= 0x20 && c < 0x7f;
-		text[i] = c;
-	}
-	if (printable) {
-		text[4] = '\0';
-		return text;
-	}
-	snprintf(text, sizeof text, "0x%08x", (unsigned)type);
-	return text;
 }
 
 // The whole content of a file, or of standard input for "-": at most what
@@ -113,7 +96,7 @@ int attr_list_command(const char* file, bool longForm)
 		status = node.GetAttrInfo(name, &info);
 		if (status != B_OK)
 			return fail_attr(file, name, status);
-		printf("%s\t%lld\t%s\n", type_code_text(info.type).c_str(),
+		printf("%s\t%lld\t%s\n", BPrivate::type_code_text(info.type).c_str(),
 		       (long long)info.size, name);
 	}
 	if (status != B_ENTRY_NOT_FOUND)

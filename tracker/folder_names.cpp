@@ -1,8 +1,5 @@
 #include "folder_names.h"
 
-#include <FindDirectory.h>
-#include <Path.h>
-
 #include "addon_folder.h"
 #include "visible_text.h"
 
@@ -16,9 +13,6 @@ std::string folder_text(const std::string& platformPath)
 
 std::string clipboard_folder_text()
 {
-	BPath path;
-	if (find_directory(B_USER_SETTINGS_DIRECTORY, &path, false) != B_OK ||
-	    path.Append("typeclip/clipboard") != B_OK)
-		return "the clipboard folder";
-	return folder_text(path.Path());
+	// Where the layer keeps its clipboards, on the boot volume.
+	return folder_text("/boot/home/config/settings/typeclip/clipboard");
 }

@@ -9,7 +9,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <pwd.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -28,10 +27,10 @@
 #include <Path.h>
 
 #include "addon_folder.h"
-#include "boot_volume.h"
 #include "commands.h"
 #include "folder_names.h"
 #include "status_text.h"
+#include "tool_support.h"
 
 namespace fs = std::filesystem;
 
@@ -112,25 +111,6 @@ void report(const std::string& path, const std::string& problem)
 {
 	fprintf(stderr, "tracker: %s: %s\n", path.c_str(), problem.c_str());
 	failures++;
-}
-
-std::string home_folder()
-{
-	const char* home = getenv("HOME");
-	if (home != NULL && home[0] == '/')
-		return home;
-	struct passwd* user = getpwuid(getuid());
-	return user != NULL && user->pw_dir != NULL ? user->pw_dir : "/";
-}
-
-// An XDG base folder: the setting when it holds an absolute path, else the
-// default under the home folder.
-std::string xdg_folder(const char* setting, const char* fallback)
-{
-	const char* value = getenv(setting);
-	if (value != NULL && value[0] == '/')
-		return value;
-	return home_folder() + "/" + fallback;
 }
 
 // The add-ons Tracker's menu would offer: executable plain files in the user
@@ -349,21 +329,12 @@ bool write_whole(const std::string& path, const std::string& text, mode_t mode)
 	              O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
 	if (fd < 0)
 		return false;
-	const char* data = text.data();
-	size_t left = text.size();
-	while (left > 0) {
-		ssize_t written = write(fd, data, left);
-		if (written < 0 && errno == EINTR)
-			continue;
-		if (written <= 0) {
-			int error = written < 0 ? errno : EIO;
-			close(fd);
-			unlink(temporary.c_str());
-			errno = error;
-			return false;
-		}
-		data += written;
-		left -= written;
+	if (BPrivate::write_all(fd, text.data(), text.size()) != 0) {
+		int error = errno;
+		close(fd);
+		unlink(temporary.c_str());
+		errno = error;
+		return false;
 	}
 	// The mode as asked, whatever the umask took away. The descriptor is
 	// closed whatever fchmod says.
@@ -480,15 +451,9 @@ struct thunar_actions {
 // one, a file of our own actions only.
 std::string thunar_start_text()
 {
-	const char* setting = getenv("XDG_CONFIG_DIRS");
-	std::string dirs =
-	    setting != NULL && setting[0] != '\0' ? setting : "/etc/xdg";
-	std::stringstream list(dirs);
-	std::string dir;
-	while (std::getline(list, dir, ':')) {
+	for (const std::string& dir : BPrivate::xdg_config_dirs()) {
 		std::string text;
-		if (dir.empty() || dir[0] != '/' ||
-		    !read_whole(dir + "/Thunar/uca.xml", &text) ||
+		if (!read_whole(dir + "/Thunar/uca.xml", &text) ||
 		    text.rfind("</actions>") == std::string::npos)
 			continue;
 		size_t at = 0;
@@ -639,8 +604,8 @@ int integrate_command(bool remove)
 	}
 	// Entries reach the same boot volume, and so the same add-ons and
 	// clipboard, as this command when it was given one.
-	const char* boot = getenv("BE_BOOT_VOLUME");
-	if (boot != NULL && boot[0] != '\0') {
+	const char* boot = BPrivate::setting("BE_BOOT_VOLUME");
+	if (boot != NULL) {
 		status_t status = BPrivate::boot_volume_folder(&command.bootVolume);
 		if (status != B_OK) {
 			report(boot, status_text(status));
@@ -662,8 +627,8 @@ int integrate_command(bool remove)
 		}
 	}
 
-	std::string data = xdg_folder("XDG_DATA_HOME", ".local/share");
-	std::string config = xdg_folder("XDG_CONFIG_HOME", ".config");
+	std::string data = BPrivate::xdg_data_home();
+	std::string config = BPrivate::xdg_config_home();
 	const file_menu menus[] = {
 	    {data + "/nautilus/scripts", "", "", 0755, script_text, true},
 	    {config + "/caja/scripts", "", "", 0755, script_text, true},

@@ -7,59 +7,15 @@
 class BPath;
 class BVolume;
 
-typedef enum {
-	B_DESKTOP_DIRECTORY = 0,
-	B_TRASH_DIRECTORY,
-
-	B_BEOS_DIRECTORY = 1000,
-	B_BEOS_SYSTEM_DIRECTORY,
-	B_BEOS_ADDONS_DIRECTORY,
-	B_BEOS_BOOT_DIRECTORY,
-	B_BEOS_FONTS_DIRECTORY,
-	B_BEOS_LIB_DIRECTORY,
-	B_BEOS_SERVERS_DIRECTORY,
-	B_BEOS_APPS_DIRECTORY,
-	B_BEOS_BIN_DIRECTORY,
-	B_BEOS_ETC_DIRECTORY,
-	B_BEOS_DOCUMENTATION_DIRECTORY,
-	B_BEOS_PREFERENCES_DIRECTORY,
-
-	B_COMMON_DIRECTORY = 2000,
-	B_COMMON_SYSTEM_DIRECTORY,
-	B_COMMON_ADDONS_DIRECTORY,
-	B_COMMON_BOOT_DIRECTORY,
-	B_COMMON_FONTS_DIRECTORY,
-	B_COMMON_LIB_DIRECTORY,
-	B_COMMON_SERVERS_DIRECTORY,
-	B_COMMON_BIN_DIRECTORY,
-	B_COMMON_ETC_DIRECTORY,
-	B_COMMON_DOCUMENTATION_DIRECTORY,
-	B_COMMON_SETTINGS_DIRECTORY,
-	B_COMMON_DEVELOP_DIRECTORY,
-	B_COMMON_LOG_DIRECTORY,
-	B_COMMON_SPOOL_DIRECTORY,
-	B_COMMON_TEMP_DIRECTORY,
-	B_COMMON_VAR_DIRECTORY,
-
-	B_USER_DIRECTORY = 3000,
-	B_USER_CONFIG_DIRECTORY,
-	B_USER_ADDONS_DIRECTORY,
-	B_USER_BOOT_DIRECTORY,
-	B_USER_FONTS_DIRECTORY,
-	B_USER_LIB_DIRECTORY,
-	B_USER_SETTINGS_DIRECTORY,
-	B_USER_DESKBAR_DIRECTORY,
-
-	B_APPS_DIRECTORY = 4000,
-	B_PREFERENCES_DIRECTORY,
-	B_UTILITIES_DIRECTORY
-} directory_which;
+// The folders this layer knows; the values are the platform's.
+typedef enum { B_USER_ADDONS_DIRECTORY = 3002 } directory_which;
 
 // Set path to the folder `which` stands for, as a "/boot/..." path of the
 // boot volume; with create true the folder and its parents are made when
-// missing. volume NULL means the boot volume, the only one there is.
-// B_OK; B_BAD_VALUE for an unknown `which` or a NULL path; or the status of
-// the failing creation.
+// missing, each 0755 whatever the umask. volume NULL means the boot
+// volume, the only one there is. B_OK; B_BAD_VALUE for an unknown `which`,
+// a NULL path or a refused boot volume setting; or the status of the
+// failing creation.
 status_t find_directory(directory_which which, BPath* path, bool create = false,
                         BVolume* volume = NULL);
 

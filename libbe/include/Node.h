@@ -10,21 +10,21 @@ class BDirectory;
 class BEntry;
 struct entry_ref;
 
-namespace BPrivate
-{
-class EntryFolder;
-class EntryRefAccess;
-} // namespace BPrivate
-
 // Attributes live in Linux extended attributes: attribute NAME is the
-// xattr "user.NAME" and holds the attribute's bytes unchanged. The type
-// code given to WriteAttr is kept beside it and reported by GetAttrInfo;
-// an attribute that another program wrote reports B_RAW_TYPE. The file's
-// type, "BEOS:TYPE", is mirrored as text without its NUL in the xattr
-// "user.mime_type" that other Linux programs read and write; a file that
-// has only the latter reads it as its "BEOS:TYPE" (a B_MIME_STRING_TYPE
-// value without a NUL), and removing the type removes both. Beside the
-// type, the mirror is not listed as an attribute of its own.
+// xattr "user.NAME" and holds the attribute's bytes unchanged. Its type code
+// is what a reader infers from the bytes unless a code is kept beside them:
+// a value that ends in a NUL reads as B_STRING_TYPE, any other as
+// B_RAW_TYPE; only a code that differs from that is kept, in
+// "user.be.type.NAME", bound to the bytes it was written with (a code kept
+// for other bytes is ignored). The file's type, "BEOS:TYPE", is mirrored as
+// text without its NUL in the xattr "user.mime_type" that other Linux
+// programs read and write; a file that has only the latter reads it as its
+// "BEOS:TYPE" (a B_MIME_STRING_TYPE value without a NUL), and removing the
+// type removes both. Beside the type, the mirror is not listed as an
+// attribute of its own.
+//
+// A node names its entry by path: it holds no descriptor, and every call
+// reaches the entry where SetTo found it.
 class BNode : public BStatable
 {
 public:
@@ -32,22 +32,20 @@ public:
 	BNode(const entry_ref* ref);
 	BNode(const BEntry* entry);
 	BNode(const char* path);
-	BNode(const BDirectory* dir, const char* path);
 	BNode(const BNode& node);
 	virtual ~BNode();
 
 	// The status of the last SetTo: B_OK when open, B_NO_INIT when unset.
 	status_t InitCheck() const;
 
-	// Open the node the entry names (a symbolic link itself, not its
-	// target). Opening never blocks and never takes a controlling terminal,
-	// so a FIFO, a socket or a device opens at once. B_OK; B_BAD_VALUE for
-	// NULL; B_ENTRY_NOT_FOUND; B_PERMISSION_DENIED; or the failing call's
-	// status.
+	// Set the node to the entry named (a symbolic link itself, not its
+	// target); something must exist there. Nothing is opened, so a FIFO, a
+	// socket or a device is set at once. B_OK; B_BAD_VALUE for NULL;
+	// B_ENTRY_NOT_FOUND; B_PERMISSION_DENIED; B_NO_MEMORY; or the failing
+	// call's status.
 	status_t SetTo(const entry_ref* ref);
 	status_t SetTo(const BEntry* entry);
 	status_t SetTo(const char* path);
-	status_t SetTo(const BDirectory* dir, const char* path);
 	void Unset();
 
 	// Write length bytes of buffer to the attribute at offset, tagged with
@@ -75,8 +73,6 @@ public:
 	// Copy the name of the next attribute into buffer (B_ATTR_NAME_LENGTH
 	// bytes). B_OK; B_ENTRY_NOT_FOUND after the last one; B_NO_INIT.
 	status_t GetNextAttrName(char* buffer);
-	// Start the attribute names from the first again.
-	status_t RewindAttrs();
 
 	virtual status_t GetStat(struct stat* st) const;
 
@@ -84,11 +80,11 @@ public:
 
 private:
 	friend class BDirectory;
-	friend class BPrivate::EntryRefAccess;
+	friend class BEntry;
+	friend class BPath;
 
-	status_t _Open(int folder, const char* name);
-	status_t _Name(const entry_ref& ref);
-	status_t _SetDescriptor(int fd, bool pathOnly);
+	status_t _SetPath(const char* path);
+	status_t _Find(const char* path);
 	bool _HasTypeXattr() const;
 	// The attribute calls themselves; the public ones note each result in
 	// the host's run record.
@@ -97,13 +93,7 @@ private:
 	status_t _RemoveAttr(const char* name);
 	status_t _GetAttrInfo(const char* name, attr_info* info) const;
 
-	int fFd;        // open descriptor, or -1
-	bool fPathOnly; // fFd is an O_PATH descriptor
-	// A plain file set from an entry is named rather than opened: its
-	// attributes are reached by folder and name (fFolder held, fName).
-	BPrivate::EntryFolder* fFolder;
-	int fAtFolder; // descriptor for the *at() calls, or AT_FDCWD
-	char* fName;   // the file's name in fAtFolder, or NULL
+	char* fPath; // host path of the node, or NULL
 	status_t fCStatus;
 	char* fAttrNames; // names listed by GetNextAttrName, or NULL
 	size_t fAttrNamesSize;

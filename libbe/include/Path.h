@@ -4,7 +4,6 @@
 
 #include <SupportDefs.h>
 
-class BDirectory;
 class BEntry;
 struct entry_ref;
 
@@ -18,7 +17,6 @@ public:
 	BPath(const entry_ref* ref);
 	BPath(const BEntry* entry);
 	BPath(const char* dir, const char* leaf = NULL, bool normalize = false);
-	BPath(const BDirectory* dir, const char* leaf, bool normalize = false);
 	~BPath();
 
 	// B_OK when the path holds a text, B_NO_INIT when unset, or the status
@@ -35,8 +33,6 @@ public:
 	// absolute leaf; B_ENTRY_NOT_FOUND when normalizing a missing entry.
 	status_t SetTo(const char* dir, const char* leaf = NULL,
 	               bool normalize = false);
-	status_t SetTo(const BDirectory* dir, const char* leaf,
-	               bool normalize = false);
 	void Unset();
 
 	// Add a component (or several) at the end. B_OK; B_BAD_VALUE; B_NO_INIT.
@@ -50,12 +46,7 @@ public:
 	// B_NO_INIT.
 	status_t GetParent(BPath* path) const;
 
-	bool operator==(const BPath& item) const;
-	bool operator==(const char* path) const;
-	bool operator!=(const BPath& item) const;
-	bool operator!=(const char* path) const;
 	BPath& operator=(const BPath& item);
-	BPath& operator=(const char* path);
 
 private:
 	status_t _SetText(const char* text);

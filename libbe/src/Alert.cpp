@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "settings.h"
+
 extern char** environ;
 
 namespace
@@ -287,10 +289,7 @@ int32 BAlert::CountButtons() const
 int32 BAlert::Go()
 {
 	int32 result = -1;
-	const char* choice = getenv("BE_ALERT_CHOICE");
-	if (choice != NULL) {
-		if (!parse_index(choice, &result))
-			result = -1;
+	if (BPrivate::alert_choice(&result)) {
 		delete this;
 		return result;
 	}

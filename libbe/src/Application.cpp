@@ -6,6 +6,8 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include <Entry.h>
 #include <Roster.h>
 
@@ -85,7 +87,7 @@ status_t BApplication::GetAppInfo(app_info* info) const
 	status_t status = get_ref_for_path(path, &ref);
 	if (status != B_OK)
 		return status;
-	info->ref = ref;
+	info->ref = std::move(ref);
 	return B_OK;
 }
 

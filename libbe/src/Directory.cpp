@@ -1,5 +1,4 @@
-// BDirectory over Linux: an open folder, its listing, and the folder
-// handle that refs into it share.
+// BDirectory over Linux: a folder named by its host path, and its listing.
 #include <Directory.h>
 
 #include <dirent.h>
@@ -9,8 +8,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <new>
 #include <string>
 
 #include <Entry.h>
@@ -20,20 +19,11 @@
 #include "errno_status.h"
 #include "host_folders.h"
 
-using BPrivate::entry_location;
-using BPrivate::EntryFolder;
-using BPrivate::EntryRefAccess;
+using BPrivate::status_from_errno;
 
-BDirectory::BDirectory() : fDirStream(NULL), fFolder(NULL) {}
-
-BDirectory::BDirectory(const entry_ref* ref) : BDirectory()
+BDirectory::BDirectory()
+    : fListing(NULL), fListedPath(NULL), fDevice(-1), fInode(-1)
 {
-	SetTo(ref);
-}
-
-BDirectory::BDirectory(const BEntry* entry) : BDirectory()
-{
-	SetTo(entry);
 }
 
 BDirectory::BDirectory(const char* path) : BDirectory()
@@ -53,106 +43,94 @@ BDirectory::BDirectory(const BDirectory& dir) : BDirectory()
 
 BDirectory::~BDirectory()
 {
-	_ForgetFolder();
+	_CloseListing();
 }
 
-// Drop the listing and the folder handle of the folder set before.
-void BDirectory::_ForgetFolder()
+void BDirectory::_CloseListing()
 {
-	if (fDirStream != NULL)
-		closedir((DIR*)fDirStream);
-	fDirStream = NULL;
-	if (fFolder != NULL)
-		fFolder->Release();
-	fFolder = NULL;
+	if (fListing != NULL)
+		closedir((DIR*)fListing);
+	fListing = NULL;
+	free(fListedPath);
+	fListedPath = NULL;
 }
 
-// Open name in folder (a descriptor or AT_FDCWD) as a folder, following
-// links. A folder that may be searched but not read still serves for
-// making and opening what is inside it.
-status_t BDirectory::_OpenFolder(int folder, const char* name)
+// Open the listing of the folder the node names now, and remember that
+// folder, so the refs of the listing resolve.
+status_t BDirectory::_OpenListing()
 {
-	// Opened before anything is let go: folder may be this object's own.
-	int fd = openat(folder, name,
-	                O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-	bool pathOnly = false;
-	if (fd < 0 && errno == EACCES) {
-		fd = openat(folder, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
-		pathOnly = true;
+	_CloseListing();
+	struct stat st;
+	char resolved[PATH_MAX];
+	if (realpath(fPath, resolved) == NULL || stat(resolved, &st) != 0)
+		return status_from_errno(errno);
+	if (!S_ISDIR(st.st_mode))
+		return B_NOT_A_DIRECTORY;
+	status_t status = BPrivate::remember_folder(st.st_dev, st.st_ino, resolved);
+	if (status != B_OK)
+		return status;
+	fListedPath = strdup(fPath);
+	if (fListedPath == NULL)
+		return B_NO_MEMORY;
+	fListing = opendir(resolved);
+	if (fListing == NULL) {
+		status = status_from_errno(errno);
+		_CloseListing();
+		return status;
 	}
-	status_t status = fd < 0 ? BPrivate::status_from_errno(errno) : B_OK;
-	_ForgetFolder();
+	fDevice = st.st_dev;
+	fInode = st.st_ino;
+	return B_OK;
+}
+
+// Set the object to the folder at host path, following links; it is kept
+// by its path without links.
+status_t BDirectory::_SetFolder(const char* path)
+{
+	_CloseListing();
 	Unset();
-	if (fd < 0)
-		return fCStatus = status;
-	return _SetDescriptor(fd, pathOnly);
-}
-
-status_t BDirectory::SetTo(const entry_ref* ref)
-{
-	if (ref == NULL) {
-		_ForgetFolder();
-		Unset();
-		return fCStatus = B_BAD_VALUE;
-	}
-	entry_location where;
-	status_t status = EntryRefAccess::Locate(*ref, &where);
-	if (status != B_OK) {
-		_ForgetFolder();
-		Unset();
-		return fCStatus = status;
-	}
-	return _OpenFolder(where.folder, where.name);
-}
-
-status_t BDirectory::SetTo(const BEntry* entry)
-{
-	if (entry == NULL || entry->InitCheck() != B_OK) {
-		_ForgetFolder();
-		Unset();
-		return fCStatus = entry == NULL ? B_BAD_VALUE : B_NO_INIT;
-	}
-	return SetTo(&EntryRefAccess::Ref(*entry));
+	if (path[0] == '\0')
+		return fCStatus = B_ENTRY_NOT_FOUND;
+	struct stat st;
+	if (stat(path, &st) != 0)
+		return fCStatus = status_from_errno(errno);
+	if (!S_ISDIR(st.st_mode))
+		return fCStatus = B_NOT_A_DIRECTORY;
+	char resolved[PATH_MAX];
+	if (realpath(path, resolved) == NULL)
+		return fCStatus = status_from_errno(errno);
+	return _SetPath(resolved);
 }
 
 status_t BDirectory::SetTo(const char* path)
 {
 	if (path == NULL || path[0] == '\0') {
-		_ForgetFolder();
+		_CloseListing();
 		Unset();
 		return fCStatus = B_BAD_VALUE;
 	}
-	return _OpenFolder(AT_FDCWD, BPrivate::host_path_for(path).c_str());
+	try {
+		return _SetFolder(BPrivate::host_path_for(path).c_str());
+	} catch (const std::bad_alloc&) {
+		return fCStatus = B_NO_MEMORY;
+	}
 }
 
 status_t BDirectory::SetTo(const BDirectory* dir, const char* path)
 {
 	if (dir == NULL || path == NULL || path[0] == '\0' ||
 	    dir->InitCheck() != B_OK) {
-		_ForgetFolder();
+		_CloseListing();
 		Unset();
 		return fCStatus = B_BAD_VALUE;
 	}
 	if (path[0] == '/')
 		return SetTo(path);
-	return _OpenFolder(dir->fFd, path);
-}
-
-status_t BDirectory::GetEntry(BEntry* entry) const
-{
-	if (InitCheck() != B_OK)
-		return B_NO_INIT;
-	if (entry == NULL)
-		return B_BAD_VALUE;
-	status_t status;
-	EntryFolder* folder = EntryRefAccess::Folder(*this, &status);
-	if (folder == NULL)
-		return status;
-	entry_ref ref;
-	status = BPrivate::ref_for_host_path(folder->Path(), &ref);
-	if (status != B_OK)
-		return status;
-	return entry->SetTo(&ref);
+	std::string joined = dir->fPath;
+	if (joined != "/")
+		joined += '/';
+	joined += path;
+	return _SetFolder(joined.c_str());
 }
 
 status_t BDirectory::CreateDirectory(const char* path, BDirectory* dir)
@@ -161,146 +139,49 @@ status_t BDirectory::CreateDirectory(const char* path, BDirectory* dir)
 		return B_NO_INIT;
 	if (path == NULL || path[0] == '\0')
 		return B_BAD_VALUE;
-	int result = path[0] == '/'
-	                 ? mkdir(BPrivate::host_path_for(path).c_str(), 0777)
-	                 : mkdirat(fFd, path, 0777);
-	if (result != 0)
-		return BPrivate::status_from_errno(errno);
+	std::string target;
+	if (path[0] == '/') {
+		target = BPrivate::host_path_for(path);
+	} else {
+		target = fPath;
+		if (target != "/")
+			target += '/';
+		target += path;
+	}
+	if (BPrivate::make_folder_at(AT_FDCWD, target.c_str(), 0755) != 0)
+		return status_from_errno(errno);
 	if (dir == NULL)
 		return B_OK;
-	return dir->SetTo(this, path);
-}
-
-bool BDirectory::Contains(const char* path) const
-{
-	if (InitCheck() != B_OK || path == NULL || path[0] == '\0')
-		return false;
-	struct stat st;
-	if (path[0] != '/')
-		return fstatat(fFd, path, &st, AT_SYMLINK_NOFOLLOW) == 0;
-
-	// An absolute path counts when it exists below this folder.
-	std::string host = BPrivate::host_path_for(path);
-	if (lstat(host.c_str(), &st) != 0)
-		return false;
-	status_t status;
-	EntryFolder* folder = EntryRefAccess::Folder(*this, &status);
-	char resolved[PATH_MAX];
-	if (folder == NULL || realpath(host.c_str(), resolved) == NULL)
-		return false;
-	std::string prefix = folder->Path();
-	if (prefix != "/")
-		prefix += '/';
-	return strncmp(resolved, prefix.c_str(), prefix.size()) == 0;
-}
-
-// The next name of the listing, without "." and "..". B_OK;
-// B_ENTRY_NOT_FOUND after the last one; or the failing call's status.
-status_t BDirectory::_ReadName(const char** name)
-{
-	if (InitCheck() != B_OK)
-		return B_NO_INIT;
-	if (fDirStream == NULL) {
-		// A listing of its own, so its position is not this node's.
-		int fd = openat(fFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-		if (fd < 0)
-			return BPrivate::status_from_errno(errno);
-		fDirStream = fdopendir(fd);
-		if (fDirStream == NULL) {
-			status_t status = BPrivate::status_from_errno(errno);
-			close(fd);
-			return status;
-		}
-	}
-	for (;;) {
-		errno = 0;
-		struct dirent* entry = readdir((DIR*)fDirStream);
-		if (entry == NULL)
-			return errno != 0 ? BPrivate::status_from_errno(errno)
-			                  : B_ENTRY_NOT_FOUND;
-		if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
-			continue;
-		*name = entry->d_name;
-		return B_OK;
-	}
-}
-
-status_t BDirectory::GetNextEntry(BEntry* entry, bool traverse)
-{
-	if (entry == NULL)
-		return B_BAD_VALUE;
-	entry_ref ref;
-	status_t status = GetNextRef(&ref);
-	if (status != B_OK)
-		return status;
-	return entry->SetTo(&ref, traverse);
+	return dir->_SetFolder(target.c_str());
 }
 
 status_t BDirectory::GetNextRef(entry_ref* ref)
 {
 	if (ref == NULL)
 		return B_BAD_VALUE;
-	const char* name;
-	status_t status = _ReadName(&name);
-	if (status != B_OK)
-		return status;
-	EntryFolder* folder = EntryRefAccess::Folder(*this, &status);
-	if (folder == NULL)
-		return status;
-	folder->Acquire();
-	return EntryRefAccess::Set(ref, folder, name);
-}
-
-status_t BDirectory::Rewind()
-{
 	if (InitCheck() != B_OK)
 		return B_NO_INIT;
-	if (fDirStream != NULL)
-		rewinddir((DIR*)fDirStream);
-	return B_OK;
-}
-
-int32 BDirectory::CountEntries()
-{
-	status_t status = Rewind();
-	if (status != B_OK)
-		return status;
-	int32 count = 0;
-	const char* name;
-	while ((status = _ReadName(&name)) == B_OK)
-		count++;
-	Rewind();
-	return status == B_ENTRY_NOT_FOUND ? count : status;
+	if (fListing == NULL || strcmp(fListedPath, fPath) != 0) {
+		status_t status = _OpenListing();
+		if (status != B_OK)
+			return status;
+	}
+	for (;;) {
+		errno = 0;
+		struct dirent* entry = readdir((DIR*)fListing);
+		if (entry == NULL)
+			return errno != 0 ? status_from_errno(errno) : B_ENTRY_NOT_FOUND;
+		if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
+			continue;
+		return ref->set(fDevice, fInode, entry->d_name);
+	}
 }
 
 BDirectory& BDirectory::operator=(const BDirectory& dir)
 {
 	if (&dir == this)
 		return *this;
-	_ForgetFolder();
+	_CloseListing();
 	BNode::operator=(dir);
-	fFolder = dir.fFolder;
-	if (fFolder != NULL)
-		fFolder->Acquire();
 	return *this;
-}
-
-EntryFolder* BPrivate::EntryRefAccess::Folder(const BDirectory& dir,
-                                              status_t* status)
-{
-	if (dir.InitCheck() != B_OK) {
-		*status = B_NO_INIT;
-		return NULL;
-	}
-	if (dir.fFolder == NULL)
-		dir.fFolder = EntryFolder::FromDescriptor(dir.fFd, status);
-	*status = dir.fFolder != NULL ? B_OK : *status;
-	return dir.fFolder;
-}
-
-status_t create_directory(const char* path, mode_t mode)
-{
-	if (path == NULL || path[0] == '\0')
-		return B_BAD_VALUE;
-	return BPrivate::make_host_folders(BPrivate::host_path_for(path), mode);
 }

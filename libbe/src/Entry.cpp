@@ -1,37 +1,30 @@
-// entry_ref and BEntry over Linux: an entry is a name in a folder handle.
+// entry_ref and BEntry over Linux: an entry is a name in a folder known by
+// its device and inode; its host path comes from entry_folder.
 #include <Entry.h>
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <new>
 #include <string>
 
 #include <Directory.h>
 #include <Path.h>
-#include <StorageDefs.h>
 
 #include "boot_volume.h"
 #include "entry_folder.h"
 #include "errno_status.h"
 
-using BPrivate::entry_location;
-using BPrivate::EntryFolder;
-using BPrivate::EntryRefAccess;
 using BPrivate::status_from_errno;
 
 namespace
 {
-
-// name copied exactly, so a million refs cost their names and no more.
-char* copy_name(const char* name)
-{
-	return name != NULL ? strdup(name) : NULL;
-}
 
 int compare_names(const char* a, const char* b)
 {
@@ -40,94 +33,66 @@ int compare_names(const char* a, const char* b)
 	return strcmp(a, b);
 }
 
-bool is_dot_name(const std::string& name)
+// A copy of name (NULL stays NULL); B_OK or B_NO_MEMORY.
+status_t copy_name(const char* name, char** copy)
 {
-	return name == "." || name == "..";
+	*copy = NULL;
+	if (name == NULL)
+		return B_OK;
+	*copy = strdup(name);
+	return *copy != NULL ? B_OK : B_NO_MEMORY;
 }
 
 } // namespace
 
-namespace BPrivate
-{
-
-// The ref for an absolute or relative host path: its folder's handle and
-// its last component. "." and ".." are resolved on the disk; the root is
-// the folder "/" itself, named ".".
-status_t ref_for_host_path(std::string path, entry_ref* ref)
-{
-	while (path.size() > 1 && path.back() == '/')
-		path.pop_back();
-
-	std::string folderText;
-	std::string name;
-	size_t slash = path.rfind('/');
-	if (slash == std::string::npos) {
-		folderText = ".";
-		name = path;
-	} else {
-		folderText = slash == 0 ? "/" : path.substr(0, slash);
-		name = path.substr(slash + 1);
-	}
-
-	if (path == "/") {
-		name = ".";
-	} else if (is_dot_name(name)) {
-		// The folder this names, by the path the system gives it.
-		int fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-		if (fd < 0)
-			return status_from_errno(errno);
-		std::string resolved;
-		status_t status = descriptor_path(fd, &resolved);
-		close(fd);
-		if (status != B_OK)
-			return status;
-		if (is_dot_name(resolved.substr(resolved.rfind('/') + 1)))
-			return B_BAD_VALUE;
-		return ref_for_host_path(resolved, ref);
-	}
-
-	status_t status;
-	EntryFolder* folder = EntryFolder::Open(folderText, &status);
-	if (folder == NULL)
-		return status;
-	return EntryRefAccess::Set(ref, folder, name.c_str());
-}
-
-} // namespace BPrivate
-
 // #pragma mark - entry_ref
 
-entry_ref::entry_ref() : device(-1), directory(-1), name(NULL), fFolder(NULL) {}
+entry_ref::entry_ref() : device(-1), directory(-1), name(NULL) {}
 
 entry_ref::entry_ref(dev_t dev, ino_t dir, const char* name)
-    : device(dev), directory(dir), name(copy_name(name)),
-      fFolder(EntryFolder::Find(dev, dir))
+    : device(dev), directory(dir), name(NULL)
 {
+	copy_name(name, &this->name);
 }
 
 entry_ref::entry_ref(const entry_ref& ref)
-    : device(ref.device), directory(ref.directory), name(copy_name(ref.name)),
-      fFolder(ref.fFolder)
+    : device(ref.device), directory(ref.directory), name(NULL)
 {
-	if (fFolder != NULL)
-		fFolder->Acquire();
+	if (copy_name(ref.name, &name) != B_OK)
+		throw std::bad_alloc();
+}
+
+entry_ref::entry_ref(entry_ref&& ref) noexcept
+    : device(ref.device), directory(ref.directory), name(ref.name)
+{
+	ref.device = -1;
+	ref.directory = -1;
+	ref.name = NULL;
 }
 
 entry_ref::~entry_ref()
 {
 	free(name);
-	if (fFolder != NULL)
-		fFolder->Release();
+}
+
+status_t entry_ref::set(dev_t dev, ino_t dir, const char* newName)
+{
+	status_t status = set_name(newName);
+	if (status != B_OK)
+		return status;
+	device = dev;
+	directory = dir;
+	return B_OK;
 }
 
 status_t entry_ref::set_name(const char* newName)
 {
-	char* copy = NULL;
-	if (newName != NULL) {
-		copy = strdup(newName);
-		if (copy == NULL)
-			return B_NO_MEMORY;
-	}
+	if (newName == name)
+		return B_OK;
+	char* copy;
+	status_t status = copy_name(newName, &copy);
+	if (status != B_OK)
+		return status;
 	free(name);
 	name = copy;
 	return B_OK;
@@ -146,42 +111,44 @@ bool entry_ref::operator!=(const entry_ref& ref) const
 
 entry_ref& entry_ref::operator=(const entry_ref& ref)
 {
-	if (&ref == this)
-		return *this;
-	if (set_name(ref.name) != B_OK) {
-		// Out of memory: an empty ref rather than half of one.
-		*this = entry_ref();
-		return *this;
-	}
-	device = ref.device;
-	directory = ref.directory;
-	if (ref.fFolder != NULL)
-		ref.fFolder->Acquire();
-	if (fFolder != NULL)
-		fFolder->Release();
-	fFolder = ref.fFolder;
+	if (set(ref.device, ref.directory, ref.name) != B_OK)
+		throw std::bad_alloc();
 	return *this;
 }
 
-bool operator<(const entry_ref& a, const entry_ref& b)
+entry_ref& entry_ref::operator=(entry_ref&& ref) noexcept
 {
-	if (a.device != b.device)
-		return a.device < b.device;
-	if (a.directory != b.directory)
-		return a.directory < b.directory;
-	return compare_names(a.name, b.name) < 0;
+	if (&ref == this)
+		return *this;
+	free(name);
+	device = ref.device;
+	directory = ref.directory;
+	name = ref.name;
+	ref.device = -1;
+	ref.directory = -1;
+	ref.name = NULL;
+	return *this;
 }
 
 status_t get_ref_for_path(const char* path, entry_ref* ref)
 {
 	if (path == NULL || path[0] == '\0' || ref == NULL)
 		return B_BAD_VALUE;
-	return BPrivate::ref_for_host_path(BPrivate::host_path_for(path), ref);
+	// The paths are worked out in strings: running out of memory is a
+	// status, as everywhere in the layer, never an exception.
+	try {
+		std::string host = BPrivate::host_path_for(path);
+		if (host.empty())
+			return B_ENTRY_NOT_FOUND;
+		return BPrivate::ref_for_host_path(host, ref);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
 }
 
 // #pragma mark - BEntry
 
-BEntry::BEntry() : fCStatus(B_NO_INIT), fMode(0) {}
+BEntry::BEntry() : fPath(NULL), fCStatus(B_NO_INIT), fMode(0) {}
 
 BEntry::BEntry(const entry_ref* ref, bool traverse) : BEntry()
 {
@@ -193,19 +160,15 @@ BEntry::BEntry(const char* path, bool traverse) : BEntry()
 	SetTo(path, traverse);
 }
 
-BEntry::BEntry(const BDirectory* dir, const char* path, bool traverse)
-    : BEntry()
+BEntry::BEntry(const BEntry& entry) : BEntry()
 {
-	SetTo(dir, path, traverse);
+	*this = entry;
 }
 
-BEntry::BEntry(const BEntry& entry)
-    : BStatable(), fRef(entry.fRef), fCStatus(entry.fCStatus),
-      fMode(entry.fMode)
+BEntry::~BEntry()
 {
+	free(fPath);
 }
-
-BEntry::~BEntry() {}
 
 status_t BEntry::InitCheck() const
 {
@@ -214,59 +177,76 @@ status_t BEntry::InitCheck() const
 
 bool BEntry::Exists() const
 {
-	if (fCStatus != B_OK)
-		return false;
-	entry_location where;
-	if (EntryRefAccess::Locate(fRef, &where) != B_OK)
-		return false;
 	struct stat st;
-	return fstatat(where.folder, where.name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+	return fCStatus == B_OK && lstat(fPath, &st) == 0;
+}
+
+// Keep path as the entry's host path, reusing the buffer when it fits: a
+// walk sets one entry to each file of a large selection.
+status_t BEntry::_SetPath(const char* path)
+{
+	size_t size = strlen(path) + 1;
+	char* buffer = (char*)realloc(fPath, size);
+	if (buffer == NULL)
+		return B_NO_MEMORY;
+	memcpy(buffer, path, size);
+	fPath = buffer;
+	return B_OK;
 }
 
 status_t BEntry::SetTo(const entry_ref* ref, bool traverse)
 {
-	Unset();
+	// The paths are worked out in strings: running out of memory is a
+	// status, never an exception.
+	try {
+		return _Resolve(ref, traverse);
+	} catch (const std::bad_alloc&) {
+		fMode = 0;
+		return fCStatus = B_NO_MEMORY;
+	}
+}
+
+status_t BEntry::_Resolve(const entry_ref* ref, bool traverse)
+{
+	fCStatus = B_NO_INIT;
+	fMode = 0;
 	if (ref == NULL)
 		return fCStatus = B_BAD_VALUE;
-	entry_location where;
-	status_t status = EntryRefAccess::Locate(*ref, &where);
+	std::string path;
+	status_t status = BPrivate::ref_host_path(*ref, &path);
 	if (status != B_OK)
 		return fCStatus = status;
 
 	// One stat names what is there; only a link needs more.
 	struct stat st;
-	if (fstatat(where.folder, where.name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-		fMode = st.st_mode;
+	mode_t mode = 0;
+	if (lstat(path.c_str(), &st) == 0)
+		mode = st.st_mode;
 	else if (errno != ENOENT)
 		return fCStatus = status_from_errno(errno);
 
-	if (traverse && S_ISLNK(fMode)) {
-		// The system follows the chain; the descriptor tells where it ended.
-		int fd = openat(where.folder, where.name, O_PATH | O_CLOEXEC);
-		if (fd < 0) {
-			fMode = 0;
+	if (traverse && S_ISLNK(mode)) {
+		// The system follows the chain to its end.
+		char target[PATH_MAX];
+		if (realpath(path.c_str(), target) == NULL || lstat(target, &st) != 0)
 			return fCStatus = status_from_errno(errno);
-		}
-		std::string target;
-		status = BPrivate::descriptor_path(fd, &target);
-		if (status == B_OK && fstat(fd, &st) != 0)
-			status = status_from_errno(errno);
-		close(fd);
+		entry_ref found;
+		status = BPrivate::ref_for_host_path(target, &found);
 		if (status == B_OK)
-			status = BPrivate::ref_for_host_path(target, &fRef);
-		if (status != B_OK) {
-			Unset();
+			status = _SetPath(target);
+		if (status != B_OK)
 			return fCStatus = status;
-		}
+		fRef = std::move(found);
 		fMode = st.st_mode;
 		return fCStatus = B_OK;
 	}
 
-	fRef = *ref;
-	if (fRef.name == NULL) {
-		Unset();
-		return fCStatus = B_NO_MEMORY;
-	}
+	status = fRef.set(ref->device, ref->directory, ref->name);
+	if (status == B_OK)
+		status = _SetPath(path.c_str());
+	if (status != B_OK)
+		return fCStatus = status;
+	fMode = mode;
 	return fCStatus = B_OK;
 }
 
@@ -280,37 +260,11 @@ status_t BEntry::SetTo(const char* path, bool traverse)
 	return SetTo(&ref, traverse);
 }
 
-status_t BEntry::SetTo(const BDirectory* dir, const char* path, bool traverse)
-{
-	Unset();
-	if (dir == NULL || path == NULL || path[0] == '\0')
-		return fCStatus = B_BAD_VALUE;
-	if (path[0] == '/')
-		return SetTo(path, traverse);
-
-	status_t status;
-	EntryFolder* folder = EntryRefAccess::Folder(*dir, &status);
-	if (folder == NULL)
-		return fCStatus = status;
-
-	entry_ref ref;
-	if (strchr(path, '/') == NULL && !is_dot_name(path)) {
-		folder->Acquire();
-		status = EntryRefAccess::Set(&ref, folder, path);
-	} else {
-		std::string joined = folder->Path();
-		if (joined != "/")
-			joined += '/';
-		status = BPrivate::ref_for_host_path(joined + path, &ref);
-	}
-	if (status != B_OK)
-		return fCStatus = status;
-	return SetTo(&ref, traverse);
-}
-
 void BEntry::Unset()
 {
 	fRef = entry_ref();
+	free(fPath);
+	fPath = NULL;
 	fCStatus = B_NO_INIT;
 	fMode = 0;
 }
@@ -321,131 +275,7 @@ status_t BEntry::GetRef(entry_ref* ref) const
 		return B_NO_INIT;
 	if (ref == NULL)
 		return B_BAD_VALUE;
-	*ref = fRef;
-	return ref->name != NULL ? B_OK : B_NO_MEMORY;
-}
-
-status_t BEntry::GetPath(BPath* path) const
-{
-	if (fCStatus != B_OK)
-		return B_NO_INIT;
-	if (path == NULL)
-		return B_BAD_VALUE;
-	return path->SetTo(this);
-}
-
-status_t BEntry::GetParent(BEntry* entry) const
-{
-	if (fCStatus != B_OK)
-		return B_NO_INIT;
-	if (entry == NULL)
-		return B_BAD_VALUE;
-	EntryFolder* folder = EntryRefAccess::Folder(fRef);
-	std::string parent = folder->Path();
-	if (strcmp(fRef.name, ".") == 0) {
-		// The entry is the folder itself: go one up from its path.
-		if (parent == "/")
-			return B_ENTRY_NOT_FOUND;
-		size_t slash = parent.rfind('/');
-		parent.resize(slash == 0 ? 1 : slash);
-	}
-	entry_ref ref;
-	status_t status = BPrivate::ref_for_host_path(parent, &ref);
-	if (status != B_OK)
-		return status;
-	return entry->SetTo(&ref, false);
-}
-
-status_t BEntry::GetParent(BDirectory* dir) const
-{
-	if (fCStatus != B_OK)
-		return B_NO_INIT;
-	if (dir == NULL)
-		return B_BAD_VALUE;
-	BEntry parent;
-	status_t status = GetParent(&parent);
-	if (status != B_OK)
-		return status;
-	return dir->SetTo(&parent);
-}
-
-status_t BEntry::GetName(char* buffer) const
-{
-	if (fCStatus != B_OK)
-		return B_NO_INIT;
-	if (buffer == NULL)
-		return B_BAD_VALUE;
-	const char* name = fRef.name;
-	// The folder itself ("/" only) has no name of its own.
-	if (strcmp(name, ".") == 0) {
-		const std::string& folder = EntryRefAccess::Folder(fRef)->Path();
-		name = folder.c_str() + folder.rfind('/') + 1;
-	}
-	if (strlen(name) >= B_FILE_NAME_LENGTH)
-		return B_NAME_TOO_LONG;
-	strcpy(buffer, name);
-	return B_OK;
-}
-
-// Move the entry to toName in toFolder (a descriptor or AT_FDCWD).
-// Without clobber an entry already there is kept: B_FILE_EXISTS.
-status_t BEntry::_Rename(int toFolder, const char* toName, bool clobber)
-{
-	entry_location where;
-	status_t status = EntryRefAccess::Locate(fRef, &where);
-	if (status != B_OK)
-		return status;
-
-	int result;
-	if (clobber) {
-		result = renameat(where.folder, where.name, toFolder, toName);
-		// With replacing allowed, EEXIST can only mean a folder that is not
-		// empty stands there: nothing moved.
-		if (result != 0 && errno == EEXIST)
-			return B_DIRECTORY_NOT_EMPTY;
-	} else {
-		result = renameat2(where.folder, where.name, toFolder, toName,
-		                   RENAME_NOREPLACE);
-		if (result != 0 && errno == EINVAL) {
-			// A file system without the no-replace flag.
-			struct stat st;
-			if (fstatat(toFolder, toName, &st, AT_SYMLINK_NOFOLLOW) == 0)
-				return B_FILE_EXISTS;
-			result = renameat(where.folder, where.name, toFolder, toName);
-		}
-	}
-	if (result != 0)
-		return status_from_errno(errno);
-	return B_OK;
-}
-
-status_t BEntry::Rename(const char* path, bool clobber)
-{
-	if (fCStatus != B_OK)
-		return B_NO_INIT;
-	if (path == NULL || path[0] == '\0')
-		return B_BAD_VALUE;
-
-	EntryFolder* folder = EntryRefAccess::Folder(fRef);
-	std::string target;
-	if (path[0] == '/') {
-		target = BPrivate::host_path_for(path);
-	} else {
-		target = folder->Path();
-		if (target != "/")
-			target += '/';
-		target += path;
-	}
-	bool simple = path[0] != '/' && strchr(path, '/') == NULL &&
-	              !is_dot_name(path) && folder->Descriptor() >= 0;
-	status_t status = simple ? _Rename(folder->Descriptor(), path, clobber)
-	                         : _Rename(AT_FDCWD, target.c_str(), clobber);
-	if (status != B_OK)
-		return status;
-
-	if (simple)
-		return fRef.set_name(path);
-	return BPrivate::ref_for_host_path(target, &fRef);
+	return ref->set(fRef.device, fRef.directory, fRef.name);
 }
 
 status_t BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
@@ -454,50 +284,48 @@ status_t BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
 		return B_NO_INIT;
 	if (dir == NULL || dir->InitCheck() != B_OK)
 		return B_BAD_VALUE;
-	if (path != NULL && path[0] == '/')
-		return Rename(path, clobber);
-
-	status_t status;
-	EntryFolder* folder = EntryRefAccess::Folder(*dir, &status);
-	if (folder == NULL)
-		return status;
 	const char* name = path != NULL ? path : fRef.name;
-	if (name[0] == '\0')
+	if (name == NULL || name[0] == '\0')
 		return B_BAD_VALUE;
-	std::string keptName = name;
 
-	status =
-	    _Rename(EntryRefAccess::Descriptor(*dir), keptName.c_str(), clobber);
+	std::string target;
+	if (name[0] == '/') {
+		target = BPrivate::host_path_for(name);
+	} else {
+		target = dir->fPath;
+		if (target != "/")
+			target += '/';
+		target += name;
+	}
+
+	int result;
+	if (clobber) {
+		result = rename(fPath, target.c_str());
+		// With replacing allowed, EEXIST can only mean a folder that is not
+		// empty stands there: nothing moved.
+		if (result != 0 && errno == EEXIST)
+			return B_DIRECTORY_NOT_EMPTY;
+	} else {
+		result = renameat2(AT_FDCWD, fPath, AT_FDCWD, target.c_str(),
+		                   RENAME_NOREPLACE);
+		if (result != 0 && errno == EINVAL) {
+			// A file system without the no-replace flag.
+			struct stat st;
+			if (lstat(target.c_str(), &st) == 0)
+				return B_FILE_EXISTS;
+			result = rename(fPath, target.c_str());
+		}
+	}
+	if (result != 0)
+		return status_from_errno(errno);
+
+	entry_ref moved;
+	status_t status = BPrivate::ref_for_host_path(target, &moved);
+	if (status == B_OK)
+		status = _SetPath(target.c_str());
 	if (status != B_OK)
 		return status;
-
-	if (strchr(keptName.c_str(), '/') == NULL && !is_dot_name(keptName)) {
-		folder->Acquire();
-		return EntryRefAccess::Set(&fRef, folder, keptName.c_str());
-	}
-	std::string target = folder->Path();
-	if (target != "/")
-		target += '/';
-	return BPrivate::ref_for_host_path(target + keptName, &fRef);
-}
-
-status_t BEntry::Remove()
-{
-	if (fCStatus != B_OK)
-		return B_NO_INIT;
-	entry_location where;
-	status_t status = EntryRefAccess::Locate(fRef, &where);
-	if (status != B_OK)
-		return status;
-	int flags = S_ISDIR(fMode) ? AT_REMOVEDIR : 0;
-	if (unlinkat(where.folder, where.name, flags) != 0) {
-		// The entry changed kind since SetTo: try the other way once.
-		if (errno != EISDIR && errno != ENOTDIR)
-			return status_from_errno(errno);
-		if (unlinkat(where.folder, where.name, flags ^ AT_REMOVEDIR) != 0)
-			return status_from_errno(errno);
-	}
-	fMode = 0;
+	fRef = std::move(moved);
 	return B_OK;
 }
 
@@ -507,11 +335,7 @@ status_t BEntry::GetStat(struct stat* st) const
 		return B_NO_INIT;
 	if (st == NULL)
 		return B_BAD_VALUE;
-	entry_location where;
-	status_t status = EntryRefAccess::Locate(fRef, &where);
-	if (status != B_OK)
-		return status;
-	if (fstatat(where.folder, where.name, st, AT_SYMLINK_NOFOLLOW) != 0)
+	if (lstat(fPath, st) != 0)
 		return status_from_errno(errno);
 	return B_OK;
 }
@@ -530,22 +354,18 @@ status_t BEntry::_GetMode(mode_t* mode) const
 
 BEntry& BEntry::operator=(const BEntry& entry)
 {
-	if (&entry != this) {
-		fRef = entry.fRef;
+	if (&entry == this)
+		return *this;
+	Unset();
+	if (entry.fCStatus != B_OK) {
 		fCStatus = entry.fCStatus;
-		fMode = entry.fMode;
+		return *this;
 	}
+	status_t status =
+	    fRef.set(entry.fRef.device, entry.fRef.directory, entry.fRef.name);
+	if (status == B_OK)
+		status = _SetPath(entry.fPath);
+	fCStatus = status;
+	fMode = status == B_OK ? entry.fMode : 0;
 	return *this;
-}
-
-bool BEntry::operator==(const BEntry& entry) const
-{
-	if (fCStatus != B_OK || entry.fCStatus != B_OK)
-		return fCStatus != B_OK && entry.fCStatus != B_OK;
-	return fRef == entry.fRef;
-}
-
-bool BEntry::operator!=(const BEntry& entry) const
-{
-	return !(*this == entry);
 }

@@ -12,6 +12,7 @@
 
 #include "message_body.h"
 #include "message_flat.h"
+#include "tool_support.h"
 
 using BPrivate::MessageBody;
 using BPrivate::MessageField;
@@ -27,15 +28,7 @@ bool is_text_type(type_code type)
 
 void print_type(type_code type)
 {
-	char code[4] = {(char)(type >> 24), (char)(type >> 16), (char)(type >> 8),
-	                (char)type};
-	bool printable = true;
-	for (char c : code)
-		printable = printable && c >= 0x20 && c <= 0x7e;
-	if (printable)
-		fwrite(code, 1, 4, stdout);
-	else
-		printf("0x%08x", (unsigned)type);
+	fputs(BPrivate::type_code_text(type).c_str(), stdout);
 }
 
 void print_bytes(const char* data, size_t size)
@@ -377,8 +370,9 @@ status_t BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
 	status_t status = FindData(name, B_REF_TYPE, index, &data, NULL);
 	if (status != B_OK)
 		return status;
-	*ref = *(const entry_ref*)data;
-	return B_OK;
+	// A copy that reports running out of memory rather than throwing.
+	const entry_ref* found = (const entry_ref*)data;
+	return ref->set(found->device, found->directory, found->name);
 }
 
 ssize_t BMessage::FlattenedSize() const

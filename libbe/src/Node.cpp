@@ -1,17 +1,15 @@
-// BNode over Linux: an open descriptor, and attributes kept in user
-// extended attributes.
+// BNode over Linux: a node named by its host path, and attributes kept in
+// user extended attributes.
 #include <Node.h>
 
 #include <errno.h>
-#include <fcntl.h>
 #include <limits.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
-#include <unistd.h>
 
+#include <new>
 #include <string>
 
 #include <Directory.h>
@@ -23,21 +21,24 @@
 #include "entry_folder.h"
 #include "errno_status.h"
 #include "run_record.h"
-#include "xattr_at.h"
+#include "settings.h"
 
-using BPrivate::entry_location;
-using BPrivate::EntryRefAccess;
+using BPrivate::status_from_errno;
 
 namespace
 {
 
-// Attribute NAME is the xattr "user.NAME"; its type code sits beside it in
-// "user.be.type.NAME", four bytes little-endian. A value without one was
-// written by another program and reads as raw data.
+// Attribute NAME is the xattr "user.NAME"; a code that a reader would not
+// infer from the bytes is kept in "user.be.type.NAME": four bytes of the
+// code and eight of a digest of the bytes it was written with, both
+// little-endian. A code of four bytes alone was kept by earlier versions
+// (for every attribute) and is taken as it is.
 const char kValuePrefix[] = "user.";
 const char kTypePrefix[] = "user.be.type.";
 const size_t kValuePrefixLength = sizeof(kValuePrefix) - 1;
 const size_t kTypePrefixLength = sizeof(kTypePrefix) - 1;
+const size_t kLegacyCodeSize = 4;
+const size_t kBoundCodeSize = 12;
 
 // The file's type, "BEOS:TYPE", is kept in step with "user.mime_type", where
 // other programs on Linux keep a file's MIME type (as text without a NUL):
@@ -46,20 +47,29 @@ const size_t kTypePrefixLength = sizeof(kTypePrefix) - 1;
 const char kTypeAttribute[] = "BEOS:TYPE";
 const char kMimeTypeXattr[] = "user.mime_type";
 
-// The mirror is on unless the setting BE_MIME_TYPE_MIRROR is "0", read once
-// per process.
-bool mirrors_type()
-{
-	static const bool on = [] {
-		const char* setting = getenv("BE_MIME_TYPE_MIRROR");
-		return setting == NULL || strcmp(setting, "0") != 0;
-	}();
-	return on;
-}
-
 bool is_type_attribute(const char* name)
 {
-	return mirrors_type() && strcmp(name, kTypeAttribute) == 0;
+	return strcmp(name, kTypeAttribute) == 0 &&
+	       BPrivate::mime_type_mirror_enabled();
+}
+
+// The code a reader infers for bytes that carry none of their own: a text
+// with its NUL is a string, anything else raw data.
+type_code inferred_code(const void* value, size_t size)
+{
+	return size > 0 && ((const char*)value)[size - 1] == '\0' ? B_STRING_TYPE
+	                                                          : B_RAW_TYPE;
+}
+
+// FNV-1a, 64 bits: ties a kept code to the bytes it was written with.
+uint64 digest(const void* value, size_t size)
+{
+	uint64 hash = 14695981039346656037ULL;
+	for (size_t i = 0; i < size; i++) {
+		hash ^= ((const uint8*)value)[i];
+		hash *= 1099511628211ULL;
+	}
+	return hash;
 }
 
 struct xattr_name {
@@ -81,61 +91,45 @@ status_t make_xattr_name(const char* name, const char* prefix,
 	return B_OK;
 }
 
-// The xattr calls for a node. A descriptor opened with O_PATH (a link, a
-// socket, a file without read right) takes no f*xattr call, so its calls go
-// through its /proc path, which leads to the same node.
-class XattrTarget
+// The xattr calls on one path, never following a final link: a node set
+// through a traversed entry already names the link's target.
+class Xattrs
 {
 public:
-	// A node open as fd, or, when fd is -1, the file name in folder.
-	XattrTarget(int fd, bool pathOnly, int folder, const char* name)
-	    : fFd(fd), fPathOnly(pathOnly), fFolder(folder), fName(name)
-	{
-		if (pathOnly)
-			snprintf(fPath, sizeof fPath, "/proc/self/fd/%d", fd);
-	}
+	explicit Xattrs(const char* path) : fPath(path) {}
 
 	ssize_t Get(const char* name, void* value, size_t size) const
 	{
-		if (fFd < 0)
-			return BPrivate::get_xattr_at(fFolder, fName, name, value, size);
-		return fPathOnly ? getxattr(fPath, name, value, size)
-		                 : fgetxattr(fFd, name, value, size);
+		return lgetxattr(fPath, name, value, size);
 	}
-
 	int Set(const char* name, const void* value, size_t size,
 	        int flags = 0) const
 	{
-		if (fFd < 0)
-			return BPrivate::set_xattr_at(fFolder, fName, name, value, size,
-			                              flags);
-		return fPathOnly ? setxattr(fPath, name, value, size, flags)
-		                 : fsetxattr(fFd, name, value, size, flags);
+		return lsetxattr(fPath, name, value, size, flags);
 	}
-
-	int Remove(const char* name) const
+	// Remove name; a missing one counts as removed.
+	int Forget(const char* name) const
 	{
-		if (fFd < 0)
-			return BPrivate::remove_xattr_at(fFolder, fName, name);
-		return fPathOnly ? removexattr(fPath, name) : fremovexattr(fFd, name);
+		return lremovexattr(fPath, name) == 0 || errno == ENODATA ? 0 : -1;
 	}
-
 	ssize_t List(char* list, size_t size) const
 	{
-		if (fFd < 0)
-			return BPrivate::list_xattr_at(fFolder, fName, list, size);
-		return fPathOnly ? listxattr(fPath, list, size)
-		                 : flistxattr(fFd, list, size);
+		return llistxattr(fPath, list, size);
 	}
 
-	// The whole value of name. B_OK, or the failing call's status.
+	// The whole value of name. B_OK, B_NO_MEMORY, or the failing call's
+	// status.
 	status_t ReadWhole(const char* name, std::string* value) const
 	{
 		for (;;) {
 			ssize_t size = Get(name, NULL, 0);
 			if (size < 0)
-				return BPrivate::status_from_errno(errno);
-			value->resize((size_t)size);
+				return status_from_errno(errno);
+			try {
+				value->resize((size_t)size);
+			} catch (const std::bad_alloc&) {
+				return B_NO_MEMORY;
+			}
 			ssize_t read = Get(name, value->data(), value->size());
 			if (read >= 0) {
 				value->resize((size_t)read);
@@ -143,57 +137,56 @@ public:
 			}
 			// It grew between the two calls: ask again.
 			if (errno != ERANGE)
-				return BPrivate::status_from_errno(errno);
+				return status_from_errno(errno);
 		}
 	}
 
-	// The type code kept for the attribute, B_RAW_TYPE when there is none.
-	type_code Type(const char* name) const
+	// The code of the value under the kept code's name typeName.
+	type_code Code(const char* typeName, const std::string& value) const
 	{
-		xattr_name typeName;
-		if (make_xattr_name(name, kTypePrefix, kTypePrefixLength, &typeName) !=
-		    B_OK)
-			return B_RAW_TYPE;
-		uint8 bytes[4];
-		if (Get(typeName.text, bytes, sizeof bytes) != sizeof bytes)
-			return B_RAW_TYPE;
-		return (type_code)bytes[0] | (type_code)bytes[1] << 8 |
-		       (type_code)bytes[2] << 16 | (type_code)bytes[3] << 24;
+		uint8 bytes[kBoundCodeSize + 1];
+		ssize_t size = Get(typeName, bytes, sizeof bytes);
+		uint32 code = (uint32)bytes[0] | (uint32)bytes[1] << 8 |
+		              (uint32)bytes[2] << 16 | (uint32)bytes[3] << 24;
+		if (size == (ssize_t)kLegacyCodeSize)
+			return code;
+		if (size == (ssize_t)kBoundCodeSize) {
+			uint64 bound = 0;
+			for (int i = 0; i < 8; i++)
+				bound |= (uint64)bytes[4 + i] << (8 * i);
+			if (bound == digest(value.data(), value.size()))
+				return code;
+		}
+		return inferred_code(value.data(), value.size());
 	}
 
-	// Put the text of a type value, up to its first NUL, into
-	// "user.mime_type"; an empty text removes it. The type itself is
-	// written already: when the copy does not fit (a file system keeps all
-	// of a file's xattrs in one block), the old copy goes, so that other
-	// programs see no type rather than a wrong one.
-	void MirrorType(const char* value, size_t size) const
+	// Keep code for value under typeName. 0, or -1 and errno.
+	int KeepCode(const char* typeName, type_code code, const void* value,
+	             size_t size) const
 	{
-		size_t length = strnlen(value, size);
-		if (length == 0 || Set(kMimeTypeXattr, value, length) != 0)
-			ForgetType();
-	}
-
-	// Remove "user.mime_type". B_OK also when there is none.
-	status_t ForgetType() const
-	{
-		if (Remove(kMimeTypeXattr) != 0 && errno != ENODATA)
-			return BPrivate::status_from_errno(errno);
-		return B_OK;
+		uint8 bytes[kBoundCodeSize];
+		uint64 bound = digest(value, size);
+		for (int i = 0; i < 4; i++)
+			bytes[i] = (uint8)(code >> (8 * i));
+		for (int i = 0; i < 8; i++)
+			bytes[4 + i] = (uint8)(bound >> (8 * i));
+		return Set(typeName, bytes, sizeof bytes);
 	}
 
 private:
-	int fFd;
-	bool fPathOnly;
-	int fFolder;
-	const char* fName;
-	char fPath[32];
+	const char* fPath;
 };
+
+// The text of a type value: up to its first NUL.
+size_t type_text_length(const void* value, size_t size)
+{
+	return strnlen((const char*)value, size);
+}
 
 } // namespace
 
 BNode::BNode()
-    : fFd(-1), fPathOnly(false), fFolder(NULL), fAtFolder(AT_FDCWD),
-      fName(NULL), fCStatus(B_NO_INIT), fAttrNames(NULL), fAttrNamesSize(0),
+    : fPath(NULL), fCStatus(B_NO_INIT), fAttrNames(NULL), fAttrNamesSize(0),
       fAttrNamesPos(0)
 {
 }
@@ -213,11 +206,6 @@ BNode::BNode(const char* path) : BNode()
 	SetTo(path);
 }
 
-BNode::BNode(const BDirectory* dir, const char* path) : BNode()
-{
-	SetTo(dir, path);
-}
-
 BNode::BNode(const BNode& node) : BNode()
 {
 	*this = node;
@@ -233,43 +221,28 @@ status_t BNode::InitCheck() const
 	return fCStatus;
 }
 
-// Open name in folder (a descriptor or AT_FDCWD) as the node itself. A
-// read descriptor serves the f*xattr calls; where a node cannot be read
-// without side effects or rights (a link, a socket, a device without a
-// driver, a file the user may not read) an O_PATH descriptor stands in.
-status_t BNode::_Open(int folder, const char* name)
+// Keep path, reusing the buffer: a walk sets one node to each file of a
+// large selection.
+status_t BNode::_SetPath(const char* path)
 {
-	// Opened before anything is let go: folder may be this node's own.
-	int fd = openat(folder, name,
-	                O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-	bool pathOnly = false;
-	if (fd < 0) {
-		switch (errno) {
-		case ELOOP:
-		case EACCES:
-		case EPERM:
-		case ENXIO:
-		case ENODEV:
-		case EAGAIN:
-		case EOPNOTSUPP:
-		case ETXTBSY:
-			fd = openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-			pathOnly = true;
-			break;
-		}
-	}
-	status_t status = fd < 0 ? BPrivate::status_from_errno(errno) : B_OK;
-	Unset();
-	if (fd < 0)
-		return fCStatus = status;
-	return _SetDescriptor(fd, pathOnly);
+	size_t size = strlen(path) + 1;
+	char* buffer = (char*)realloc(fPath, size);
+	if (buffer == NULL)
+		return fCStatus = B_NO_MEMORY;
+	memcpy(buffer, path, size);
+	fPath = buffer;
+	return fCStatus = B_OK;
 }
 
-status_t BNode::_SetDescriptor(int fd, bool pathOnly)
+// Set the node to the host path when something exists there.
+status_t BNode::_Find(const char* path)
 {
-	fFd = fd;
-	fPathOnly = pathOnly;
-	return fCStatus = B_OK;
+	struct stat st;
+	if (path[0] == '\0')
+		return fCStatus = B_ENTRY_NOT_FOUND;
+	if (lstat(path, &st) != 0)
+		return fCStatus = status_from_errno(errno);
+	return _SetPath(path);
 }
 
 status_t BNode::SetTo(const entry_ref* ref)
@@ -277,11 +250,11 @@ status_t BNode::SetTo(const entry_ref* ref)
 	Unset();
 	if (ref == NULL)
 		return fCStatus = B_BAD_VALUE;
-	entry_location where;
-	status_t status = EntryRefAccess::Locate(*ref, &where);
+	std::string path;
+	status_t status = BPrivate::ref_host_path(*ref, &path);
 	if (status != B_OK)
 		return fCStatus = status;
-	return _Open(where.folder, where.name);
+	return _Find(path.c_str());
 }
 
 status_t BNode::SetTo(const BEntry* entry)
@@ -291,32 +264,10 @@ status_t BNode::SetTo(const BEntry* entry)
 		return fCStatus = B_BAD_VALUE;
 	if (entry->InitCheck() != B_OK)
 		return fCStatus = B_NO_INIT;
-	const entry_ref& ref = EntryRefAccess::Ref(*entry);
-	// A plain file (the selection walk's case) is named, not opened: its
-	// attributes are reached by folder and name, which spares an open and
-	// a close for each file of a large selection.
-	if (entry->IsFile() && BPrivate::xattr_at_supported())
-		return _Name(ref);
-	return SetTo(&ref);
-}
-
-// Set the node to the plain file ref names, without opening it.
-status_t BNode::_Name(const entry_ref& ref)
-{
-	entry_location where;
-	status_t status = EntryRefAccess::Locate(ref, &where);
-	if (status != B_OK)
-		return fCStatus = status;
-	const char* name =
-	    where.folder == AT_FDCWD ? where.path.c_str() : where.name;
-	fName = strdup(name);
-	if (fName == NULL)
-		return fCStatus = B_NO_MEMORY;
-	fFolder = EntryRefAccess::Folder(ref);
-	if (fFolder != NULL)
-		fFolder->Acquire();
-	fAtFolder = where.folder;
-	return fCStatus = B_OK;
+	// The entry's SetTo has just seen what is there: no call is needed.
+	if (entry->fMode == 0)
+		return fCStatus = B_ENTRY_NOT_FOUND;
+	return _SetPath(entry->fPath);
 }
 
 status_t BNode::SetTo(const char* path)
@@ -324,33 +275,17 @@ status_t BNode::SetTo(const char* path)
 	Unset();
 	if (path == NULL || path[0] == '\0')
 		return fCStatus = B_BAD_VALUE;
-	return _Open(AT_FDCWD, BPrivate::host_path_for(path).c_str());
-}
-
-status_t BNode::SetTo(const BDirectory* dir, const char* path)
-{
-	if (dir == NULL || path == NULL || path[0] == '\0' ||
-	    dir->InitCheck() != B_OK) {
-		Unset();
-		return fCStatus = B_BAD_VALUE;
+	try {
+		return _Find(BPrivate::host_path_for(path).c_str());
+	} catch (const std::bad_alloc&) {
+		return fCStatus = B_NO_MEMORY;
 	}
-	if (path[0] == '/')
-		return SetTo(path);
-	return _Open(dir->fFd, path);
 }
 
 void BNode::Unset()
 {
-	if (fFd >= 0)
-		close(fFd);
-	fFd = -1;
-	fPathOnly = false;
-	if (fFolder != NULL)
-		fFolder->Release();
-	fFolder = NULL;
-	fAtFolder = AT_FDCWD;
-	free(fName);
-	fName = NULL;
+	free(fPath);
+	fPath = NULL;
 	fCStatus = B_NO_INIT;
 	free(fAttrNames);
 	fAttrNames = NULL;
@@ -358,12 +293,19 @@ void BNode::Unset()
 	fAttrNamesPos = 0;
 }
 
+// The order of the writes is chosen so that a process killed between two of
+// them leaves nothing a reader misreads. A code of its own is written after
+// the bytes and taken away before new bytes go in, so it never stands
+// beside bytes it was not written with (the bytes alone read with the code
+// they imply). The type's mirror is made before the type when the file has
+// none (the mirror alone reads as the file's type too) and otherwise taken
+// away first and made again after the type, so other programs see the old
+// type, no type, or the new one, never one that the file does not have.
 ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
                          const void* buffer, size_t length)
 {
 	ssize_t result = _WriteAttr(name, type, offset, buffer, length);
-	BPrivate::note_attr_write(fFd, fAtFolder, fName, name, buffer, length,
-	                          result);
+	BPrivate::note_attr_write(fPath, name, buffer, length, result);
 	return result;
 }
 
@@ -384,43 +326,92 @@ ssize_t BNode::_WriteAttr(const char* name, type_code type, off_t offset,
 		    make_xattr_name(name, kTypePrefix, kTypePrefixLength, &typeName);
 	if (status != B_OK)
 		return status;
+	Xattrs xattrs(fPath);
 
-	XattrTarget target(fFd, fPathOnly, fAtFolder, fName);
-	bool isType = is_type_attribute(name);
-	// Whether the value is new; its code then needs no reading first.
-	bool created = false;
-	if (offset == 0) {
-		// The common case: the value is replaced as a whole.
-		created = target.Set(valueName.text, buffer, length, XATTR_CREATE) == 0;
-		if (!created && (errno != EEXIST ||
-		                 target.Set(valueName.text, buffer, length) != 0))
-			return BPrivate::status_from_errno(errno);
-		if (isType)
-			target.MirrorType((const char*)buffer, length);
-	} else {
-		std::string value;
-		status = target.ReadWhole(valueName.text, &value);
+	// The whole new value: the common case replaces it as a whole.
+	const char* value = (const char*)buffer;
+	size_t size = length;
+	std::string spliced;
+	if (offset != 0) {
+		status = xattrs.ReadWhole(valueName.text, &spliced);
 		if (status != B_OK && status != B_ENTRY_NOT_FOUND)
 			return status;
-		if (value.size() < (size_t)offset + length)
-			value.resize((size_t)offset + length, '\0');
+		try {
+			if (spliced.size() < (size_t)offset + length)
+				spliced.resize((size_t)offset + length, '\0');
+		} catch (const std::bad_alloc&) {
+			return B_NO_MEMORY;
+		}
 		if (length > 0)
-			memcpy(value.data() + offset, buffer, length);
-		if (target.Set(valueName.text, value.data(), value.size()) != 0)
-			return BPrivate::status_from_errno(errno);
-		if (isType)
-			target.MirrorType(value.data(), value.size());
+			memcpy(spliced.data() + offset, buffer, length);
+		value = spliced.data();
+		size = spliced.size();
+	}
+	bool ownCode = type != inferred_code(value, size);
+
+	bool isType = is_type_attribute(name);
+	size_t textLength = isType ? type_text_length(value, size) : 0;
+	// The mirror made here, to be taken back if the type cannot be written;
+	// or one that was there and must be made again afterwards.
+	bool mirrorMade = false;
+	bool mirrorAgain = false;
+	if (textLength > 0) {
+		if (xattrs.Set(kMimeTypeXattr, value, textLength, XATTR_CREATE) == 0)
+			mirrorMade = true;
+		else if (errno == EEXIST)
+			mirrorAgain = xattrs.Forget(kMimeTypeXattr) == 0;
 	}
 
-	// A new value of any code but raw data takes its code at once. For
-	// a value that was there, reading the kept code is far cheaper than
-	// writing it again, and a paste over many files writes the same code
-	// each time. A missing code reads as B_RAW_TYPE, so raw data needs none.
-	if ((created && type != B_RAW_TYPE) || target.Type(name) != type) {
-		uint8 bytes[4] = {(uint8)type, (uint8)(type >> 8), (uint8)(type >> 16),
-		                  (uint8)(type >> 24)};
-		if (target.Set(typeName.text, bytes, sizeof bytes) != 0)
-			return BPrivate::status_from_errno(errno);
+	// A value written at offset 0 replaces the whole: it is tried as a new
+	// one first, which needs no care for a code kept beside old bytes.
+	bool created = false;
+	int error = 0;
+	if (offset == 0) {
+		created = xattrs.Set(valueName.text, value, size, XATTR_CREATE) == 0;
+		error = created ? 0 : errno;
+		if (!created && mirrorMade && (error == ENOSPC || error == E2BIG)) {
+			// Both do not fit (a file system keeps all of a file's xattrs
+			// in one block): the type goes in alone, and other programs
+			// see no type rather than a wrong one.
+			xattrs.Forget(kMimeTypeXattr);
+			mirrorMade = false;
+			created =
+			    xattrs.Set(valueName.text, value, size, XATTR_CREATE) == 0;
+			error = created ? 0 : errno;
+		}
+	}
+	if (!created) {
+		if (offset == 0 && error != EEXIST) {
+			if (mirrorMade)
+				xattrs.Forget(kMimeTypeXattr);
+			return status_from_errno(error);
+		}
+		// Bytes were there: a code kept for them goes before they change.
+		if (xattrs.Forget(typeName.text) != 0 ||
+		    xattrs.Set(valueName.text, value, size) != 0) {
+			error = errno;
+			if (mirrorMade)
+				xattrs.Forget(kMimeTypeXattr);
+			return status_from_errno(error);
+		}
+	} else if (!ownCode && type != B_STRING_TYPE) {
+		// A code left behind by an earlier version beside no bytes; the
+		// paste (a new string) needs no such care, as such a code says
+		// B_STRING_TYPE there.
+		xattrs.Forget(typeName.text);
+	}
+
+	if (ownCode && xattrs.KeepCode(typeName.text, type, value, size) != 0)
+		return status_from_errno(errno);
+
+	if (isType) {
+		// When the copy does not fit (a file system keeps all of a file's
+		// xattrs in one block), other programs see no type rather than a
+		// wrong one.
+		if (mirrorAgain && xattrs.Set(kMimeTypeXattr, value, textLength) != 0)
+			xattrs.Forget(kMimeTypeXattr);
+		if (textLength == 0)
+			xattrs.Forget(kMimeTypeXattr);
 	}
 	return (ssize_t)length;
 }
@@ -439,30 +430,30 @@ ssize_t BNode::ReadAttr(const char* name, type_code type, off_t offset,
 	if (status != B_OK)
 		return status;
 
-	XattrTarget target(fFd, fPathOnly, fAtFolder, fName);
+	Xattrs xattrs(fPath);
 	if (offset == 0 && length > 0) {
-		ssize_t read = target.Get(valueName.text, buffer, length);
+		ssize_t read = xattrs.Get(valueName.text, buffer, length);
 		if (read >= 0)
 			return read;
 		// ERANGE: the value is longer than the buffer; take its start below.
 		if (errno != ERANGE && !(errno == ENODATA && is_type_attribute(name)))
-			return BPrivate::status_from_errno(errno);
+			return status_from_errno(errno);
 	} else if (length == 0) {
 		// A size of 0 asks the system for the value's size: only its
 		// presence counts here.
-		if (target.Get(valueName.text, NULL, 0) >= 0)
+		if (xattrs.Get(valueName.text, NULL, 0) >= 0)
 			return 0;
 		if (errno != ENODATA || !is_type_attribute(name) ||
-		    target.Get(kMimeTypeXattr, NULL, 0) < 0)
-			return BPrivate::status_from_errno(errno);
+		    xattrs.Get(kMimeTypeXattr, NULL, 0) < 0)
+			return status_from_errno(errno);
 		return 0;
 	}
 
 	std::string value;
-	status = target.ReadWhole(valueName.text, &value);
+	status = xattrs.ReadWhole(valueName.text, &value);
 	// A type that another program set, as it stored it.
 	if (status == B_ENTRY_NOT_FOUND && is_type_attribute(name))
-		status = target.ReadWhole(kMimeTypeXattr, &value);
+		status = xattrs.ReadWhole(kMimeTypeXattr, &value);
 	if (status != B_OK)
 		return status;
 	if ((uint64)offset >= value.size())
@@ -474,10 +465,12 @@ ssize_t BNode::ReadAttr(const char* name, type_code type, off_t offset,
 	return (ssize_t)count;
 }
 
+// The mirror goes first: killed in between, the file keeps its type without
+// the mirror, which other programs read as no type.
 status_t BNode::RemoveAttr(const char* name)
 {
 	status_t result = _RemoveAttr(name);
-	BPrivate::note_attr_remove(fFd, fAtFolder, fName, name, result);
+	BPrivate::note_attr_remove(fPath, name, result);
 	return result;
 }
 
@@ -486,38 +479,44 @@ status_t BNode::_RemoveAttr(const char* name)
 	if (fCStatus != B_OK)
 		return B_NO_INIT;
 	xattr_name valueName;
+	xattr_name typeName;
 	status_t status =
 	    make_xattr_name(name, kValuePrefix, kValuePrefixLength, &valueName);
+	if (status == B_OK)
+		status =
+		    make_xattr_name(name, kTypePrefix, kTypePrefixLength, &typeName);
 	if (status != B_OK)
 		return status;
-	xattr_name typeName;
-	bool hasTypeName = make_xattr_name(name, kTypePrefix, kTypePrefixLength,
-	                                   &typeName) == B_OK;
 
-	XattrTarget target(fFd, fPathOnly, fAtFolder, fName);
-	bool isType = is_type_attribute(name);
-	if (target.Remove(valueName.text) != 0) {
-		status = BPrivate::status_from_errno(errno);
-		// A code left without its value goes too.
-		if (status == B_ENTRY_NOT_FOUND && hasTypeName)
-			target.Remove(typeName.text);
+	Xattrs xattrs(fPath);
+	bool mirrorRemoved = false;
+	if (is_type_attribute(name)) {
+		if (lremovexattr(fPath, kMimeTypeXattr) == 0)
+			mirrorRemoved = true;
+		else if (errno != ENODATA && errno != ENOTSUP)
+			return status_from_errno(errno);
+	}
+	if (lremovexattr(fPath, valueName.text) != 0) {
+		status = status_from_errno(errno);
+		// A code left without its bytes goes too (bound codes would never
+		// apply to other bytes; one of an earlier version would).
+		if (status == B_ENTRY_NOT_FOUND)
+			xattrs.Forget(typeName.text);
 		// A type that only another program set is the file's type too.
-		if (status == B_ENTRY_NOT_FOUND && isType &&
-		    target.Remove(kMimeTypeXattr) == 0)
+		if (status == B_ENTRY_NOT_FOUND && mirrorRemoved)
 			return B_OK;
 		return status;
 	}
-	if (hasTypeName && target.Remove(typeName.text) != 0 && errno != ENODATA)
-		return BPrivate::status_from_errno(errno);
-	if (isType)
-		return target.ForgetType();
+	// A code kept beside the bytes is left: it is bound to those bytes and
+	// never read for others, and looking for it would cost every cut a
+	// call.
 	return B_OK;
 }
 
 status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
 {
 	status_t result = _GetAttrInfo(name, info);
-	BPrivate::note_attr_info(fFd, fAtFolder, fName, name, result);
+	BPrivate::note_attr_info(fPath, name, result);
 	return result;
 }
 
@@ -528,27 +527,31 @@ status_t BNode::_GetAttrInfo(const char* name, attr_info* info) const
 	if (info == NULL)
 		return B_BAD_VALUE;
 	xattr_name valueName;
+	xattr_name typeName;
 	status_t status =
 	    make_xattr_name(name, kValuePrefix, kValuePrefixLength, &valueName);
+	if (status == B_OK)
+		status =
+		    make_xattr_name(name, kTypePrefix, kTypePrefixLength, &typeName);
 	if (status != B_OK)
 		return status;
 
-	XattrTarget target(fFd, fPathOnly, fAtFolder, fName);
-	ssize_t size = target.Get(valueName.text, NULL, 0);
-	if (size < 0 && errno == ENODATA && is_type_attribute(name)) {
+	Xattrs xattrs(fPath);
+	std::string value;
+	status = xattrs.ReadWhole(valueName.text, &value);
+	if (status == B_ENTRY_NOT_FOUND && is_type_attribute(name)) {
 		// A type that another program set: its text, a MIME string.
-		size = target.Get(kMimeTypeXattr, NULL, 0);
+		ssize_t size = xattrs.Get(kMimeTypeXattr, NULL, 0);
 		if (size >= 0) {
 			info->size = size;
 			info->type = B_MIME_STRING_TYPE;
 			return B_OK;
 		}
-		errno = ENODATA;
 	}
-	if (size < 0)
-		return BPrivate::status_from_errno(errno);
-	info->size = size;
-	info->type = target.Type(name);
+	if (status != B_OK)
+		return status;
+	info->size = (off_t)value.size();
+	info->type = xattrs.Code(typeName.text, value);
 	return B_OK;
 }
 
@@ -560,19 +563,19 @@ status_t BNode::GetNextAttrName(char* buffer)
 		return B_BAD_VALUE;
 
 	if (fAttrNames == NULL) {
-		XattrTarget target(fFd, fPathOnly, fAtFolder, fName);
+		Xattrs xattrs(fPath);
 		for (;;) {
-			ssize_t size = target.List(NULL, 0);
+			ssize_t size = xattrs.List(NULL, 0);
 			if (size < 0) {
 				// No user attributes at all on such a file system.
 				if (errno == ENOTSUP)
 					return B_ENTRY_NOT_FOUND;
-				return BPrivate::status_from_errno(errno);
+				return status_from_errno(errno);
 			}
 			char* names = (char*)malloc((size_t)size + 1);
 			if (names == NULL)
 				return B_NO_MEMORY;
-			ssize_t listed = target.List(names, (size_t)size);
+			ssize_t listed = xattrs.List(names, (size_t)size);
 			if (listed >= 0) {
 				fAttrNames = names;
 				fAttrNamesSize = (size_t)listed;
@@ -581,7 +584,7 @@ status_t BNode::GetNextAttrName(char* buffer)
 			}
 			free(names);
 			if (errno != ERANGE)
-				return BPrivate::status_from_errno(errno);
+				return status_from_errno(errno);
 		}
 	}
 
@@ -619,28 +622,14 @@ bool BNode::_HasTypeXattr() const
 	return false;
 }
 
-status_t BNode::RewindAttrs()
-{
-	if (fCStatus != B_OK)
-		return B_NO_INIT;
-	// Listed again on the next call, so names added since show up.
-	free(fAttrNames);
-	fAttrNames = NULL;
-	fAttrNamesSize = 0;
-	fAttrNamesPos = 0;
-	return B_OK;
-}
-
 status_t BNode::GetStat(struct stat* st) const
 {
 	if (fCStatus != B_OK)
 		return B_NO_INIT;
 	if (st == NULL)
 		return B_BAD_VALUE;
-	int result = fFd >= 0 ? fstat(fFd, st)
-	                      : fstatat(fAtFolder, fName, st, AT_SYMLINK_NOFOLLOW);
-	if (result != 0)
-		return BPrivate::status_from_errno(errno);
+	if (lstat(fPath, st) != 0)
+		return status_from_errno(errno);
 	return B_OK;
 }
 
@@ -649,32 +638,9 @@ BNode& BNode::operator=(const BNode& node)
 	if (&node == this)
 		return *this;
 	Unset();
-	if (node.fCStatus != B_OK) {
+	if (node.fCStatus != B_OK)
 		fCStatus = node.fCStatus;
-		return *this;
-	}
-	if (node.fName != NULL) {
-		fName = strdup(node.fName);
-		if (fName == NULL) {
-			fCStatus = B_NO_MEMORY;
-			return *this;
-		}
-		fFolder = node.fFolder;
-		if (fFolder != NULL)
-			fFolder->Acquire();
-		fAtFolder = node.fAtFolder;
-		fCStatus = B_OK;
-		return *this;
-	}
-	int fd = fcntl(node.fFd, F_DUPFD_CLOEXEC, 0);
-	if (fd < 0)
-		fCStatus = BPrivate::status_from_errno(errno);
 	else
-		_SetDescriptor(fd, node.fPathOnly);
+		_SetPath(node.fPath);
 	return *this;
-}
-
-int BPrivate::EntryRefAccess::Descriptor(const BNode& node)
-{
-	return node.fFd;
 }

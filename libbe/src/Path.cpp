@@ -10,15 +10,11 @@
 
 #include <string>
 
-#include <Directory.h>
 #include <Entry.h>
 
 #include "boot_volume.h"
 #include "entry_folder.h"
 #include "errno_status.h"
-
-using BPrivate::EntryFolder;
-using BPrivate::EntryRefAccess;
 
 namespace
 {
@@ -85,14 +81,16 @@ status_t compose(const std::string& hostFolder, const char* leaf,
 		return B_BAD_VALUE;
 
 	std::string host;
-	if (hostFolder.empty() || hostFolder[0] != '/') {
+	// A refused boot volume maps "/boot" paths to "": found nowhere.
+	if (hostFolder.empty())
+		return B_ENTRY_NOT_FOUND;
+	if (hostFolder[0] != '/') {
 		char* current = getcwd(NULL, 0);
 		if (current == NULL)
 			return BPrivate::status_from_errno(errno);
 		host = current;
 		free(current);
-		if (!hostFolder.empty())
-			host += '/' + hostFolder;
+		host += '/' + hostFolder;
 	} else {
 		host = hostFolder;
 	}
@@ -136,11 +134,6 @@ BPath::BPath(const char* dir, const char* leaf, bool normalize) : BPath()
 	SetTo(dir, leaf, normalize);
 }
 
-BPath::BPath(const BDirectory* dir, const char* leaf, bool normalize) : BPath()
-{
-	SetTo(dir, leaf, normalize);
-}
-
 BPath::~BPath()
 {
 	free(fName);
@@ -166,7 +159,7 @@ status_t BPath::SetTo(const entry_ref* ref)
 	if (ref == NULL)
 		return fCStatus = B_BAD_VALUE;
 	std::string host;
-	status_t status = EntryRefAccess::HostPath(*ref, &host);
+	status_t status = BPrivate::ref_host_path(*ref, &host);
 	if (status != B_OK)
 		return fCStatus = status;
 	return _SetText(BPrivate::platform_path_for(host).c_str());
@@ -179,7 +172,7 @@ status_t BPath::SetTo(const BEntry* entry)
 		return fCStatus = B_BAD_VALUE;
 	if (entry->InitCheck() != B_OK)
 		return fCStatus = B_NO_INIT;
-	return SetTo(&EntryRefAccess::Ref(*entry));
+	return _SetText(BPrivate::platform_path_for(entry->fPath).c_str());
 }
 
 status_t BPath::SetTo(const char* dir, const char* leaf, bool normalize)
@@ -195,22 +188,6 @@ status_t BPath::SetTo(const char* dir, const char* leaf, bool normalize)
 		Unset();
 		return fCStatus = status;
 	}
-	return _SetText(text.c_str());
-}
-
-status_t BPath::SetTo(const BDirectory* dir, const char* leaf, bool normalize)
-{
-	Unset();
-	if (dir == NULL)
-		return fCStatus = B_BAD_VALUE;
-	status_t status;
-	EntryFolder* folder = EntryRefAccess::Folder(*dir, &status);
-	if (folder == NULL)
-		return fCStatus = status;
-	std::string text;
-	status = compose(folder->Path(), leaf, normalize, &text);
-	if (status != B_OK)
-		return fCStatus = status;
 	return _SetText(text.c_str());
 }
 
@@ -255,32 +232,9 @@ status_t BPath::GetParent(BPath* path) const
 		return B_BAD_VALUE;
 	if (strcmp(fName, "/") == 0)
 		return B_ENTRY_NOT_FOUND;
-	std::string parent(fName, (size_t)(strrchr(fName, '/') - fName));
-	if (parent.empty())
-		parent = "/";
+	size_t length = (size_t)(strrchr(fName, '/') - fName);
+	std::string parent(fName, length > 0 ? length : 1);
 	return path->_SetText(parent.c_str());
-}
-
-bool BPath::operator==(const BPath& item) const
-{
-	return *this == item.fName;
-}
-
-bool BPath::operator==(const char* path) const
-{
-	if (fName == NULL || path == NULL)
-		return fName == path;
-	return strcmp(fName, path) == 0;
-}
-
-bool BPath::operator!=(const BPath& item) const
-{
-	return !(*this == item);
-}
-
-bool BPath::operator!=(const char* path) const
-{
-	return !(*this == path);
 }
 
 BPath& BPath::operator=(const BPath& item)
@@ -293,14 +247,5 @@ BPath& BPath::operator=(const BPath& item)
 	} else {
 		_SetText(item.fName);
 	}
-	return *this;
-}
-
-BPath& BPath::operator=(const char* path)
-{
-	if (path == NULL)
-		Unset();
-	else
-		SetTo(path);
 	return *this;
 }

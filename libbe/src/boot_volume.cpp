@@ -4,7 +4,7 @@
 
 #include <errno.h>
 #include <limits.h>
-#include <pwd.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -14,6 +14,7 @@
 
 #include "errno_status.h"
 #include "host_folders.h"
+#include "settings.h"
 
 namespace BPrivate
 {
@@ -24,28 +25,17 @@ namespace
 const char kBootPrefix[] = "/boot";
 const size_t kBootPrefixLength = sizeof(kBootPrefix) - 1;
 
-// The folder as the settings name it, before it is made and resolved.
-std::string configured_folder()
+// Say once per process why "/boot" leads nowhere: the caller's own message
+// names only the path that failed.
+void report_refused(const char* setting)
 {
-	const char* setting = getenv("BE_BOOT_VOLUME");
-	if (setting != NULL && setting[0] != '\0')
-		return setting;
-
-	// The XDG base directory rules ignore a relative XDG_DATA_HOME.
-	const char* data = getenv("XDG_DATA_HOME");
-	if (data != NULL && data[0] == '/')
-		return std::string(data) + "/typeclip/boot";
-
-	const char* home = getenv("HOME");
-	std::string homeText;
-	if (home != NULL && home[0] != '\0') {
-		homeText = home;
-	} else {
-		struct passwd* entry = getpwuid(getuid());
-		if (entry != NULL && entry->pw_dir != NULL)
-			homeText = entry->pw_dir;
-	}
-	return homeText + "/.local/share/typeclip/boot";
+	static std::once_flag once;
+	std::call_once(once, [setting] {
+		fprintf(stderr,
+		        "libbe: BE_BOOT_VOLUME must be an absolute path, not \"%s\"; "
+		        "no boot volume is used\n",
+		        setting);
+	});
 }
 
 // The last folder resolved, keyed on the settings' text, so the common
@@ -70,7 +60,13 @@ volume_cache& cache()
 // the host's own /boot.
 status_t volume_folder(std::string* folder)
 {
-	std::string configured = configured_folder();
+	std::string configured;
+	status_t status = boot_volume_setting(&configured);
+	if (status != B_OK) {
+		report_refused(setting("BE_BOOT_VOLUME"));
+		folder->clear();
+		return status;
+	}
 	volume_cache& shared = cache();
 	std::lock_guard<std::mutex> guard(shared.lock);
 	if (shared.valid && shared.configured == configured) {
@@ -79,7 +75,7 @@ status_t volume_folder(std::string* folder)
 	}
 
 	*folder = configured;
-	status_t status = make_host_folders(configured, 0755);
+	status = make_host_folders(configured, 0755);
 	if (status != B_OK)
 		return status;
 	char resolved[PATH_MAX];
@@ -116,7 +112,10 @@ std::string host_path_for(const char* path)
 		return path;
 
 	std::string folder;
-	volume_folder(&folder);
+	// A refused setting maps every "/boot" path to an empty one, which no
+	// call finds, rather than to a folder relative to the current one.
+	if (volume_folder(&folder) != B_OK && folder.empty())
+		return std::string();
 	if (folder == "/")
 		folder.clear();
 	const char* rest = path + kBootPrefixLength;

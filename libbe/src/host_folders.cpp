@@ -1,12 +1,31 @@
 #include "host_folders.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "errno_status.h"
 
 namespace BPrivate
 {
+
+int make_folder_at(int folder, const char* name, mode_t mode)
+{
+	if (mkdirat(folder, name, mode) != 0)
+		return -1;
+	// The umask took bits away (or, with 000, none): the mode asked for is
+	// set on the folder just made, reached without following a link.
+	int fd =
+	    openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+	if (fd < 0)
+		return -1;
+	int result = fchmod(fd, mode);
+	int error = errno;
+	close(fd);
+	errno = error;
+	return result;
+}
 
 status_t make_host_folders(const std::string& folder, mode_t mode)
 {
@@ -28,9 +47,8 @@ status_t make_host_folders(const std::string& folder, mode_t mode)
 		start = end + 1;
 		if (partial.empty() || partial.back() == '/')
 			continue;
-		if (mkdir(partial.c_str(), mode) == 0)
-			chmod(partial.c_str(), mode); // exactly mode, whatever the umask
-		else if (errno != EEXIST)
+		if (make_folder_at(AT_FDCWD, partial.c_str(), mode) != 0 &&
+		    errno != EEXIST)
 			return status_from_errno(errno);
 	}
 	if (stat(folder.c_str(), &st) != 0)

@@ -50,7 +50,7 @@ status_t ref_text(const entry_ref& ref, std::string* text)
 		text->clear();
 		return B_OK;
 	}
-	return EntryRefAccess::HostPath(ref, text);
+	return ref_host_path(ref, text);
 }
 
 // Append one variable-size item: its length, its bytes, zero padding up to
@@ -164,7 +164,7 @@ status_t read_ref(const char* value, size_t size, MessageField* field)
 		return B_BAD_DATA;
 	try {
 		entry_ref& ref = field->refs.emplace_back();
-		if (size > 1 && get_ref_for_path(value, &ref) != B_OK)
+		if (size > 1 && ref_for_host_path(value, &ref) != B_OK)
 			ref = entry_ref();
 	} catch (const std::bad_alloc&) {
 		return B_NO_MEMORY;

@@ -22,34 +22,18 @@ std::atomic<bool> sRecording(false);
 std::mutex sLock;
 run_record sRecord;
 
-// The target of a /proc/self/fd link: the path the descriptor was opened
-// with, as the kernel keeps it.
-std::string descriptor_path(int fd)
+// The node's path as the host names it: absolute, so that a message read
+// later or elsewhere still points at the file.
+std::string node_path(const char* path)
 {
-	char link[40];
-	snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-	char target[PATH_MAX];
-	ssize_t length = readlink(link, target, sizeof target - 1);
-	if (length <= 0)
-		return std::string();
-	return std::string(target, (size_t)length);
-}
-
-std::string node_path(int fd, int folder, const char* name)
-{
-	if (fd >= 0)
-		return descriptor_path(fd);
-	if (name == NULL)
+	if (path == NULL)
 		return std::string(); // a node that is not set
-	std::string leaf = name != NULL ? name : "";
-	if (!leaf.empty() && leaf[0] == '/')
-		return leaf;
-	if (folder != AT_FDCWD)
-		return descriptor_path(folder) + "/" + leaf;
+	if (path[0] == '/')
+		return path;
 	char* cwd = getcwd(NULL, 0);
-	std::string path = cwd != NULL ? std::string(cwd) + "/" + leaf : leaf;
+	std::string whole = cwd != NULL ? std::string(cwd) + "/" + path : path;
 	free(cwd);
-	return path;
+	return whole;
 }
 
 // Keep the first failure only: the calls after it were made on a path the
@@ -85,9 +69,8 @@ const run_record& last_run_record()
 	return sRecord;
 }
 
-void note_attr_write(int fd, int folder, const char* name,
-                     const char* attribute, const void* value, size_t size,
-                     ssize_t result)
+void note_attr_write(const char* path, const char* attribute, const void* value,
+                     size_t size, ssize_t result)
 {
 	if (!sRecording)
 		return;
@@ -99,12 +82,11 @@ void note_attr_write(int fd, int folder, const char* name,
 		}
 		return;
 	}
-	note_failure("WriteAttr", node_path(fd, folder, name), attribute,
+	note_failure("WriteAttr", node_path(path), attribute,
 	             result < 0 ? (status_t)result : B_IO_ERROR);
 }
 
-void note_attr_remove(int fd, int folder, const char* name,
-                      const char* attribute, status_t result)
+void note_attr_remove(const char* path, const char* attribute, status_t result)
 {
 	if (!sRecording)
 		return;
@@ -112,21 +94,18 @@ void note_attr_remove(int fd, int folder, const char* name,
 	if (result == B_OK)
 		sRecord.removed++;
 	else
-		note_failure("RemoveAttr", node_path(fd, folder, name), attribute,
-		             result);
+		note_failure("RemoveAttr", node_path(path), attribute, result);
 }
 
-void note_attr_info(int fd, int folder, const char* name, const char* attribute,
-                    status_t result)
+void note_attr_info(const char* path, const char* attribute, status_t result)
 {
 	if (!sRecording)
 		return;
 	std::lock_guard<std::mutex> guard(sLock);
 	if (result != B_OK)
-		note_failure("GetAttrInfo", node_path(fd, folder, name), attribute,
-		             result);
+		note_failure("GetAttrInfo", node_path(path), attribute, result);
 	else if (sRecord.infos++ == 0)
-		sRecord.infoEntry = node_path(fd, folder, name);
+		sRecord.infoEntry = node_path(path);
 }
 
 void note_clipboard_lock(const char* clipboard, BMessage* data)

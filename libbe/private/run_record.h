@@ -51,16 +51,12 @@ void stop_run_record();
 // The record started last; it stays readable after it is stopped.
 const run_record& last_run_record();
 
-// The hooks of the layer. A node is named by its descriptor fd, or when
-// that is -1 by name in the folder descriptor folder (AT_FDCWD for the
-// current one).
-void note_attr_write(int fd, int folder, const char* name,
-                     const char* attribute, const void* value, size_t size,
-                     ssize_t result);
-void note_attr_remove(int fd, int folder, const char* name,
-                      const char* attribute, status_t result);
-void note_attr_info(int fd, int folder, const char* name, const char* attribute,
-                    status_t result);
+// The hooks of the layer. A node is named by its host path (NULL for a
+// node that is not set).
+void note_attr_write(const char* path, const char* attribute, const void* value,
+                     size_t size, ssize_t result);
+void note_attr_remove(const char* path, const char* attribute, status_t result);
+void note_attr_info(const char* path, const char* attribute, status_t result);
 // After a Lock: the clipboard's data when it was locked, else NULL; the
 // reason of a failure is read from errno.
 void note_clipboard_lock(const char* clipboard, BMessage* data);

@@ -1,0 +1,37 @@
+// The settings of the layer, all read here and by one rule: each is read
+// from the environment when it is used (the layer keeps no copy, so a
+// process that changes one sees the change), and an empty value counts as
+// unset.
+#ifndef LIBBE_SETTINGS_H
+#define LIBBE_SETTINGS_H
+
+#include <string>
+
+#include <SupportDefs.h>
+
+#include "tool_support.h"
+
+namespace BPrivate
+{
+
+// setting (the one way to read one), home_folder, xdg_data_home and
+// xdg_config_home are declared in tool_support.h.
+
+// The host folder that stands for "/boot", as configured (not yet made or
+// resolved): BE_BOOT_VOLUME, else XDG_DATA_HOME/typeclip/boot. B_OK; or
+// B_BAD_VALUE when BE_BOOT_VOLUME is not an absolute path, which would name
+// a new volume in each current folder.
+status_t boot_volume_setting(std::string* folder);
+
+// Whether "BEOS:TYPE" is mirrored in "user.mime_type": unless
+// BE_MIME_TYPE_MIRROR is "0".
+bool mime_type_mirror_enabled();
+
+// The answer BE_ALERT_CHOICE gives every alert: false when it is unset;
+// else true and its number, or -1 (no button) when it is no number. Unlike
+// the others this setting counts when empty: any value means "never ask".
+bool alert_choice(int32* choice);
+
+} // namespace BPrivate
+
+#endif
