@@ -6,8 +6,14 @@ add_library(typeclip_desktop_test_support STATIC desktop/background.cpp)
 target_link_libraries(typeclip_desktop_test_support PUBLIC typeclip_test_support)
 
 foreach(area mime_type integrate dialog package notification file_manager)
+  # The install and package tests install this very build tree, which an
+  # install relinks into: one at a time.
+  set(lock "")
+  if(area STREQUAL package)
+    set(lock LOCK build_tree_install)
+  endif()
   typeclip_test(desktop_${area} SOURCES desktop_${area}.cpp desktop_session.cpp
-    LIBS typeclip_addons_test_support typeclip_desktop_test_support be)
+    LIBS typeclip_addons_test_support typeclip_desktop_test_support be ${lock})
   foreach(program tracker Lodestrel Harrowin Quennick)
     add_dependencies(desktop_${area} ${program})
   endforeach()

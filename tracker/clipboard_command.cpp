@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "folder_names.h"
 #include "status_text.h"
+#include "tool_support.h"
 #include "visible_text.h"
 
 namespace
@@ -38,22 +39,6 @@ bool is_text_type(type_code type)
 {
 	return type == B_STRING_TYPE || type == B_MIME_TYPE ||
 	       type == B_MIME_STRING_TYPE || type == B_ASCII_TYPE;
-}
-
-// A type code as its four characters when they are printable, else in hex.
-std::string type_code_text(type_code type)
-{
-	char text[11];
-	bool printable = true;
-	for (int i = 0; i < 4; i++) {
-		unsigned char c = (type >> (24 - 8 * i)) & 0xff;
-		printable = printable && c >= 0x20 && c < 0x7f;
-		text[i] = c;
-	}
-	text[4] = '\0';
-	if (!printable)
-		snprintf(text, sizeof text, "0x%08x", (unsigned)type);
-	return text;
 }
 
 // One value: text in quotes with its control characters escaped, so that
@@ -88,7 +73,7 @@ void print_message(const BMessage& message)
 	for (int32 i = 0;
 	     message.GetInfo(B_ANY_TYPE, i, &name, &type, &count) == B_OK; i++) {
 		printf("\t%s (%s, %d %s)\n", visible_text(name).c_str(),
-		       type_code_text(type).c_str(), (int)count,
+		       BPrivate::type_code_text(type).c_str(), (int)count,
 		       count == 1 ? "value" : "values");
 		for (int32 index = 0; index < count; index++) {
 			const void* data;

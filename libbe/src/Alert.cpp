@@ -185,17 +185,7 @@ void write_terminal(int tty, const char* text)
 		else
 			shown += (char)byte;
 	}
-	const char* data = shown.data();
-	size_t size = shown.size();
-	while (size > 0) {
-		ssize_t written = write(tty, data, size);
-		if (written < 0 && errno == EINTR)
-			continue;
-		if (written <= 0)
-			return;
-		data += written;
-		size -= written;
-	}
+	BPrivate::write_all(tty, shown.data(), shown.size());
 }
 
 // One line from the terminal without its line feed; false at the end.

@@ -17,6 +17,7 @@
 #include "clipboard_lock.h"
 #include "errno_status.h"
 #include "folder_walk.h"
+#include "tool_support.h"
 
 namespace BPrivate
 {
@@ -73,21 +74,6 @@ uint32 crc32_of(const char* data, size_t size)
 			crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
 	}
 	return ~crc;
-}
-
-status_t write_all(int fd, const char* data, size_t size)
-{
-	while (size > 0) {
-		ssize_t written = write(fd, data, size);
-		if (written < 0) {
-			if (errno == EINTR)
-				continue;
-			return last_error();
-		}
-		data += written;
-		size -= written;
-	}
-	return B_OK;
 }
 
 // The temporary names of name's store: ".NAME." and anything. The commit
@@ -336,8 +322,9 @@ status_t ClipboardStore::Commit()
 	// The mode must not depend on the umask.
 	if (fchmod(fd, 0600) != 0)
 		status = last_error();
-	if (status == B_OK)
-		status = write_all(fd, content.data(), content.size());
+	if (status == B_OK &&
+	    BPrivate::write_all(fd, content.data(), content.size()) != 0)
+		status = last_error();
 	if (close(fd) != 0 && status == B_OK)
 		status = last_error();
 	if (status == B_OK &&
