@@ -6,8 +6,8 @@ add_library(typeclip_desktop_test_support STATIC desktop/background.cpp)
 target_link_libraries(typeclip_desktop_test_support PUBLIC typeclip_test_support)
 
 foreach(area mime_type integrate dialog package notification file_manager)
-  # The install and package tests install this very build tree, which an
-  # install relinks into: one at a time.
+  # The install and package tests install this very build tree (CPack
+  # stages it through the build's own install scripts): one at a time.
   set(lock "")
   if(area STREQUAL package)
     set(lock LOCK build_tree_install)
