@@ -59,13 +59,27 @@ function(typeclip_addon name)
     PREFIX "" SUFFIX "" OUTPUT_NAME ${name}
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
-    # A deliverable moves itself out of bin/: it then finds the platform
-    # layer where it was built or installed.
-    BUILD_RPATH "$ORIGIN/../lib;${PROJECT_BINARY_DIR}/lib"
-    INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR};${CMAKE_INSTALL_FULL_LIBDIR}")
+    # The search path for libbe is set below, not by CMake.
+    SKIP_BUILD_RPATH ON INSTALL_RPATH "")
   target_compile_options(${name} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:-fno-gnu-unique>)
   target_link_options(${name} PRIVATE -Wl,-e,typeclip_start)
+  # A deliverable moves itself out of bin/: it finds the platform layer
+  # where it was built, and once installed beside itself or where it was
+  # installed. The install edits the built path in place, so the built one
+  # is made long enough for it by naming the build's folder again. (CMake's
+  # own edit in place ends the built path with an empty entry, which the
+  # loader takes as the current folder.)
+  set(install_rpath
+    "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}:${CMAKE_INSTALL_FULL_LIBDIR}")
+  set(build_rpath "${PROJECT_BINARY_DIR}/lib")
+  string(LENGTH "${install_rpath}" install_length)
+  string(LENGTH "${build_rpath}" build_length)
+  while(build_length LESS install_length)
+    string(APPEND build_rpath ":${PROJECT_BINARY_DIR}/lib")
+    string(LENGTH "${build_rpath}" build_length)
+  endwhile()
+  target_link_options(${name} PRIVATE "LINKER:-rpath,${build_rpath}")
   target_link_libraries(${name} PRIVATE ${A_LIBS} be)
   add_dependencies(${name} rsrc)
   add_custom_command(TARGET ${name} POST_BUILD
@@ -80,9 +94,12 @@ function(typeclip_addon name)
     install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR}
       PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
         GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    set(installed
+      "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${name}")
+    install(CODE "file(RPATH_CHANGE FILE \"${installed}\"
+      OLD_RPATH \"${build_rpath}\" NEW_RPATH \"${install_rpath}\")")
     # A stripped install drops what follows the ELF image: attach again.
     install(CODE "execute_process(COMMAND $<TARGET_FILE:rsrc> attach
-      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${name}\"
-      COMMAND_ERROR_IS_FATAL ANY)")
+      \"${installed}\" COMMAND_ERROR_IS_FATAL ANY)")
   endif()
 endfunction()
