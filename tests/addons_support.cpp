@@ -8,13 +8,7 @@ std::string AddonTest::run_addon(const std::string& name,
 	                              folder.empty() ? root() : folder};
 	args.insert(args.end(), paths.begin(), paths.end());
 	process_result result = run_tracker(args);
-	// The host tells the outcome in at most one line on standard error:
-	// exit 0 for a run that did its job, 1 for one that failed.
-	EXPECT_TRUE(result.status == 0 || result.status == 1) << result.err;
-	EXPECT_TRUE(result.err.empty() ||
-	            (result.err.rfind("tracker: ", 0) == 0 &&
-	             result.err.find('\n') == result.err.size() - 1))
-	    << result.err;
+	expect_run_outcome(result);
 	return result.out;
 }
 

@@ -4,8 +4,6 @@
 // server the summary goes to standard error and nothing fails.
 #include <stdlib.h>
 #include <string.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -139,14 +137,8 @@ TEST_F(Notification, ABusThatNeverAnswersDoesNotHoldTheRunUp)
 {
 	give_type(make_file("photo.jpg"), "image/png" + kNul);
 	std::string socketPath = path("silent-bus");
-	int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+	int listener = listening_socket(socketPath);
 	ASSERT_GE(listener, 0);
-	sockaddr_un address = {};
-	address.sun_family = AF_UNIX;
-	ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-	strcpy(address.sun_path, socketPath.c_str());
-	ASSERT_EQ(bind(listener, (sockaddr*)&address, sizeof address), 0);
-	ASSERT_EQ(listen(listener, 8), 0);
 
 	process_result r =
 	    run("Lodestrel", {"photo.jpg"},

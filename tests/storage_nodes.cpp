@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,13 +43,8 @@ TEST_F(Nodes, FifoSocketAndDeviceOpenAtOnce)
 	ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
 
 	std::string socketPath = path("socket");
-	int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+	int listener = listening_socket(socketPath);
 	ASSERT_GE(listener, 0);
-	sockaddr_un address = {};
-	address.sun_family = AF_UNIX;
-	ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-	strcpy(address.sun_path, socketPath.c_str());
-	ASSERT_EQ(bind(listener, (sockaddr*)&address, sizeof address), 0);
 
 	for (const std::string& target :
 	     {fifo, socketPath, std::string("/dev/null")}) {

@@ -335,3 +335,12 @@ std::string preload_setting(const std::string& library)
 	return "LD_PRELOAD=" + library;
 #endif
 }
+
+void expect_run_outcome(const process_result& result)
+{
+	EXPECT_TRUE(result.status == 0 || result.status == 1) << result.err;
+	EXPECT_TRUE(result.err.empty() ||
+	            (result.err.rfind("tracker: ", 0) == 0 &&
+	             result.err.find('\n') == result.err.size() - 1))
+	    << result.err;
+}

@@ -36,6 +36,11 @@ std::string bin_path(const std::string& name);
 process_result run_tracker(const std::vector<std::string>& args,
                            const process_options& options = {});
 
+// Check what a tracker run tells of its outcome: exit 0 for a run that did
+// its job or 1 for one that failed, and at most one line, "tracker: ...",
+// on standard error.
+void expect_run_outcome(const process_result& result);
+
 // "LD_PRELOAD=library", with the sanitizer's runtime before it in a
 // sanitized build (the runtime must be the first library loaded).
 std::string preload_setting(const std::string& library);

@@ -1,7 +1,9 @@
 #include "scratch.h"
 
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -94,4 +96,25 @@ void write_file(const std::string& path, const std::string& content)
 {
 	std::ofstream out(path, std::ios::binary | std::ios::trunc);
 	out << content;
+}
+
+int listening_socket(const std::string& path)
+{
+	sockaddr_un address = {};
+	address.sun_family = AF_UNIX;
+	if (path.size() >= sizeof address.sun_path) {
+		ADD_FAILURE() << path << ": too long for a socket";
+		return -1;
+	}
+	strcpy(address.sun_path, path.c_str());
+	int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+	if (listener < 0 ||
+	    bind(listener, (sockaddr*)&address, sizeof address) != 0 ||
+	    listen(listener, 8) != 0) {
+		ADD_FAILURE() << path << ": " << strerror(errno);
+		if (listener >= 0)
+			close(listener);
+		return -1;
+	}
+	return listener;
 }

@@ -48,6 +48,10 @@ std::optional<std::string> get_xattr(const std::string& path,
 void set_xattr(const std::string& path, const std::string& name,
                const std::string& value);
 
+// A Unix socket bound to path and listening (the caller closes it); fails
+// the test and gives -1 when it cannot be made.
+int listening_socket(const std::string& path);
+
 // The whole content of a file (empty when it cannot be read).
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
