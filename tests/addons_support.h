@@ -15,26 +15,10 @@
 // A NUL byte inside an attribute value or a trace.
 inline const std::string kNul(1, '\0');
 
-// The start of a paste's trace, and its lines after the data message for
-// a type found on the clipboard and written to one file; for the fault
-// tests of the clipboard store, which compare what follows the data
-// message.
+// The first lines of a paste's trace: a test that only needs to see that
+// the paste ran looks for them.
 inline const std::string kPasteStarts = "\nQuennick -- process_refs()\n"
                                         "file_node.SetTo() B_OK \n";
-inline std::string paste_takes(const std::string& type)
-{
-	return "Ok, got the string from clipper..\n"
-	       "type: " +
-	       type +
-	       "\nPassed the FindString clause.\n"
-	       "Passed the Unlock clause.\n"
-	       "write_type() \n";
-}
-inline std::string paste_adds(const std::string& type, int size)
-{
-	return "Adding TYPE: " + type + " to file.\n\nBEOS:TYPE = " + type + ": " +
-	       type + "\t" + std::to_string(size) + "\n";
-}
 
 class AddonTest : public ScratchTest
 {

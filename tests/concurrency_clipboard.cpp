@@ -137,8 +137,7 @@ TEST_F(Concurrency, HolderKilledWithTheLockLeavesTheClipboardUsable)
 	EXPECT_TRUE(copy.output().ends_with("read_type() succesfull. :)\n\n"))
 	    << copy.output();
 
-	std::string pasted =
-	    after_clipboard_dump(run_addon("Quennick", {path("target")}));
+	std::string pasted = run_addon("Quennick", {path("target")});
 	EXPECT_NE(pasted.find("type: text/after-the-kill\n"), std::string::npos)
 	    << pasted;
 	EXPECT_EQ(type_of(path("target")), "text/after-the-kill" + kNul);

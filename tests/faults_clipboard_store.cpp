@@ -18,7 +18,52 @@ namespace
 
 namespace fs = std::filesystem;
 
-const char kNoType[] = "Could not find filetype in clipboard: ";
+// The whole trace of a paste onto one file that finds no type record: the
+// data message it prints is the empty one.
+const std::string kPastedNothing =
+    "\n"
+    "Quennick -- process_refs()\n"
+    "file_node.SetTo() B_OK \n"
+    "Trying to get a BMess pointer to clipboard...\n"
+    "Ok, passed that clause.\n"
+    "BMessage(0x00000000) {\n"
+    "}\n"
+    "clipper is not NULL. Good.\n"
+    "Could not find filetype in clipboard: "
+    "B_NAME_NOT_FOUND \n";
+
+// The whole trace of a paste onto one file of the type record holding
+// type (a text without a NUL of its own).
+std::string pasted_whole(const std::string& type)
+{
+	return "\n"
+	       "Quennick -- process_refs()\n"
+	       "file_node.SetTo() B_OK \n"
+	       "Trying to get a BMess pointer to clipboard...\n"
+	       "Ok, passed that clause.\n"
+	       "BMessage(0x00000000) {\n"
+	       "\tTolvarin-Brasswold (CSTR, 1 value)\n"
+	       "\t\t[0] \"" +
+	       type +
+	       "\"\n"
+	       "}\n"
+	       "clipper is not NULL. Good.\n"
+	       "Ok, got the string from clipper..\n"
+	       "type: " +
+	       type +
+	       "\n"
+	       "Passed the FindString clause.\n"
+	       "Passed the Unlock clause.\n"
+	       "write_type() \n"
+	       "Adding TYPE: " +
+	       type +
+	       " to file.\n"
+	       "\n"
+	       "BEOS:TYPE = " +
+	       type + ": " + type + "\t" + std::to_string(type.size() + 1) +
+	       "\n"
+	       "\n";
+}
 
 class ClipboardStore : public FaultTest
 {
@@ -40,10 +85,10 @@ protected:
 		return clipboard_folder() + "/system";
 	}
 
-	// The paste onto the target, from the record lookup on.
+	// The whole trace of the paste onto the target.
 	std::string paste()
 	{
-		return after_clipboard_dump(run_addon("Quennick", {fTarget}));
+		return run_addon("Quennick", {fTarget});
 	}
 
 	std::string fTarget;
@@ -96,9 +141,8 @@ std::string store_of(const std::string& flat)
 	return "TCB2" + u32_le(7) + flat + u32_le(crc32_of(flat));
 }
 
-// What a paste that found the record of the copy prints from the lookup on.
-const std::string kPastedReal =
-    paste_takes("text/real") + paste_adds("text/real", 10) + "\n";
+// What a paste that found the record of the copy prints.
+const std::string kPastedReal = pasted_whole("text/real");
 
 TEST_F(ClipboardStore, CutShortAtEveryByteFindsNoType)
 {
@@ -106,7 +150,7 @@ TEST_F(ClipboardStore, CutShortAtEveryByteFindsNoType)
 	give_type(fTarget, "text/old" + kNul);
 	for (size_t size = 0; size < fStore.size(); size++) {
 		write_file(store(), fStore.substr(0, size));
-		EXPECT_EQ(paste(), std::string(kNoType) + "B_NAME_NOT_FOUND \n")
+		EXPECT_EQ(paste(), kPastedNothing)
 		    << "store cut to " << size << " bytes";
 		EXPECT_EQ(type_of(fTarget), "text/old" + kNul)
 		    << "store cut to " << size << " bytes";
@@ -126,7 +170,7 @@ TEST_F(ClipboardStore, GarbledAtEveryByteNeverGivesAnotherType)
 			write_file(store(), garbled);
 			std::string trace = paste();
 			if (trace != kPastedReal) {
-				EXPECT_EQ(trace.rfind(kNoType, 0), 0u)
+				EXPECT_EQ(trace, kPastedNothing)
 				    << "byte " << at << " ^ " << (int)mask << ":\n"
 				    << trace;
 				EXPECT_EQ(type_of(fTarget), "text/old" + kNul)
@@ -173,7 +217,7 @@ TEST_F(ClipboardStore, ReplacedByWhatIsNotAStoreFindsNoType)
 		make();
 		if (IsSkipped())
 			return;
-		EXPECT_EQ(paste(), std::string(kNoType) + "B_NAME_NOT_FOUND \n");
+		EXPECT_EQ(paste(), kPastedNothing);
 		EXPECT_EQ(type_of(fTarget), "text/old" + kNul);
 	}
 }
@@ -185,8 +229,11 @@ TEST_F(ClipboardStore, FolderOfAnotherUserRefusesTheLock)
 	if (!is_root())
 		GTEST_SKIP() << "giving a folder away needs root";
 	ASSERT_EQ(chown(clipboard_folder().c_str(), kNobody, kNobody), 0);
-	EXPECT_EQ(run_addon("Quennick", {fTarget}),
-	          kPasteStarts + "Could not lock clipboard.\n\n");
+	EXPECT_EQ(run_addon("Quennick", {fTarget}), "\n"
+	                                            "Quennick -- process_refs()\n"
+	                                            "file_node.SetTo() B_OK \n"
+	                                            "Could not lock clipboard.\n"
+	                                            "\n");
 	EXPECT_EQ(type_of(fTarget), "text/old" + kNul);
 }
 
@@ -218,8 +265,7 @@ TEST_F(ClipboardStore, UnreadableStoreFindsNoType)
 	EXPECT_EQ(
 	    pasted.err,
 	    "tracker: Quennick: the clipboard holds no type; nothing typed\n");
-	EXPECT_EQ(after_clipboard_dump(pasted.out),
-	          std::string(kNoType) + "B_NAME_NOT_FOUND \n");
+	EXPECT_EQ(pasted.out, kPastedNothing);
 	EXPECT_EQ(type_of(target), "text/old" + kNul);
 }
 
@@ -231,15 +277,13 @@ TEST_F(ClipboardStore, RecordWithoutItsNulIsRefusedNotReadPast)
 	for (bool fixedSize : {true, false}) {
 		SCOPED_TRACE(fixedSize ? "fixed size" : "variable size");
 		write_file(store(), store_of(record_flat(fixedSize, "text/evilX")));
-		EXPECT_EQ(paste(), std::string(kNoType) + "B_NAME_NOT_FOUND \n");
+		EXPECT_EQ(paste(), kPastedNothing);
 		EXPECT_EQ(type_of(fTarget), "text/old" + kNul);
 
 		// The same store with the NUL in place is pasted.
 		write_file(store(), store_of(record_flat(
 		                        fixedSize, std::string("text/evil", 10))));
-		EXPECT_EQ(after_clipboard_dump(run_addon("Quennick", {fTarget})),
-		          paste_takes("text/evil") + paste_adds("text/evil", 10) +
-		              "\n");
+		EXPECT_EQ(paste(), pasted_whole("text/evil"));
 		give_type(fTarget, "text/old" + kNul);
 	}
 }
