@@ -58,7 +58,7 @@ void note_attr_write(const char* path, const char* attribute, const void* value,
 void note_attr_remove(const char* path, const char* attribute, status_t result);
 void note_attr_info(const char* path, const char* attribute, status_t result);
 // After a Lock: the clipboard's data when it was locked, else NULL; the
-// reason of a failure is read from errno.
+// reason of a failure is the one the clipboard store kept for this thread.
 void note_clipboard_lock(const char* clipboard, BMessage* data);
 void note_clipboard_commit(const char* clipboard, const BMessage* data,
                            status_t result);

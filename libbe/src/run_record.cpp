@@ -1,16 +1,12 @@
 #include "run_record.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <limits.h>
 #include <stdlib.h>
-#include <string.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <mutex>
 
-#include "errno_status.h"
+#include "clipboard_lock.h"
 
 namespace BPrivate
 {
@@ -110,13 +106,14 @@ void note_attr_info(const char* path, const char* attribute, status_t result)
 
 void note_clipboard_lock(const char* clipboard, BMessage* data)
 {
-	int error = errno;
 	if (!sRecording)
 		return;
 	std::lock_guard<std::mutex> guard(sLock);
 	if (data == NULL) {
+		// The store keeps why this thread's lock failed.
+		status_t status = clipboard_lock_failure();
 		note_failure("Lock", clipboard, NULL,
-		             error != 0 ? status_from_errno(error) : B_ERROR);
+		             status != B_OK ? status : B_ERROR);
 		return;
 	}
 	if (sRecord.locks++ == 0)
