@@ -80,7 +80,7 @@ bool get_folder_ref(const char* folder, entry_ref* ref, std::string* shown,
 
 // Refs for the paths of a selection. A path in the same folder as the one
 // before it (the same folder text and a plain last component) takes that
-// folder's handle directly, so that a large selection costs one lookup per
+// folder's numbers directly, so that a large selection costs one lookup per
 // folder rather than one per path. "/boot" itself stands for the boot
 // volume rather than for an entry of "/", so it always takes the long way.
 class ref_maker
@@ -116,7 +116,7 @@ public:
 
 private:
 	std::string fFolder; // the folder text of fLast, with its final '/'
-	entry_ref fLast;     // keeps that folder's handle alive
+	entry_ref fLast;     // the last ref looked up: its folder's numbers
 	bool fKnown = false;
 	int64 fMade = 0;
 };
