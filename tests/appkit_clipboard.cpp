@@ -27,6 +27,7 @@
 #include <Message.h>
 
 #include "../libbe/private/clipboard_lock.h"
+#include "process.h"
 #include "scratch.h"
 
 namespace fs = std::filesystem;
@@ -557,11 +558,7 @@ TEST_F(Clipboard, LockOutOfDescriptorsKeepsItsStatus)
 {
 	ASSERT_EQ(put(be_clipboard, "kept"), B_OK);
 	pid_t child = in_child([] {
-		// No descriptor left: the lowest free one is the limit.
-		int lowest = dup(0);
-		close(lowest);
-		struct rlimit limit = {(rlim_t)lowest, (rlim_t)lowest};
-		if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+		if (!leave_no_descriptor())
 			return 3;
 		if (be_clipboard->Lock())
 			return 1;

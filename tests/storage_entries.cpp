@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "process.h"
 #include "scratch.h"
 #include "storage_support.h"
 
@@ -193,10 +195,7 @@ TEST_F(Refs, RefsResolveWithNoDescriptorLeft)
 	std::string expected = path("late/file");
 	pid_t child = fork();
 	if (child == 0) {
-		// No descriptor is left at all.
-		int open = open_descriptor_count();
-		rlimit limit = {(rlim_t)open, (rlim_t)open};
-		if (open < 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0)
+		if (!leave_no_descriptor() || open("/dev/null", O_RDONLY) >= 0)
 			_exit(10);
 		entry_ref ref;
 		if (get_ref_for_path(file.c_str(), &ref) != B_OK)

@@ -2,12 +2,9 @@
 #include "entry_folder.h"
 
 #include <errno.h>
-#include <fcntl.h>
-#include <limits.h>
-#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <map>
 #include <mutex>
@@ -57,7 +54,25 @@ std::string folder_component(const std::string& path, size_t slash)
 	return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+// The absolute path of text with every link and dot resolved.
+status_t resolved_path(const std::string& text, std::string* path)
+{
+	char* resolved = realpath(text.c_str(), NULL);
+	if (resolved == NULL)
+		return status_from_errno(errno);
+	status_t status = B_OK;
+	try {
+		path->assign(resolved);
+	} catch (const std::bad_alloc&) {
+		status = B_NO_MEMORY;
+	}
+	free(resolved);
+	return status;
+}
+
 // The folder at text: its numbers and its absolute path without links.
+// realpath() walks the path by name and needs no descriptor, so refs are
+// made even when the process has none left.
 status_t open_folder(const std::string& text, struct stat* st,
                      std::string* path)
 {
@@ -68,16 +83,15 @@ status_t open_folder(const std::string& text, struct stat* st,
 	// Seen before and still there: no need to ask the system for its path.
 	if (folder_path(st->st_dev, st->st_ino, path) == B_OK)
 		return B_OK;
-	int fd = open(text.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-	if (fd < 0)
-		return status_from_errno(errno);
-	struct stat opened;
-	status_t status = fstat(fd, &opened) == 0 ? descriptor_path(fd, path)
-	                                          : status_from_errno(errno);
-	close(fd);
+	status_t status = resolved_path(text, path);
 	if (status != B_OK)
 		return status;
-	*st = opened;
+	// The numbers are taken from the resolved path, so the two agree even
+	// when the folder moved since the first look.
+	if (stat(path->c_str(), st) != 0)
+		return status_from_errno(errno);
+	if (!S_ISDIR(st->st_mode))
+		return B_NOT_A_DIRECTORY;
 	return remember_folder(st->st_dev, st->st_ino, *path);
 }
 
@@ -147,12 +161,8 @@ status_t ref_for_host_path(std::string path, entry_ref* ref)
 
 	if (!root && is_dot_name(name)) {
 		// The folder this names, by the path the system gives it.
-		int fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-		if (fd < 0)
-			return status_from_errno(errno);
 		std::string resolved;
-		status_t status = descriptor_path(fd, &resolved);
-		close(fd);
+		status_t status = resolved_path(path, &resolved);
 		if (status != B_OK)
 			return status;
 		if (is_dot_name(resolved.substr(resolved.rfind('/') + 1)))
@@ -166,20 +176,6 @@ status_t ref_for_host_path(std::string path, entry_ref* ref)
 	if (status != B_OK)
 		return status;
 	return ref->set(st.st_dev, st.st_ino, name.c_str());
-}
-
-status_t descriptor_path(int fd, std::string* path)
-{
-	char link[32];
-	snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-	char target[PATH_MAX];
-	ssize_t length = readlink(link, target, sizeof target);
-	if (length < 0)
-		return status_from_errno(errno);
-	if ((size_t)length >= sizeof target)
-		return B_NAME_TOO_LONG;
-	path->assign(target, (size_t)length);
-	return B_OK;
 }
 
 } // namespace BPrivate

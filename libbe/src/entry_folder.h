@@ -36,9 +36,6 @@ status_t ref_host_path(const entry_ref& ref, std::string* path);
 // failing call's status.
 status_t ref_for_host_path(std::string path, entry_ref* ref);
 
-// The host path of the folder or file that descriptor fd stands for.
-status_t descriptor_path(int fd, std::string* path);
-
 } // namespace BPrivate
 
 #endif

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -343,4 +344,16 @@ void expect_run_outcome(const process_result& result)
 	            (result.err.rfind("tracker: ", 0) == 0 &&
 	             result.err.find('\n') == result.err.size() - 1))
 	    << result.err;
+}
+
+bool leave_no_descriptor()
+{
+	int lowest = dup(0);
+	if (lowest < 0)
+		lowest = open("/dev/null", O_RDONLY);
+	if (lowest < 0)
+		return false;
+	close(lowest);
+	struct rlimit limit = {(rlim_t)lowest, (rlim_t)lowest};
+	return setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }

@@ -45,6 +45,11 @@ void expect_run_outcome(const process_result& result);
 // sanitized build (the runtime must be the first library loaded).
 std::string preload_setting(const std::string& library);
 
+// Leave this process no descriptor to open: its limit becomes its lowest
+// free descriptor, whatever it inherited above that. False when the limit
+// cannot be set. Called in a child that the test forked.
+bool leave_no_descriptor();
+
 // A program running beside the test in a session and process group of its
 // own. Its standard input is a pipe (close_input() ends it); its standard
 // output a pipe that read_line() reads, or with a log file both standard
