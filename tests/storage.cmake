@@ -6,5 +6,5 @@ typeclip_test(storage_tests
           storage_support.cpp
   LIBS be)
 # The errno table and the boot volume are private to the library.
-target_include_directories(storage_tests PRIVATE ${PROJECT_SOURCE_DIR}/libbe/src
+target_include_directories(storage_tests PRIVATE ${LIBBE_KIT_DIRS}
   ${PROJECT_SOURCE_DIR}/libbe/private)
