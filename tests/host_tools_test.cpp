@@ -254,14 +254,10 @@ TEST_F(HostToolsTest, ClipboardOutOfReachExitsOne)
 		process_result r = run_tracker(args, options);
 		EXPECT_EQ(r.status, 1);
 		EXPECT_EQ(r.out, "");
-		EXPECT_EQ(r.err.rfind("tracker: clipboard: cannot lock the clipboard "
-		                      "in ",
-		                      0),
-		          0u)
-		    << r.err;
-		EXPECT_NE(r.err.find("/home/config/settings/typeclip/clipboard"),
-		          std::string::npos)
-		    << r.err;
+		EXPECT_EQ(r.err, "tracker: clipboard: cannot lock the clipboard in "
+		                 "/boot/home/config/settings/typeclip/clipboard (" +
+		                     blocked +
+		                     "/home/config/settings/typeclip/clipboard)\n");
 	}
 }
 
