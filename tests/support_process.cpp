@@ -27,6 +27,16 @@ bool alive_now(pid_t pid)
 	return state != "Z" && state != "X";
 }
 
+// The number of lines in the file at path.
+int lines(const std::string& path)
+{
+	std::ifstream in(path);
+	int count = 0;
+	for (std::string line; std::getline(in, line);)
+		count++;
+	return count;
+}
+
 // Whether pid is still alive after the short while a killed process takes
 // to end.
 bool alive(pid_t pid)
@@ -76,14 +86,18 @@ TEST(ChildProcess, StopEndsTheWholeProcessGroup)
 	EXPECT_FALSE(alive(left));
 }
 
-// A server beside the test leaves processes of its own: one in its group,
-// one in a session of its own, one whose parent has gone (as a daemon or
-// a bus that a library launched does). Every one of them ends when the test
-// stops the server, and when the test process is killed before it can.
+// A program beside the test leaves processes of its own: one in its
+// group, one in a session of its own, one whose parent has gone (as a
+// daemon or a bus that a library launched does). Every one of them ends
+// when the test stops it, and when the test process is killed before it
+// can, whether the program runs in the background or to its end.
 TEST(BackgroundProcess, EverythingItStartedEndsWithTheTestEvenKilled)
 {
-	for (bool killed : {false, true}) {
-		SCOPED_TRACE(killed ? "the test process killed" : "stopped");
+	enum how { kStopped, kKilled, kKilledInARun };
+	for (how end : {kStopped, kKilled, kKilledInARun}) {
+		SCOPED_TRACE(end == kStopped  ? "stopped"
+		             : end == kKilled ? "the test process killed"
+		                              : "the test process killed in a run");
 		char folder[] = "/tmp/typeclip-watchdog-XXXXXX";
 		ASSERT_NE(mkdtemp(folder), nullptr);
 		std::string pids = std::string(folder) + "/pids";
@@ -92,39 +106,30 @@ TEST(BackgroundProcess, EverythingItStartedEndsWithTheTestEvenKilled)
 		                     "'; (setsid sleep 300 & echo $! >>'" + pids +
 		                     "'); echo $$ >>'" + pids + "'; wait";
 
-		int ready[2];
-		ASSERT_EQ(pipe(ready), 0);
 		pid_t test = fork();
 		ASSERT_GE(test, 0);
 		if (test == 0) {
-			// The test process: it starts the server, then waits to be
+			// The test process: it runs the program, then waits to be
 			// killed, or stops it.
+			if (end == kKilledInARun)
+				run_process({"/bin/sh", "-c", script});
 			background_process server;
-			bool started = server.start({"/bin/sh", "-c", script},
-			                            std::string(folder) + "/log");
-			for (int i = 0; i < 500 && started; i++) {
-				std::ifstream in(pids);
-				std::string line;
-				int lines = 0;
-				while (std::getline(in, line))
-					lines++;
-				if (lines == 4)
+			if (!server.start({"/bin/sh", "-c", script},
+			                  std::string(folder) + "/log"))
+				_exit(1);
+			for (int i = 0; i < 500 && end == kStopped; i++) {
+				if (lines(pids) == 4) {
+					server.stop();
 					break;
+				}
 				usleep(10000);
 			}
-			if (write(ready[1], started ? "y" : "n", 1) != 1 || !started)
-				_exit(1);
-			if (!killed)
-				server.stop();
 			pause();
 			_exit(0);
 		}
-		close(ready[1]);
-		char answer = 'n';
-		ASSERT_EQ(read(ready[0], &answer, 1), 1);
-		close(ready[0]);
-		EXPECT_EQ(answer, 'y');
-		if (killed)
+		for (int i = 0; i < 500 && lines(pids) < 4; i++)
+			usleep(10000);
+		if (end != kStopped)
 			kill(test, SIGKILL);
 		std::vector<pid_t> left;
 		std::ifstream in(pids);

@@ -109,6 +109,8 @@ bool child_process::start(const std::vector<std::string>& argv,
 		if (pipe2(lifeline, O_CLOEXEC) != 0)
 			throw std::runtime_error("pipe failed");
 		posix_spawn_file_actions_adddup2(&actions, lifeline[0], 3);
+		if (fLeaveWhenDone)
+			args.insert(args.begin(), "--leave-when-done");
 		args.insert(args.begin(), TYPECLIP_WATCHDOG);
 	}
 	posix_spawnattr_t attributes;
@@ -306,8 +308,14 @@ std::string find_program(const std::string& name)
 process_result run_process(const std::vector<std::string>& argv,
                            const process_options& options)
 {
+	// Under the watchdog: what it starts ends with the test even when the
+	// test process is killed before the run ends. What the program leaves
+	// once it has ended is left, so that a test sees it.
+	process_options watched = options;
+	watched.watched = true;
 	child_process child;
-	if (!child.start(argv, options, "", true))
+	child.fLeaveWhenDone = true;
+	if (!child.start(argv, watched, "", true))
 		throw std::runtime_error("cannot start " + argv[0] + ": " +
 		                         strerror(errno));
 	child.write_input(options.input);

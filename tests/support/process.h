@@ -25,11 +25,12 @@ struct process_options {
 	int timeout_seconds = 60; // the child's group is killed after this long
 	// Run under the watchdog: the child and everything it starts, even in
 	// sessions of their own, end when the test process ends, killed or not
-	// (child_process only; pid() is then the watchdog's).
+	// (pid() is then the watchdog's). run_process always does.
 	bool watched = false;
 };
 
-// Run argv[0] (a path) with the arguments argv[1...] to its end.
+// Run argv[0] (a path) with the arguments argv[1...] to its end, under the
+// watchdog.
 process_result run_process(const std::vector<std::string>& argv,
                            const process_options& options = {});
 
@@ -122,7 +123,9 @@ private:
 	int fInput = -1;
 	int fOut = -1;
 	int fErr = -1;
-	int fLifeline = -1;   // the watchdog's: it ends the child when closed
+	int fLifeline = -1; // the watchdog's: it ends the child when closed
+	// run_process's: the watchdog leaves what the child left once it ended.
+	bool fLeaveWhenDone = false;
 	std::string fPending; // input, of which fWritten bytes are written
 	size_t fWritten = 0;
 	bool fCloseWhenWritten = false;

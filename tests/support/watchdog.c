@@ -1,12 +1,14 @@
 /* Runs a program beside a test and ends it, and everything it started,
  * when the test ends, however it ends:
  *
- *     watchdog PROGRAM [ARG...]
+ *     watchdog [--leave-when-done] PROGRAM [ARG...]
  *
  * Descriptor 3 is the lifeline: the read end of a pipe whose write end
  * only the test process holds. When the test closes it, or dies and the
  * kernel closes it, the watchdog ends the program. So does SIGTERM (a test
- * stopping it), and the program ending on its own ends what it left.
+ * stopping it), and the program ending on its own ends what it left;
+ * with --leave-when-done, what it left is left as it is then (a test that
+ * runs a program to its end sees what the program leaves).
  *
  * The watchdog is a child subreaper: whatever the program starts and
  * leaves, even in a session of its own (a bus a library launched, a daemon
@@ -119,9 +121,12 @@ static void end_all(pid_t program, int* status)
 
 int main(int argc, char** argv)
 {
+	int leave = argc > 1 && strcmp(argv[1], "--leave-when-done") == 0;
+	argv += leave;
+	argc -= leave;
 	if (argc < 2 || fcntl(kLifeline, F_SETFD, FD_CLOEXEC) != 0) {
-		fprintf(stderr, "usage: watchdog PROGRAM [ARG...] (with the "
-		                "lifeline on descriptor 3)\n");
+		fprintf(stderr, "usage: watchdog [--leave-when-done] PROGRAM [ARG...] "
+		                "(with the lifeline on descriptor 3)\n");
 		return 2;
 	}
 	prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -163,6 +168,8 @@ int main(int argc, char** argv)
 		}
 		reap(program, &status);
 	}
+	if (leave && !gStop)
+		return status;
 	end_all(program, &status);
 	return status < 0 ? 128 + SIGKILL : status;
 }
