@@ -101,6 +101,15 @@ private:
 // status.
 status_t boot_volume_root(std::string* folder);
 
+// Whether code may be put into or loaded from the folder path (a platform
+// path: "/boot/..." maps into the boot volume): the folder and every one
+// from "/" down to it pass the check above, each reached without following
+// a link (the links of path itself are resolved first). B_OK;
+// B_NOT_ALLOWED with refusedPath and reason set; or the failing call's
+// status, with them set too.
+status_t check_code_folder(const char* path, std::string* refusedPath,
+                           std::string* reason);
+
 } // namespace BPrivate
 
 #endif

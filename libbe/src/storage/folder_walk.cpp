@@ -243,4 +243,13 @@ status_t boot_volume_root(std::string* folder)
 	return boot_volume_folder(folder);
 }
 
+status_t check_code_folder(const char* path, std::string* refusedPath,
+                           std::string* reason)
+{
+	FolderWalk walk(host_path_for(path), true);
+	*refusedPath = walk.RefusedPath();
+	*reason = walk.Reason();
+	return walk.InitCheck();
+}
+
 } // namespace BPrivate
