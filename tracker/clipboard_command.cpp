@@ -9,6 +9,7 @@
 #include <Message.h>
 #include <TypeConstants.h>
 
+#include "clipboard_refusal.h"
 #include "commands.h"
 #include "folder_names.h"
 #include "status_text.h"
@@ -21,6 +22,11 @@ namespace
 int cannot_lock()
 {
 	int error = errno;
+	std::string refusal = clipboard_refusal();
+	if (!refusal.empty()) {
+		fprintf(stderr, "tracker: %s\n", refusal.c_str());
+		return kExitFailed;
+	}
 	std::string line =
 	    "cannot lock the clipboard in " + clipboard_folder_text();
 	if (error != 0)

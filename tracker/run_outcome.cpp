@@ -7,6 +7,7 @@
 #include <Path.h>
 #include <TypeConstants.h>
 
+#include "clipboard_refusal.h"
 #include "folder_names.h"
 #include "status_text.h"
 #include "visible_text.h"
@@ -158,6 +159,10 @@ run_outcome describe_failure(const BPrivate::run_record& record,
 {
 	const BPrivate::run_failure& failure = record.failure;
 	std::string status = status_text(failure.status);
+	if (failure.call == "Lock" && !clipboard_refusal().empty()) {
+		return failed(clipboard_refusal() + "; nothing changed",
+		              "Nothing done: the clipboard cannot be locked", status);
+	}
 	if (failure.call == "Lock") {
 		// B_ERROR: the layer gave no reason.
 		std::string reason =
