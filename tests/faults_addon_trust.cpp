@@ -181,6 +181,17 @@ TEST_F(AddonTrust, AddonByPathIsCheckedFromItsFolder)
 	               theirs + "/Quennick");
 }
 
+// The refusal line shows the names it quotes escaped, DEL too.
+TEST_F(AddonTrust, RefusalLineEscapesTheNamesItShows)
+{
+	std::string open = make_folder("open\x7f\x1b[2J");
+	install(open + "/Quennick");
+	ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+	std::string shown = fs::canonical(root()).string() + "/open\\x7f\\x1b[2J";
+	expect_refused(paste(open + "/Quennick"), shown, "writable by others",
+	               root() + "/open\\x7f\\x1b[2J/Quennick");
+}
+
 // Another user trusts root's add-on in their own boot volume, and refuses
 // root's copy of theirs nothing: the check is by the caller.
 TEST_F(AddonTrust, AnotherUserLoadsRootsAddonInTheirOwnTree)
