@@ -35,6 +35,16 @@ protected:
 	std::string fImmutable;
 };
 
+// Quennick's trace when it is started from /boot/apps, "Move" is pressed
+// and the move is refused.
+const char kRefusedMoveTrace[] = R"(
+Quennick -- main()
+addon_is_at_home():my_app_entry.SetTo()B_OK 
+addon_is_at_home():my_app_path.SetTo()B_OK 
+/boot/apps/
+Help! Something's wrong. I can't move myself to 
+/boot/home/config/add-ons/Tracker/)";
+
 } // namespace
 
 // The move into the add-on folder after "Move", and what the host then
@@ -48,13 +58,7 @@ TEST_F(Install, RefusedMoveKeepsTheFolderItMade)
 	if (!make_immutable(path("boot/apps")))
 		GTEST_SKIP() << "chattr +i is not available here";
 	process_result r = start(file, "1");
-	EXPECT_EQ(r.out, R"(
-Quennick -- main()
-addon_is_at_home():my_app_entry.SetTo()B_OK 
-addon_is_at_home():my_app_path.SetTo()B_OK 
-/boot/apps/
-Help! Something's wrong. I can't move myself to 
-/boot/home/config/add-ons/Tracker/)");
+	EXPECT_EQ(r.out, kRefusedMoveTrace);
 	EXPECT_EQ(r.status, 0);
 	EXPECT_TRUE(fs::exists(file));
 	EXPECT_TRUE(fs::is_directory(path(kTrackerFolder)));
@@ -74,13 +78,7 @@ TEST_F(Install, RefusesAnAddonFolderAnotherUserControls)
 	ASSERT_EQ(chown(addons.c_str(), 65534, 65534), 0);
 	ASSERT_EQ(chmod(addons.c_str(), 0777), 0);
 	process_result r = start(file, "1");
-	EXPECT_EQ(r.out, R"(
-Quennick -- main()
-addon_is_at_home():my_app_entry.SetTo()B_OK 
-addon_is_at_home():my_app_path.SetTo()B_OK 
-/boot/apps/
-Help! Something's wrong. I can't move myself to 
-/boot/home/config/add-ons/Tracker/)");
+	EXPECT_EQ(r.out, kRefusedMoveTrace);
 	EXPECT_EQ(r.err, "Quennick: " + fs::canonical(addons).string() +
 	                     ": owned by uid 65534, neither the caller nor root, "
 	                     "so it is not moved there\n");
