@@ -332,17 +332,6 @@ int run_command(const char* addon, const char* folder,
 	int result = find_addon(addon, &image, &refusal);
 	if (result != kExitOK)
 		return result;
-	int addonFile = -1;
-	if (!open_addon(addon, image, &addonFile))
-		return kExitUsage;
-	// Closed on every path from here, once the image is loaded or not.
-	struct file_closer {
-		int fd;
-		~file_closer()
-		{
-			close(fd);
-		}
-	} closer{addonFile};
 
 	entry_ref folderRef;
 	std::string problem;
@@ -372,11 +361,16 @@ int run_command(const char* addon, const char* folder,
 	// Loading builds the image's globals; unloading tears them down. The
 	// file loaded is the one checked, through its descriptor: nothing
 	// renamed on its path since can put another in its place.
+	int addonFile = -1;
+	if (!open_addon(addon, image, &addonFile))
+		return kExitUsage;
 	void* handle =
 	    dlopen(descriptor_path(addonFile).c_str(), RTLD_NOW | RTLD_LOCAL);
+	std::string loadError =
+	    handle == NULL ? load_error(addonFile, image) : std::string();
+	close(addonFile);
 	if (handle == NULL)
-		return refusal.Refuse(addon,
-		                      "cannot load: " + load_error(addonFile, image));
+		return refusal.Refuse(addon, "cannot load: " + loadError);
 	process_refs_hook hook = (process_refs_hook)dlsym(handle, "process_refs");
 	if (hook == NULL) {
 		dlclose(handle);

@@ -48,7 +48,7 @@ bool is_hidden_control(unsigned code)
 std::string visible_text(const std::string& text)
 {
 	std::string shown;
-	char code[8];
+	char code[16];
 	for (size_t at = 0; at < text.size();) {
 		unsigned char c = text[at];
 		if (c >= 0x80) {
