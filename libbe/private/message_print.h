@@ -1,6 +1,6 @@
 // Tool-private API of the layer (not installed): a message printed the way
 // BMessage::PrintToStream prints it, for a tool that must show outside text
-// safely.
+// safely. The app kit's message module owns the printed form.
 #ifndef LIBBE_TOOL_MESSAGE_PRINT_H
 #define LIBBE_TOOL_MESSAGE_PRINT_H
 

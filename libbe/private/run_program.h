@@ -1,5 +1,6 @@
 // Tool-private API of the layer (not installed): another program run to its
-// end, for the alert's dialog and the host's notification.
+// end, for the alert's dialog and the host's notification. The support kit
+// owns every program the layer or the host starts and waits for.
 #ifndef LIBBE_TOOL_RUN_PROGRAM_H
 #define LIBBE_TOOL_RUN_PROGRAM_H
 
