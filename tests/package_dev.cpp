@@ -16,16 +16,31 @@ namespace fs = std::filesystem;
 namespace
 {
 
-class DevelopmentPackage : public ScratchTest
-{
-};
-
 process_options waiting_up_to(int seconds)
 {
 	process_options options;
 	options.timeout_seconds = seconds;
 	return options;
 }
+
+class DevelopmentPackage : public ScratchTest
+{
+protected:
+	// Configure and build the CMake project in source into build, finding
+	// libbe in the install prefix.
+	void build_against(const std::string& prefix, const std::string& source,
+	                   const std::string& build)
+	{
+		process_result configured =
+		    run_process({TYPECLIP_CMAKE, "-S", source, "-B", build,
+		                 "-DCMAKE_PREFIX_PATH=" + prefix},
+		                waiting_up_to(120));
+		ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
+		process_result built =
+		    run_process({TYPECLIP_CMAKE, "--build", build}, waiting_up_to(120));
+		ASSERT_EQ(built.status, 0) << built.out << built.err;
+	}
+};
 
 TEST_F(DevelopmentPackage, AProgramBuildsAgainstTheInstalledLibbe)
 {
@@ -71,14 +86,7 @@ TEST_F(DevelopmentPackage, AProgramBuildsAgainstTheInstalledLibbe)
 	           "}\n");
 	std::string prefix = root + "/" TYPECLIP_PACKAGE_PREFIX;
 	std::string build = path("program-build");
-	process_result configured =
-	    run_process({TYPECLIP_CMAKE, "-S", source, "-B", build,
-	                 "-DCMAKE_PREFIX_PATH=" + prefix},
-	                waiting_up_to(120));
-	ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
-	process_result built =
-	    run_process({TYPECLIP_CMAKE, "--build", build}, waiting_up_to(120));
-	ASSERT_EQ(built.status, 0) << built.out << built.err;
+	ASSERT_NO_FATAL_FAILURE(build_against(prefix, source, build));
 
 	// It runs with the installed library.
 	process_options options;
@@ -139,14 +147,7 @@ TEST_F(DevelopmentPackage, AnotherAddonIsToldOnlyWhatTheHostSaw)
 	           "\t*(volatile int*)0 = 1;\n"
 	           "}\n");
 	std::string build = path("addon-build");
-	process_result configured =
-	    run_process({TYPECLIP_CMAKE, "-S", source, "-B", build,
-	                 "-DCMAKE_PREFIX_PATH=" + prefix},
-	                waiting_up_to(120));
-	ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
-	process_result built =
-	    run_process({TYPECLIP_CMAKE, "--build", build}, waiting_up_to(120));
-	ASSERT_EQ(built.status, 0) << built.out << built.err;
+	ASSERT_NO_FATAL_FAILURE(build_against(prefix, source, build));
 
 	std::string file = path("file");
 	write_file(file, "");
