@@ -113,6 +113,36 @@ TEST_F(Notification, EachOutcomeReachesTheNotificationServer)
 		    << session.calls();
 	}
 
+	// An entry that cannot be examined is named and counted; an empty type
+	// and one cut to the 256 bytes read are said, though nothing failed.
+	process_result skipped =
+	    run("Quennick", {"gone.dat", "a.dat"}, session.env());
+	EXPECT_EQ(skipped.status, 1);
+	EXPECT_TRUE(session.wait_for_call(
+	    notify_call("dialog-warning",
+	                "Skipped gone.dat: No such file or directory") +
+	    "   string \"1 file typed, 1 entry skipped\"\n"))
+	    << session.calls();
+	give_type(make_file("nul"), kNul);
+	EXPECT_EQ(run("Lodestrel", {"nul"}, session.env()).status, 0);
+	EXPECT_TRUE(session.wait_for_call(
+	    notify_call("dialog-information", "Copied an empty type from nul") +
+	    "   string \"The type copied is empty\"\n"))
+	    << session.calls();
+	EXPECT_EQ(run("Quennick", {"a.dat", "b.dat"}, session.env()).status, 0);
+	EXPECT_TRUE(session.wait_for_call(
+	    notify_call("dialog-information", "Pasted an empty type onto 2 files") +
+	    "   string \"2 files now have an empty type\"\n"))
+	    << session.calls();
+	give_type(make_file("long"), std::string(300, 'x'));
+	EXPECT_EQ(run("Lodestrel", {"long"}, session.env()).status, 0);
+	EXPECT_TRUE(session.wait_for_call(
+	    notify_call("dialog-information",
+	                "Copied " + std::string(256, 'x') + " from long") +
+	    "   string \"Only the first 256 bytes of its longer type were "
+	    "taken\"\n"))
+	    << session.calls();
+
 	run_tracker({"clipboard", "clear"});
 	process_result empty = run("Quennick", {"a.dat"}, session.env());
 	EXPECT_EQ(empty.status, 1);
