@@ -56,8 +56,8 @@ struct run_report {
 	status_t skipped_status;
 };
 
-extern "C" __attribute__((visibility("default")))
-run_report typeclip_run_report;
+// Exported by name, as process_refs is.
+extern "C" _EXPORT run_report typeclip_run_report;
 
 // The calls of the system's functions, each at the step it names. None
 // prints, and none changes what the caller does next.
