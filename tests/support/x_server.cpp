@@ -52,7 +52,7 @@ std::string x_server::start()
 		fServer.stop();
 		return "Xvfb gives no display: " + line + fServer.errors();
 	}
-	fDisplay = ":" + line.substr(0, line.size() - 1);
+	fDisplay = std::string(":").append(line, 0, line.size() - 1);
 	return "";
 }
 

@@ -26,7 +26,7 @@ bool plain_name(const char* name)
 
 std::string joined(const std::string& folder, const char* name)
 {
-	return folder == "/" ? "/" + std::string(name) : folder + "/" + name;
+	return folder == "/" ? std::string("/") + name : folder + "/" + name;
 }
 
 // A folder below another, never through a link.
