@@ -2,11 +2,11 @@
 // add-on menu does.
 #include <dlfcn.h>
 #include <errno.h>
+#include <setjmp.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <string>
@@ -19,9 +19,9 @@
 #include "addon_trust.h"
 #include "commands.h"
 #include "folder_names.h"
+#include "folder_walk.h"
 #include "notification.h"
 #include "run_outcome.h"
-#include "run_record.h"
 #include "standard_output.h"
 #include "status_text.h"
 #include "visible_text.h"
@@ -34,15 +34,48 @@ const uint32 kRefsReceived = 'RRCV';
 
 typedef void (*process_refs_hook)(entry_ref, BMessage*, void*);
 
-// A large selection spread over many folders keeps one handle per folder.
-void raise_file_limit()
+// The name by which typeclip's own add-ons leave the report of a run in
+// their image.
+const char kRunReportSymbol[] = "typeclip_run_report";
+
+// The signals of an add-on that crashed, caught while it runs so that the
+// host can still tell the person.
+const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+
+sigjmp_buf sCrashJump;
+volatile sig_atomic_t sCrashSignal = 0;
+
+void on_crash(int signal)
 {
-	struct rlimit limit;
-	if (getrlimit(RLIMIT_NOFILE, &limit) == 0 &&
-	    limit.rlim_cur < limit.rlim_max) {
-		limit.rlim_cur = limit.rlim_max;
-		setrlimit(RLIMIT_NOFILE, &limit);
-	}
+	sCrashSignal = signal;
+	siglongjmp(sCrashJump, 1);
+}
+
+// Call the add-on; false, with the signal in *signal, when it crashed. A
+// stack of its own lets the handler run when the add-on's stack is what
+// overflowed.
+bool call_addon(process_refs_hook hook, const entry_ref& folder,
+                BMessage* message, int* signal)
+{
+	static char crashStack[64 * 1024];
+	stack_t stack = {};
+	stack.ss_sp = crashStack;
+	stack.ss_size = sizeof crashStack;
+	sigaltstack(&stack, NULL);
+	struct sigaction crash = {};
+	crash.sa_handler = on_crash;
+	crash.sa_flags = SA_ONSTACK | SA_NODEFER | SA_RESETHAND;
+	sigemptyset(&crash.sa_mask);
+	struct sigaction before[sizeof kCrashSignals / sizeof kCrashSignals[0]];
+	for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; i++)
+		sigaction(kCrashSignals[i], &crash, &before[i]);
+	bool returned = sigsetjmp(sCrashJump, 1) == 0;
+	if (returned)
+		hook(folder, message, NULL);
+	for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; i++)
+		sigaction(kCrashSignals[i], &before[i], NULL);
+	*signal = returned ? 0 : (int)sCrashSignal;
+	return returned;
 }
 
 // The reference of the folder the add-on is called with; links to a folder
@@ -255,6 +288,40 @@ int find_addon(const char* addon, std::string* image, run_refusal* refusal)
 	return kExitOK;
 }
 
+// The user Tracker add-on folder below the boot volume's root.
+const char kUserAddonFolder[] = "home/config/add-ons/Tracker";
+
+// Open the add-on that was found, checked as addon_trust.h says: by name,
+// from the boot volume's root down the user add-on folder; given as a
+// path, from its own folder. True with *fd, the file to load.
+bool open_addon(const char* addon, const std::string& image, int* fd)
+{
+	if (strchr(addon, '/') != NULL) {
+		size_t slash = image.rfind('/');
+		std::string folder = slash == 0 ? "/" : image.substr(0, slash);
+		return trust_addon(folder, "", image.substr(slash + 1), addon, fd);
+	}
+	std::string boot;
+	if (BPrivate::boot_volume_root(&boot) != B_OK) {
+		fprintf(stderr, "tracker: %s: the boot volume cannot be used\n",
+		        visible_text(boot).c_str());
+		return false;
+	}
+	return trust_addon(boot, kUserAddonFolder, addon, addon, fd);
+}
+
+// Why dlopen failed, with the add-on's path where the loader names the
+// descriptor it was given.
+std::string load_error(int fd, const std::string& image)
+{
+	std::string error = dlerror();
+	std::string name = descriptor_path(fd);
+	size_t at = error.find(name);
+	if (at != std::string::npos)
+		error.replace(at, name.size(), image);
+	return visible_text(error);
+}
+
 // The add-on's name in messages: its file name when given as a path.
 std::string addon_label(const char* addon)
 {
@@ -290,15 +357,12 @@ int run_command(const char* addon, const char* folder,
 	// A reader that closes the trace early must not end the work: writes
 	// to it fail, the work goes on, and the lost trace is told at the end.
 	signal(SIGPIPE, SIG_IGN);
-	raise_file_limit();
 	run_refusal refusal(addon, notify);
 
 	std::string image;
 	int result = find_addon(addon, &image, &refusal);
 	if (result != kExitOK)
 		return result;
-	if (!trust_addon(addon, &image))
-		return kExitUsage;
 
 	entry_ref folderRef;
 	std::string problem;
@@ -325,24 +389,39 @@ int run_command(const char* addon, const char* folder,
 		                          std::string(status_text(B_NO_MEMORY)) +
 		                          "); nothing was run");
 
-	// Loading builds the image's globals; unloading tears them down.
-	void* handle = dlopen(image.c_str(), RTLD_NOW | RTLD_LOCAL);
+	// Loading builds the image's globals; unloading tears them down. The
+	// file loaded is the one checked, through its descriptor: nothing
+	// renamed on its path since can put another in its place.
+	int addonFile = -1;
+	if (!open_addon(addon, image, &addonFile))
+		return kExitUsage;
+	void* handle =
+	    dlopen(descriptor_path(addonFile).c_str(), RTLD_NOW | RTLD_LOCAL);
+	std::string loadError =
+	    handle == NULL ? load_error(addonFile, image) : std::string();
+	close(addonFile);
 	if (handle == NULL)
-		return refusal.Refuse(addon, std::string("cannot load: ") + dlerror());
+		return refusal.Refuse(addon, "cannot load: " + loadError);
 	process_refs_hook hook = (process_refs_hook)dlsym(handle, "process_refs");
 	if (hook == NULL) {
 		dlclose(handle);
 		return refusal.Refuse(addon, "exports no process_refs");
 	}
-	BPrivate::start_run_record();
-	hook(folderRef, &message, NULL);
-	BPrivate::stop_run_record();
-	fflush(stdout);
-	dlclose(handle);
-
 	std::string label = addon_label(addon);
-	run_outcome outcome =
-	    describe_run(label, BPrivate::last_run_record(), message, folderRef);
+	int crash = 0;
+	if (!call_addon(hook, folderRef, &message, &crash)) {
+		// Its image is left loaded: unloading runs its code again.
+		fflush(stdout);
+		report_outcome(visible_text(label), describe_crash(label, crash),
+		               notify);
+		return finish_output(kExitFailed);
+	}
+	fflush(stdout);
+	// Read before the image, and the report in it, go away.
+	const run_report* report =
+	    (const run_report*)dlsym(handle, kRunReportSymbol);
+	run_outcome outcome = describe_run(label, report, message, folderRef);
+	dlclose(handle);
 	report_outcome(visible_text(label), outcome, notify);
 	return finish_output(outcome.exit);
 }
