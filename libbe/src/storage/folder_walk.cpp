@@ -69,7 +69,7 @@ int FolderWalk::_OpenFromTop(const std::string& rootPath)
 		fStatus = status_from_errno(errno);
 		return -1;
 	}
-	fPath = "/";
+	fPath.assign(1, '/'); // not = "/": GCC 12 warns wrongly of it
 	int fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (fd < 0) {
 		fRefusedPath = fPath;
