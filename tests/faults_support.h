@@ -80,6 +80,9 @@ public:
 	{
 		process_options options;
 		options.env = env;
+		// Ended with the test even when the test process is killed (a
+		// helper that loops until it is killed would go on forever).
+		options.watched = true;
 		start(argv, options);
 	}
 

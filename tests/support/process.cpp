@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 
@@ -148,6 +149,21 @@ bool child_process::start(const std::vector<std::string>& argv,
 	if (fInput >= 0)
 		fcntl(fInput, F_SETFL, O_NONBLOCK);
 	return true;
+}
+
+pid_t child_process::pid()
+{
+	if (fLifeline < 0 || fProgram > 0 || fPid < 0)
+		return fProgram > 0 ? fProgram : fPid;
+	// The watchdog's first child is the program; it forks it at once.
+	std::string children = "/proc/" + std::to_string(fPid) + "/task/" +
+	                       std::to_string(fPid) + "/children";
+	for (int i = 0; i < 400 && fProgram <= 0; i++) {
+		std::ifstream list(children);
+		if (!(list >> fProgram))
+			usleep(5000);
+	}
+	return fProgram > 0 ? fProgram : fPid;
 }
 
 bool child_process::_Read(int timeout_ms)

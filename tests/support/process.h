@@ -76,10 +76,8 @@ public:
 	           const process_options& options = {}, const std::string& log = "",
 	           bool capture_errors = false);
 
-	pid_t pid() const
-	{
-		return fPid;
-	}
+	// The program's pid (under the watchdog, the watchdog's child's).
+	pid_t pid();
 	// Whether the child has not ended yet (reaping it when it has).
 	bool running();
 	// Read standard output up to and including the next line feed; "" when
@@ -126,6 +124,7 @@ private:
 	int fLifeline = -1; // the watchdog's: it ends the child when closed
 	// run_process's: the watchdog leaves what the child left once it ended.
 	bool fLeaveWhenDone = false;
+	pid_t fProgram = -1;  // under the watchdog: the program, once known
 	std::string fPending; // input, of which fWritten bytes are written
 	size_t fWritten = 0;
 	bool fCloseWhenWritten = false;
