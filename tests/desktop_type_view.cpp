@@ -1,0 +1,220 @@
+// The Type column and the Type properties page in real file managers from
+// Debian (Caja, Nemo, GNOME Files, Thunar), each on an X server and a
+// session bus of the test's own, with its own HOME and XDG folders and its
+// extension installed into a scratch prefix it is told to load from. The
+// cells are read through the accessibility bus; a paste through the real
+// tracker host must show in the open window.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "addons_support.h"
+#include "desktop_session.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const char kPython[] = "/usr/bin/python3";
+const char kDriver[] = TYPECLIP_SOURCE_TESTS "/desktop_type_view.py";
+
+// One file manager: its program, its extension as built and the folder it
+// loads extensions from (empty: it takes a list of folders from variable),
+// and its settings for a list view with the Type column on.
+struct file_manager {
+	const char* program;
+	std::vector<std::string> args; // before the folder to open
+	const char* module;            // under the build's lib/file-managers
+	const char* systemFolder;      // where the file manager looks
+	const char* variable;          // or the variable it reads, or NULL
+	const char* settings;          // a GSettings key file
+};
+
+class TypeView : public AddonTest
+{
+protected:
+	// Why this machine cannot run fm, or empty.
+	std::string unusable(const file_manager& fm)
+	{
+		for (const char* program : {fm.program, "unshare"}) {
+			if (find_program(program).empty())
+				return std::string(program) +
+				       " is not installed (scripts/setup --tests)";
+		}
+		if (!fs::exists(std::string(TYPECLIP_LIB_DIR "/file-managers/") +
+		                fm.module))
+			return std::string(fm.module) + " was not built (its -dev package "
+			                                "is missing: scripts/setup)";
+		if (run_process({kPython, "-c", "import pyatspi"}).status != 0)
+			return "python3-pyatspi is not installed (scripts/setup --tests)";
+		if (fm.variable == NULL && geteuid() != 0)
+			return std::string(fm.program) +
+			       " loads extensions from its system folder only: showing "
+			       "it a scratch one takes root (a mount namespace)";
+		return session.start(make_folder("session"), false);
+	}
+
+	// The file manager's environment: the session's, a home of its own,
+	// settings in a key file there.
+	std::vector<std::string> env(const file_manager& fm)
+	{
+		std::vector<std::string> env = session.env();
+		env.push_back("HOME=" + make_folder("home"));
+		env.push_back("XDG_CONFIG_HOME=" + path("home/.config"));
+		env.push_back("XDG_DATA_HOME=" + path("home/.local/share"));
+		env.push_back("XDG_CACHE_HOME=" + path("home/.cache"));
+		env.push_back("XDG_CONFIG_DIRS=" + make_folder("etc/xdg"));
+		env.push_back("GSETTINGS_BACKEND=keyfile");
+		fs::create_directories(path("home/.config/glib-2.0/settings"));
+		write_file(path("home/.config/glib-2.0/settings/keyfile"), fm.settings);
+		if (fm.variable != NULL)
+			env.push_back(std::string(fm.variable) + "=" + prefix(fm));
+		return env;
+	}
+
+	// The scratch folder the extension is installed into, as the package
+	// lays it out.
+	std::string prefix(const file_manager& fm)
+	{
+		return path("prefix/" + fs::path(fm.module).parent_path().string());
+	}
+
+	// Start fm on folder, with its extension installed in the scratch
+	// prefix. A file manager that reads no variable sees the prefix over
+	// its system folder, in a mount namespace of its own.
+	void start(const file_manager& fm, const std::vector<std::string>& env,
+	           const std::vector<std::string>& args)
+	{
+		std::string module =
+		    std::string(TYPECLIP_LIB_DIR "/file-managers/") + fm.module;
+		fs::create_directories(prefix(fm));
+		fs::copy_file(module,
+		              prefix(fm) + "/" + fs::path(module).filename().string());
+		std::vector<std::string> argv;
+		if (fm.variable == NULL)
+			argv = {find_program("unshare"),
+			        "--mount",
+			        "--propagation",
+			        "private",
+			        "/bin/sh",
+			        "-c",
+			        "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\"",
+			        "sh",
+			        prefix(fm),
+			        fm.systemFolder};
+		argv.push_back(find_program(fm.program));
+		argv.insert(argv.end(), fm.args.begin(), fm.args.end());
+		argv.insert(argv.end(), args.begin(), args.end());
+		ASSERT_TRUE(manager.start(argv, path("manager.log"), env));
+	}
+
+	// What the driver sees, with a failure when it does not see expected.
+	process_result view(const std::vector<std::string>& env,
+	                    const std::vector<std::string>& args)
+	{
+		process_options options;
+		options.env = env;
+		options.timeout_seconds = 60;
+		std::vector<std::string> argv = {kPython, kDriver};
+		argv.insert(argv.end(), args.begin(), args.end());
+		process_result seen = run_process(argv, options);
+		EXPECT_EQ(seen.status, 0) << seen.err << "\n"
+		                          << read_file(path("manager.log"));
+		return seen;
+	}
+
+	// A folder of a typed, an untyped, a mirror-only and an oddly typed file.
+	std::string make_view()
+	{
+		std::string folder = make_folder("view");
+		give_type(make_file("view/typed"), "image/png" + kNul);
+		make_file("view/untyped");
+		set_xattr(make_file("view/mirror-only"), "user.mime_type",
+		          "text/plain");
+		give_type(make_file("view/odd"), "text/x\x1b[31m\xff" + kNul);
+		return folder;
+	}
+
+	// The column of fm shows each kind of file, then a paste.
+	void expect_column(const file_manager& fm)
+	{
+		std::string problem = unusable(fm);
+		if (!problem.empty())
+			GTEST_SKIP() << problem;
+		std::vector<std::string> environment = env(fm);
+		std::string folder = make_view();
+		start(fm, environment, {folder});
+		view(environment, {"column", fm.program, "typed=image/png",
+		                   "untyped=", "mirror-only=text/plain",
+		                   "odd=text/x\\x1b[31m\\xff"});
+
+		// A paste through the real host: the file manager's monitor sees the
+		// attribute change and the cell follows.
+		give_type(make_file("source"), "image/gif" + kNul);
+		ASSERT_EQ(
+		    run_tracker({"run", bin_path("Lodestrel"), path("source")}).status,
+		    0);
+		process_result pasted =
+		    run_tracker({"run", bin_path("Quennick"), path("view/untyped")});
+		ASSERT_EQ(pasted.status, 0) << pasted.err;
+		view(environment,
+		     {"column", fm.program, "untyped=image/gif", "typed=image/png"});
+		manager.stop();
+	}
+
+	desktop_session session;
+	background_process manager;
+};
+
+const file_manager kCaja = {
+    "caja",
+    {"--no-desktop"},
+    "caja/extensions-2.0/libtypeclip-caja.so",
+    NULL,
+    "CAJA_EXTENSION_DIRS",
+    "[org/mate/caja/preferences]\n"
+    "default-folder-viewer='list-view'\n"
+    "[org/mate/caja/list-view]\n"
+    "default-visible-columns=['name', 'size', 'typeclip_type']\n"};
+
+const file_manager kNemo = {
+    "nemo",
+    {},
+    "nemo/extensions-3.0/libtypeclip-nemo.so",
+    TYPECLIP_NEMO_FOLDER,
+    NULL,
+    "[org/nemo/preferences]\n"
+    "default-folder-viewer='list-view'\n"
+    "[org/nemo/list-view]\n"
+    "default-visible-columns=['name', 'size', 'typeclip_type']\n"};
+
+const file_manager kNautilus = {
+    "nautilus",
+    {},
+    "nautilus/extensions-4/libtypeclip-nautilus.so",
+    TYPECLIP_NAUTILUS_FOLDER,
+    NULL,
+    "[org/gnome/nautilus/preferences]\n"
+    "default-folder-viewer='list-view'\n"
+    "[org/gnome/nautilus/list-view]\n"
+    "default-visible-columns=['name', 'size', 'typeclip_type']\n"};
+
+TEST_F(TypeView, CajaColumnShowsTypesAndFollowsAPaste)
+{
+	expect_column(kCaja);
+}
+
+TEST_F(TypeView, NemoColumnShowsTypesAndFollowsAPaste)
+{
+	expect_column(kNemo);
+}
+
+TEST_F(TypeView, GnomeFilesColumnShowsTypesAndFollowsAPaste)
+{
+	expect_column(kNautilus);
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+# The Type column and properties page of the file managers' extensions:
+# the shared reader on real attributes, and each extension loaded by its
+# real file manager on an X server of the test's own.
+if(NOT TARGET typeclip_type_reader)
+  message(STATUS "No file manager extension is built: their tests are not")
+  return()
+endif()
+
+typeclip_test(extensions_type_reader SOURCES extensions_type_reader.cpp
+  LIBS typeclip_type_reader)
+
+typeclip_test(desktop_type_view SOURCES desktop_type_view.cpp
+  desktop_session.cpp
+  LIBS typeclip_addons_test_support typeclip_desktop_test_support be)
+target_compile_definitions(desktop_type_view PRIVATE
+  TYPECLIP_SOURCE_TESTS="${CMAKE_CURRENT_SOURCE_DIR}"
+  TYPECLIP_NEMO_FOLDER="${TYPECLIP_nemo_SYSTEM_FOLDER}"
+  TYPECLIP_NAUTILUS_FOLDER="${TYPECLIP_nautilus_SYSTEM_FOLDER}")
+foreach(program tracker Lodestrel Harrowin Quennick)
+  add_dependencies(desktop_type_view ${program})
+endforeach()
+foreach(manager ${TYPECLIP_FILE_MANAGER_EXTENSIONS})
+  add_dependencies(desktop_type_view typeclip-${manager})
+endforeach()
