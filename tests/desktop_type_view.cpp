@@ -26,6 +26,7 @@ const char kDriver[] = TYPECLIP_SOURCE_TESTS "/desktop_type_view.py";
 // and its settings for a list view with the Type column on.
 struct file_manager {
 	const char* program;
+	const char* accessible;        // its application's name on the bus
 	std::vector<std::string> args; // before the folder to open
 	const char* module;            // under the build's lib/file-managers
 	const char* systemFolder;      // where the file manager looks
@@ -84,7 +85,8 @@ protected:
 
 	// Start fm on folder, with its extension installed in the scratch
 	// prefix. A file manager that reads no variable sees the prefix over
-	// its system folder, in a mount namespace of its own.
+	// its system folder (or, when that does not exist, over its parent), in
+	// a mount namespace of its own.
 	void start(const file_manager& fm, const std::vector<std::string>& env,
 	           const std::vector<std::string>& args)
 	{
@@ -94,6 +96,7 @@ protected:
 		fs::copy_file(module,
 		              prefix(fm) + "/" + fs::path(module).filename().string());
 		std::vector<std::string> argv;
+		bool over = fm.variable == NULL && fs::exists(fm.systemFolder);
 		if (fm.variable == NULL)
 			argv = {find_program("unshare"),
 			        "--mount",
@@ -103,8 +106,10 @@ protected:
 			        "-c",
 			        "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\"",
 			        "sh",
-			        prefix(fm),
-			        fm.systemFolder};
+			        over ? prefix(fm)
+			             : fs::path(prefix(fm)).parent_path().string(),
+			        over ? fm.systemFolder
+			             : fs::path(fm.systemFolder).parent_path().string()};
 		argv.push_back(find_program(fm.program));
 		argv.insert(argv.end(), fm.args.begin(), fm.args.end());
 		argv.insert(argv.end(), args.begin(), args.end());
@@ -147,7 +152,7 @@ protected:
 		std::vector<std::string> environment = env(fm);
 		std::string folder = make_view();
 		start(fm, environment, {folder});
-		view(environment, {"column", fm.program, "typed=image/png",
+		view(environment, {"column", fm.accessible, "typed=image/png",
 		                   "untyped=", "mirror-only=text/plain",
 		                   "odd=text/x\\x1b[31m\\xff"});
 
@@ -161,8 +166,54 @@ protected:
 		    run_tracker({"run", bin_path("Quennick"), path("view/untyped")});
 		ASSERT_EQ(pasted.status, 0) << pasted.err;
 		view(environment,
-		     {"column", fm.program, "untyped=image/gif", "typed=image/png"});
+		     {"column", fm.accessible, "untyped=image/gif", "typed=image/png"});
 		manager.stop();
+	}
+
+	// The Type page of fm's properties dialog, opened as a desktop opens
+	// it (org.freedesktop.FileManager1), shows a file's type, and another
+	// file's after a paste.
+	void expect_page(const file_manager& fm)
+	{
+		std::string problem = unusable(fm);
+		if (!problem.empty())
+			GTEST_SKIP() << problem;
+		std::vector<std::string> environment = env(fm);
+		std::string folder = make_view();
+		start(fm, environment, {folder});
+		show_properties(environment, path("view/odd"));
+		view(environment, {"page", fm.accessible, "text/x\\x1b[31m\\xff"});
+
+		copy_type("image/gif");
+		process_result pasted =
+		    run_tracker({"run", bin_path("Quennick"), path("view/untyped")});
+		ASSERT_EQ(pasted.status, 0) << pasted.err;
+		show_properties(environment, path("view/untyped"));
+		view(environment, {"page", fm.accessible, "image/gif"});
+		manager.stop();
+	}
+
+	// Ask the file manager for the properties dialog of file, once it has
+	// taken its name on the bus.
+	void show_properties(const std::vector<std::string>& env,
+	                     const std::string& file)
+	{
+		process_options options;
+		options.env = env;
+		process_result shown;
+		for (int tries = 0; tries < 100; tries++) {
+			shown = run_process(
+			    {find_program("dbus-send"), "--session", "--print-reply",
+			     "--dest=org.freedesktop.FileManager1",
+			     "/org/freedesktop/FileManager1",
+			     "org.freedesktop.FileManager1.ShowItemProperties",
+			     "array:string:file://" + file, "string:"},
+			    options);
+			if (shown.status == 0)
+				return;
+			usleep(200 * 1000);
+		}
+		FAIL() << shown.err << read_file(path("manager.log"));
 	}
 
 	desktop_session session;
@@ -170,6 +221,7 @@ protected:
 };
 
 const file_manager kCaja = {
+    "caja",
     "caja",
     {"--no-desktop"},
     "caja/extensions-2.0/libtypeclip-caja.so",
@@ -182,6 +234,7 @@ const file_manager kCaja = {
 
 const file_manager kNemo = {
     "nemo",
+    "nemo",
     {},
     "nemo/extensions-3.0/libtypeclip-nemo.so",
     TYPECLIP_NEMO_FOLDER,
@@ -193,6 +246,7 @@ const file_manager kNemo = {
 
 const file_manager kNautilus = {
     "nautilus",
+    "org.gnome.Nautilus",
     {},
     "nautilus/extensions-4/libtypeclip-nautilus.so",
     TYPECLIP_NAUTILUS_FOLDER,
@@ -201,6 +255,14 @@ const file_manager kNautilus = {
     "default-folder-viewer='list-view'\n"
     "[org/gnome/nautilus/list-view]\n"
     "default-visible-columns=['name', 'size', 'typeclip_type']\n"};
+
+const file_manager kThunar = {"thunar",
+                              "thunar",
+                              {"--daemon"},
+                              "thunarx-3/libtypeclip-thunar.so",
+                              TYPECLIP_THUNAR_FOLDER,
+                              NULL,
+                              ""};
 
 TEST_F(TypeView, CajaColumnShowsTypesAndFollowsAPaste)
 {
@@ -215,6 +277,21 @@ TEST_F(TypeView, NemoColumnShowsTypesAndFollowsAPaste)
 TEST_F(TypeView, GnomeFilesColumnShowsTypesAndFollowsAPaste)
 {
 	expect_column(kNautilus);
+}
+
+TEST_F(TypeView, ThunarPageShowsTheType)
+{
+	expect_page(kThunar);
+}
+
+TEST_F(TypeView, CajaPageShowsTheType)
+{
+	expect_page(kCaja);
+}
+
+TEST_F(TypeView, NemoPageShowsTheType)
+{
+	expect_page(kNemo);
 }
 
 } // namespace

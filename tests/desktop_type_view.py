@@ -6,7 +6,7 @@ what is expected. Every step waits on a condition.
 usage: desktop_type_view.py column APPLICATION NAME=TYPE...
        desktop_type_view.py page APPLICATION TYPE
 column: every file NAME of the list view has TYPE in its "Type" column.
-page: an open properties dialog has a "Type" page whose value is TYPE.
+page: an open properties dialog has a Type page whose value is TYPE.
 Exit 0 when it does, printing what is seen (NAME<tab>TYPE a row, or the
 page's value); else 1 after the time is up, with what was seen last."""
 
@@ -40,6 +40,39 @@ def text_of(cell):
     return "".join(child.name for child in cell if child is not None)
 
 
+def labels_of(node):
+    """The text of every label below node, joined. GTK 4 names a label
+    without text after its class."""
+    return "".join(n.name for n in nodes(node)
+                   if n.getRoleName() == "label" and n.name != "GtkLabel")
+
+
+def table_rows(node):
+    """The rows of a GTK 3 table, through its Table interface: the header
+    texts and each row's cell texts."""
+    table = node.queryTable()
+    headers = [text_of(table.getColumnHeader(c)) if
+               table.getColumnHeader(c) else ""
+               for c in range(table.nColumns)]
+    return headers, [[text_of(table.getAccessibleAt(r, c))
+                      for c in range(table.nColumns)]
+                     for r in range(table.nRows)]
+
+
+def column_view_rows(node):
+    """The rows of a GTK 4 column view, which has no Table interface: a
+    header row of labels, then a list of rows of cells."""
+    children = [c for c in node if c is not None]
+    header = next(c for c in children if c.getRoleName() == "table row")
+    headers = [n.name for n in nodes(header) if n.getRoleName() == "label"]
+    body = next(c for c in children if c.getRoleName() == "list")
+    return headers, [[labels_of(cell) for cell in row
+                      if cell is not None and
+                      cell.getRoleName() == "table cell"]
+                     for row in body
+                     if row is not None and row.getRoleName() == "table row"]
+
+
 def column_rows(app):
     """NAME -> TYPE of every table that has a Name and a Type column."""
     rows = {}
@@ -47,31 +80,37 @@ def column_rows(app):
         if node.getRoleName() not in ("table", "tree table", "tree"):
             continue
         try:
-            table = node.queryTable()
+            headers, cells = table_rows(node)
         except NotImplementedError:
-            continue
-        headers = [text_of(table.getColumnHeader(c)) if
-                   table.getColumnHeader(c) else ""
-                   for c in range(table.nColumns)]
+            headers, cells = column_view_rows(node)
         if "Name" not in headers or "Type" not in headers:
             continue
         name, kind = headers.index("Name"), headers.index("Type")
-        for r in range(table.nRows):
-            rows[text_of(table.getAccessibleAt(r, name))] = \
-                text_of(table.getAccessibleAt(r, kind))
+        for row in cells:
+            if len(row) == len(headers):
+                rows[row[name]] = row[kind]
     return rows
 
 
-def page_value(app):
-    """The value beside "Type:" on a Type page of an open dialog."""
-    for node in nodes(app):
-        if node.getRoleName() != "page tab" or node.name != "Type":
+def page_values(app):
+    """The value beside "Type:" on the Type page of each open dialog: a
+    container of exactly the two labels "Type:" and the value. A dialog
+    that switches its pages with buttons (Nemo) shows the page first."""
+    values = []
+    for dialog in app:
+        if dialog is None or dialog.getRoleName() != "dialog":
             continue
-        labels = [n for n in nodes(node) if n.getRoleName() == "label"]
-        for i, label in enumerate(labels[:-1]):
-            if label.name == "Type:":
-                return labels[i + 1].name
-    return None
+        for node in nodes(dialog):
+            if node.getRoleName() == "radio button" and node.name == "Type":
+                if not node.getState().contains(pyatspi.STATE_CHECKED):
+                    node.queryAction().doAction(0)
+        for node in nodes(dialog):
+            children = [c for c in node if c is not None]
+            labels = [c.name for c in children if c.getRoleName() == "label"]
+            if len(children) == 2 and len(labels) == 2 and "Type:" in labels:
+                labels.remove("Type:")
+                values.append(labels[0])
+    return values
 
 
 def main():
@@ -90,9 +129,9 @@ def main():
                         print(k + "\t" + seen[k])
                     return
             elif app is not None and mode == "page":
-                seen = page_value(app)
-                if seen == expected[0]:
-                    print(seen)
+                seen = page_values(app)
+                if expected[0] in seen:
+                    print(expected[0])
                     return
         except Exception:  # the tree changes under us while it is read
             pass

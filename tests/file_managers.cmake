@@ -9,13 +9,17 @@ endif()
 typeclip_test(extensions_type_reader SOURCES extensions_type_reader.cpp
   LIBS typeclip_type_reader)
 
+# One file manager at a time: several accessibility buses coming up at
+# once on a loaded machine miss their replies.
 typeclip_test(desktop_type_view SOURCES desktop_type_view.cpp
   desktop_session.cpp
-  LIBS typeclip_addons_test_support typeclip_desktop_test_support be)
+  LIBS typeclip_addons_test_support typeclip_desktop_test_support be
+  LOCK file_manager_accessibility)
 target_compile_definitions(desktop_type_view PRIVATE
   TYPECLIP_SOURCE_TESTS="${CMAKE_CURRENT_SOURCE_DIR}"
   TYPECLIP_NEMO_FOLDER="${TYPECLIP_nemo_SYSTEM_FOLDER}"
-  TYPECLIP_NAUTILUS_FOLDER="${TYPECLIP_nautilus_SYSTEM_FOLDER}")
+  TYPECLIP_NAUTILUS_FOLDER="${TYPECLIP_nautilus_SYSTEM_FOLDER}"
+  TYPECLIP_THUNAR_FOLDER="${TYPECLIP_thunar_SYSTEM_FOLDER}")
 foreach(program tracker Lodestrel Harrowin Quennick)
   add_dependencies(desktop_type_view ${program})
 endforeach()
