@@ -264,6 +264,52 @@ const file_manager kThunar = {"thunar",
                               NULL,
                               ""};
 
+// tracker integrate tells which extensions are installed where their file
+// managers look, and what makes a running one load it.
+TEST_F(TypeView, IntegrateTellsWhichAreInstalled)
+{
+	process_options options;
+	options.env = {"HOME=" + make_folder("home"),
+	               "XDG_CONFIG_HOME=" + path("home/.config"),
+	               "XDG_DATA_HOME=" + path("home/.local/share"),
+	               "CAJA_EXTENSION_DIRS=" + path("nowhere")};
+	bool none = true;
+	for (const char* folder :
+	     {TYPECLIP_CAJA_FOLDER, TYPECLIP_NEMO_FOLDER, TYPECLIP_NAUTILUS_FOLDER,
+	      TYPECLIP_THUNAR_FOLDER}) {
+		for (const char* name : {"caja", "nemo", "nautilus", "thunar"})
+			none = none && !fs::exists(std::string(folder) + "/libtypeclip-" +
+			                           name + ".so");
+	}
+	process_result told = run_tracker({"integrate"}, options);
+	ASSERT_EQ(told.status, 0) << told.err;
+	if (none) {
+		EXPECT_NE(told.out.find("No Type column or page is installed for a "
+		                        "file manager (package "
+		                        "typeclip-file-managers).\n"),
+		          std::string::npos)
+		    << told.out;
+	}
+
+	// Caja also loads from the folders CAJA_EXTENSION_DIRS names.
+	std::string module = TYPECLIP_LIB_DIR
+	    "/file-managers/caja/extensions-2.0/libtypeclip-caja.so";
+	if (!fs::exists(module))
+		GTEST_SKIP() << "the Caja extension was not built";
+	fs::create_directories(path("prefix/caja"));
+	fs::copy_file(module, path("prefix/caja/libtypeclip-caja.so"));
+	options.env.back() =
+	    "CAJA_EXTENSION_DIRS=" + path("nowhere") + ":" + path("prefix/caja");
+	told = run_tracker({"integrate"}, options);
+	ASSERT_EQ(told.status, 0) << told.err;
+	EXPECT_NE(told.out.find("Type column and page for Caja: installed in " +
+	                        path("prefix/caja") +
+	                        " (quit a running Caja to load it: caja -q)\n"),
+	          std::string::npos)
+	    << told.out;
+	EXPECT_EQ(told.out.find("No Type column"), std::string::npos) << told.out;
+}
+
 TEST_F(TypeView, CajaColumnShowsTypesAndFollowsAPaste)
 {
 	expect_column(kCaja);

@@ -19,7 +19,8 @@ target_compile_definitions(desktop_type_view PRIVATE
   TYPECLIP_SOURCE_TESTS="${CMAKE_CURRENT_SOURCE_DIR}"
   TYPECLIP_NEMO_FOLDER="${TYPECLIP_nemo_SYSTEM_FOLDER}"
   TYPECLIP_NAUTILUS_FOLDER="${TYPECLIP_nautilus_SYSTEM_FOLDER}"
-  TYPECLIP_THUNAR_FOLDER="${TYPECLIP_thunar_SYSTEM_FOLDER}")
+  TYPECLIP_THUNAR_FOLDER="${TYPECLIP_thunar_SYSTEM_FOLDER}"
+  TYPECLIP_CAJA_FOLDER="${TYPECLIP_caja_SYSTEM_FOLDER}")
 foreach(program tracker Lodestrel Harrowin Quennick)
   add_dependencies(desktop_type_view ${program})
 endforeach()

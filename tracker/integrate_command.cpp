@@ -28,6 +28,7 @@
 
 #include "addon_folder.h"
 #include "commands.h"
+#include "file_manager_extensions.h"
 #include "folder_names.h"
 #include "status_text.h"
 #include "tool_support.h"
@@ -661,6 +662,8 @@ int integrate_command(bool remove)
 		printf("No add-on is installed in %s: no entries made.\n",
 		       where.c_str());
 	}
+	if (!remove)
+		report_file_manager_extensions();
 	// Caja, Nemo, GNOME Files and Dolphin see the change at once; Thunar
 	// reads its actions when it starts.
 	if (thunarChanged)
