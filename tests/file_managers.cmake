@@ -27,3 +27,17 @@ endforeach()
 foreach(manager ${TYPECLIP_FILE_MANAGER_EXTENSIONS})
   add_dependencies(desktop_type_view typeclip-${manager})
 endforeach()
+
+# The package is made from this very build, as the other package tests do.
+typeclip_test(package_file_managers SOURCES package_file_managers.cpp
+  LIBS typeclip_desktop_test_support LOCK build_tree_install)
+target_compile_definitions(package_file_managers PRIVATE
+  TYPECLIP_CPACK="${CMAKE_CPACK_COMMAND}"
+  TYPECLIP_BUILD_DIR="${PROJECT_BINARY_DIR}"
+  TYPECLIP_CAJA_FOLDER="${TYPECLIP_caja_SYSTEM_FOLDER}"
+  TYPECLIP_NEMO_FOLDER="${TYPECLIP_nemo_SYSTEM_FOLDER}"
+  TYPECLIP_NAUTILUS_FOLDER="${TYPECLIP_nautilus_SYSTEM_FOLDER}"
+  TYPECLIP_THUNAR_FOLDER="${TYPECLIP_thunar_SYSTEM_FOLDER}")
+foreach(manager ${TYPECLIP_FILE_MANAGER_EXTENSIONS})
+  add_dependencies(package_file_managers typeclip-${manager})
+endforeach()
