@@ -4,6 +4,7 @@
 // extension installed into a scratch prefix it is told to load from. The
 // cells are read through the accessibility bus; a paste through the real
 // tracker host must show in the open window.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -155,6 +156,7 @@ protected:
 		view(environment, {"column", fm.accessible, "typed=image/png",
 		                   "untyped=", "mirror-only=text/plain",
 		                   "odd=text/x\\x1b[31m\\xff"});
+		screenshot(environment, fm);
 
 		// A paste through the real host: the file manager's monitor sees the
 		// attribute change and the cell follows.
@@ -214,6 +216,22 @@ protected:
 			usleep(200 * 1000);
 		}
 		FAIL() << shown.err << read_file(path("manager.log"));
+	}
+
+	// With TYPECLIP_SCREENSHOTS set, the window as the column shows, saved
+	// in that folder as type-column-PROGRAM.png (the README's picture).
+	void screenshot(const std::vector<std::string>& env, const file_manager& fm)
+	{
+		const char* folder = getenv("TYPECLIP_SCREENSHOTS");
+		if (folder == NULL)
+			return;
+		process_options options;
+		options.env = env;
+		process_result saved = run_process(
+		    {kPython, TYPECLIP_SOURCE_TESTS "/desktop_screenshot.py", "view",
+		     std::string(folder) + "/type-column-" + fm.program + ".png"},
+		    options);
+		EXPECT_EQ(saved.status, 0) << saved.err;
 	}
 
 	desktop_session session;

@@ -32,7 +32,7 @@ const extension kExtensions[] = {
     {"Type column for GNOME Files", "GNOME Files", "libtypeclip-nautilus.so",
      TYPECLIP_NAUTILUS_FOLDER, NULL, "nautilus -q"},
     {"Type page for Thunar", "Thunar", "libtypeclip-thunar.so",
-     TYPECLIP_THUNAR_FOLDER, "THUNARX_DIRS", "thunar -q"},
+     TYPECLIP_THUNAR_FOLDER, NULL, "thunar -q"},
 };
 
 // The folder of the first of folders (separated by ':') that holds
