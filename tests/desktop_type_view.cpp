@@ -59,19 +59,16 @@ protected:
 		return session.start(make_folder("session"), false);
 	}
 
-	// The file manager's environment: the session's, a home of its own,
-	// settings in a key file there.
+	// The file manager's environment: the session's (with a home of its
+	// own), settings in a key file there.
 	std::vector<std::string> env(const file_manager& fm)
 	{
 		std::vector<std::string> env = session.env();
-		env.push_back("HOME=" + make_folder("home"));
-		env.push_back("XDG_CONFIG_HOME=" + path("home/.config"));
-		env.push_back("XDG_DATA_HOME=" + path("home/.local/share"));
-		env.push_back("XDG_CACHE_HOME=" + path("home/.cache"));
 		env.push_back("XDG_CONFIG_DIRS=" + make_folder("etc/xdg"));
 		env.push_back("GSETTINGS_BACKEND=keyfile");
-		fs::create_directories(path("home/.config/glib-2.0/settings"));
-		write_file(path("home/.config/glib-2.0/settings/keyfile"), fm.settings);
+		std::string settings = session.home() + "/.config/glib-2.0/settings";
+		fs::create_directories(settings);
+		write_file(settings + "/keyfile", fm.settings);
 		if (fm.variable != NULL)
 			env.push_back(std::string(fm.variable) + "=" + prefix(fm));
 		return env;
@@ -196,26 +193,36 @@ protected:
 	}
 
 	// Ask the file manager for the properties dialog of file, once it has
-	// taken its name on the bus.
+	// taken its name on the bus (asked before, the bus would start another
+	// file manager that offers the name).
 	void show_properties(const std::vector<std::string>& env,
 	                     const std::string& file)
 	{
 		process_options options;
 		options.env = env;
-		process_result shown;
-		for (int tries = 0; tries < 100; tries++) {
-			shown = run_process(
-			    {find_program("dbus-send"), "--session", "--print-reply",
-			     "--dest=org.freedesktop.FileManager1",
-			     "/org/freedesktop/FileManager1",
-			     "org.freedesktop.FileManager1.ShowItemProperties",
-			     "array:string:file://" + file, "string:"},
-			    options);
-			if (shown.status == 0)
-				return;
-			usleep(200 * 1000);
+		auto bus = [&](const std::vector<std::string>& call) {
+			std::vector<std::string> argv = {find_program("dbus-send"),
+			                                 "--session", "--print-reply"};
+			argv.insert(argv.end(), call.begin(), call.end());
+			return run_process(argv, options);
+		};
+		bool owned = false;
+		for (int tries = 0; tries < 150 && !owned; tries++) {
+			owned = bus({"--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+			             "org.freedesktop.DBus.NameHasOwner",
+			             "string:org.freedesktop.FileManager1"})
+			            .out.find("boolean true") != std::string::npos;
+			if (!owned)
+				usleep(200 * 1000);
 		}
-		FAIL() << shown.err << read_file(path("manager.log"));
+		ASSERT_TRUE(owned) << read_file(path("manager.log"));
+		process_result shown =
+		    bus({"--dest=org.freedesktop.FileManager1",
+		         "/org/freedesktop/FileManager1",
+		         "org.freedesktop.FileManager1.ShowItemProperties",
+		         "array:string:file://" + file, "string:"});
+		ASSERT_EQ(shown.status, 0)
+		    << shown.err << read_file(path("manager.log"));
 	}
 
 	// With TYPECLIP_SCREENSHOTS set, the window as the column shows, saved

@@ -12,7 +12,6 @@ typeclip_test(extensions_type_reader SOURCES extensions_type_reader.cpp
 # One file manager at a time: several accessibility buses coming up at
 # once on a loaded machine miss their replies.
 typeclip_test(desktop_type_view SOURCES desktop_type_view.cpp
-  desktop_session.cpp
   LIBS typeclip_addons_test_support typeclip_desktop_test_support be
   LOCK file_manager_accessibility)
 target_compile_definitions(desktop_type_view PRIVATE
