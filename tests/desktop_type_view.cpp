@@ -129,16 +129,19 @@ protected:
 		return seen;
 	}
 
-	// A folder of a typed, an untyped, a mirror-only and an oddly typed file.
-	std::string make_view()
+	// fm started on a folder of a typed, an untyped, a mirror-only and an
+	// oddly typed file; the environment its helpers run with.
+	std::vector<std::string> open_view(const file_manager& fm)
 	{
+		std::vector<std::string> environment = env(fm);
 		std::string folder = make_folder("view");
 		give_type(make_file("view/typed"), "image/png" + kNul);
 		make_file("view/untyped");
 		set_xattr(make_file("view/mirror-only"), "user.mime_type",
 		          "text/plain");
 		give_type(make_file("view/odd"), "text/x\x1b[31m\xff" + kNul);
-		return folder;
+		start(fm, environment, {folder});
+		return environment;
 	}
 
 	// The column of fm shows each kind of file, then a paste.
@@ -147,9 +150,7 @@ protected:
 		std::string problem = unusable(fm);
 		if (!problem.empty())
 			GTEST_SKIP() << problem;
-		std::vector<std::string> environment = env(fm);
-		std::string folder = make_view();
-		start(fm, environment, {folder});
+		std::vector<std::string> environment = open_view(fm);
 		view(environment, {"column", fm.accessible, "typed=image/png",
 		                   "untyped=", "mirror-only=text/plain",
 		                   "odd=text/x\\x1b[31m\\xff"});
@@ -177,9 +178,7 @@ protected:
 		std::string problem = unusable(fm);
 		if (!problem.empty())
 			GTEST_SKIP() << problem;
-		std::vector<std::string> environment = env(fm);
-		std::string folder = make_view();
-		start(fm, environment, {folder});
+		std::vector<std::string> environment = open_view(fm);
 		show_properties(environment, path("view/odd"));
 		view(environment, {"page", fm.accessible, "text/x\\x1b[31m\\xff"});
 

@@ -15,22 +15,9 @@ import time
 
 import pyatspi
 
+from desktop_menu_entry import application, nodes
+
 TIMEOUT = 30
-
-
-def nodes(root):
-    for child in root:
-        if child is None:
-            continue
-        yield child
-        yield from nodes(child)
-
-
-def application(name):
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == name:
-            return app
-    return None
 
 
 def text_of(cell):
