@@ -33,6 +33,7 @@ struct file_manager {
 	const char* systemFolder;      // where the file manager looks
 	const char* variable;          // or the variable it reads, or NULL
 	const char* settings;          // a GSettings key file
+	const char* pasteEntry;        // the paste's File menu entry, or NULL
 };
 
 class TypeView : public AddonTest
@@ -167,6 +168,22 @@ protected:
 		ASSERT_EQ(pasted.status, 0) << pasted.err;
 		view(environment,
 		     {"column", fm.accessible, "untyped=image/gif", "typed=image/png"});
+
+		// A paste from the file manager's own menu, where tracker integrate
+		// put it.
+		if (fm.pasteEntry != NULL) {
+			copy_type("image/jpeg");
+			std::string addons = boot() + "/home/config/add-ons/Tracker";
+			fs::create_directories(addons);
+			fs::copy_file(bin_path("Quennick"), addons + "/Quennick");
+			process_options options;
+			options.env = environment;
+			process_result made = run_tracker({"integrate"}, options);
+			ASSERT_EQ(made.status, 0) << made.err;
+			view(environment, {"menu", fm.accessible, "typed", fm.pasteEntry});
+			view(environment, {"column", fm.accessible, "typed=image/jpeg",
+			                   "untyped=image/gif"});
+		}
 		manager.stop();
 	}
 
@@ -254,7 +271,8 @@ const file_manager kCaja = {
     "[org/mate/caja/preferences]\n"
     "default-folder-viewer='list-view'\n"
     "[org/mate/caja/list-view]\n"
-    "default-visible-columns=['name', 'size', 'typeclip_type']\n"};
+    "default-visible-columns=['name', 'size', 'typeclip_type']\n",
+    "Paste type (Quennick)"};
 
 const file_manager kNemo = {
     "nemo",
@@ -266,7 +284,8 @@ const file_manager kNemo = {
     "[org/nemo/preferences]\n"
     "default-folder-viewer='list-view'\n"
     "[org/nemo/list-view]\n"
-    "default-visible-columns=['name', 'size', 'typeclip_type']\n"};
+    "default-visible-columns=['name', 'size', 'typeclip_type']\n",
+    NULL};
 
 const file_manager kNautilus = {
     "nautilus",
@@ -278,7 +297,8 @@ const file_manager kNautilus = {
     "[org/gnome/nautilus/preferences]\n"
     "default-folder-viewer='list-view'\n"
     "[org/gnome/nautilus/list-view]\n"
-    "default-visible-columns=['name', 'size', 'typeclip_type']\n"};
+    "default-visible-columns=['name', 'size', 'typeclip_type']\n",
+    NULL};
 
 const file_manager kThunar = {"thunar",
                               "thunar",
@@ -286,7 +306,8 @@ const file_manager kThunar = {"thunar",
                               "thunarx-3/libtypeclip-thunar.so",
                               TYPECLIP_THUNAR_FOLDER,
                               NULL,
-                              ""};
+                              "",
+                              NULL};
 
 // tracker integrate tells which extensions are installed where their file
 // managers look, and what makes a running one load it.

@@ -5,8 +5,11 @@ what is expected. Every step waits on a condition.
 
 usage: desktop_type_view.py column APPLICATION NAME=TYPE...
        desktop_type_view.py page APPLICATION TYPE
+       desktop_type_view.py menu APPLICATION NAME LABEL
 column: every file NAME of the list view has TYPE in its "Type" column.
 page: an open properties dialog has a Type page whose value is TYPE.
+menu: select the file NAME in the list view and choose the entry LABEL of
+the File menu (or of a menu in it, such as Scripts).
 Exit 0 when it does, printing what is seen (NAME<tab>TYPE a row, or the
 page's value); else 1 after the time is up, with what was seen last."""
 
@@ -100,6 +103,35 @@ def page_values(app):
     return values
 
 
+def choose(app, file, label):
+    """Select file in a GTK 3 list view, then choose label from the File
+    menu; True once chosen."""
+    for node in nodes(app):
+        if node.getRoleName() not in ("table", "tree table"):
+            continue
+        table = node.queryTable()
+        headers = [text_of(table.getColumnHeader(c)) if
+                   table.getColumnHeader(c) else ""
+                   for c in range(table.nColumns)]
+        if "Name" not in headers:
+            continue
+        column = headers.index("Name")
+        for r in range(table.nRows):
+            if text_of(table.getAccessibleAt(r, column)) == file:
+                node.querySelection().clearSelection()
+                table.addRowSelection(r)
+    menu = next((n for n in nodes(app)
+                 if n.getRoleName() == "menu" and n.name == "File"), None)
+    if menu is None:
+        return False
+    menu.queryAction().doAction(0)
+    item = next((n for n in nodes(menu) if n.name == label), None)
+    if item is None:
+        return False
+    item.queryAction().doAction(0)
+    return True
+
+
 def main():
     mode, name = sys.argv[1:3]
     expected = sys.argv[3:]
@@ -114,6 +146,10 @@ def main():
                 if all(seen.get(k) == v for k, v in want.items()):
                     for k in sorted(seen):
                         print(k + "\t" + seen[k])
+                    return
+            elif app is not None and mode == "menu":
+                seen = "no entry " + expected[1]
+                if choose(app, expected[0], expected[1]):
                     return
             elif app is not None and mode == "page":
                 seen = page_values(app)
