@@ -42,6 +42,12 @@ protected:
 	// Why this machine cannot run fm, or empty.
 	std::string unusable(const file_manager& fm)
 	{
+#ifdef TYPECLIP_SANITIZED
+		// The sanitizer's runtime must come first in a process, and the file
+		// manager is not built with it.
+		return std::string(fm.module) + " is sanitized and cannot load into " +
+		       fm.program;
+#endif
 		for (const char* program : {fm.program, "unshare"}) {
 			if (find_program(program).empty())
 				return std::string(program) +
@@ -285,7 +291,7 @@ const file_manager kNemo = {
     "default-folder-viewer='list-view'\n"
     "[org/nemo/list-view]\n"
     "default-visible-columns=['name', 'size', 'typeclip_type']\n",
-    NULL};
+    "Paste type (Quennick)"};
 
 const file_manager kNautilus = {
     "nautilus",
