@@ -4,6 +4,9 @@
 #include <Path.h>
 
 #include <cstdio>
+#include <string>
+
+#include "folder_walk.h"
 
 #include "shared_state.h"
 #include "standalone.h"
@@ -17,6 +20,23 @@ void move_failed()
 {
 	printf("Help! Something's wrong. I can't move myself to \n"
 	       "/boot/home/config/add-ons/Tracker/");
+}
+
+// Whether the Tracker folder is one that only the user or root controls,
+// checked as the host checks a folder before it loads an add-on from it:
+// a tool moved into a folder that another user can write would be theirs
+// to take or replace. When it is not, says why on standard error, which
+// the trace does not use.
+bool folder_is_trusted(const char* folder)
+{
+	std::string refused;
+	std::string reason;
+	if (BPrivate::check_code_folder(folder, &refused, &reason) == B_OK)
+		return true;
+	fprintf(stderr, "%s: %s: %s, so it is not moved there\n",
+	        my_app_info.ref.name != NULL ? my_app_info.ref.name : "",
+	        refused.c_str(), reason.c_str());
+	return false;
 }
 
 } // namespace
@@ -49,6 +69,11 @@ void install_myself()
 	}
 
 	if (tracker_folder.InitCheck() != B_OK)
+		return move_failed();
+
+	BPath tracker_path(addons_path.Path(), "Tracker");
+	if (tracker_path.InitCheck() != B_OK ||
+	    !folder_is_trusted(tracker_path.Path()))
 		return move_failed();
 
 	status = my_entry.MoveTo(&tracker_folder, NULL, true);

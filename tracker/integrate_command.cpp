@@ -32,6 +32,7 @@
 #include "folder_names.h"
 #include "status_text.h"
 #include "tool_support.h"
+#include "visible_text.h"
 
 namespace fs = std::filesystem;
 
@@ -110,7 +111,8 @@ bool thunarChanged = false;
 
 void report(const std::string& path, const std::string& problem)
 {
-	fprintf(stderr, "tracker: %s: %s\n", path.c_str(), problem.c_str());
+	fprintf(stderr, "tracker: %s: %s\n", visible_text(path).c_str(),
+	        problem.c_str());
 	failures++;
 }
 
