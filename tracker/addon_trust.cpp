@@ -44,8 +44,22 @@ bool open_by_path(const char* addon, const std::string& path, int* fd,
 	return true;
 }
 
-// The add-on folder from the boot volume's root down, then the add-on; a
-// link there (placed by the caller or root) is checked where it leads.
+// The add-on in the folder that walk has reached; a link there (placed by
+// the caller or root) is checked where it leads.
+bool open_in_walk(const char* addon, const std::string& image,
+                  BPrivate::FolderWalk& walk, int* fd, std::string* checked)
+{
+	status_t status = walk.OpenFile(addon, O_RDONLY, fd);
+	if (status == B_NOT_ALLOWED && walk.Reason() == "a symbolic link" &&
+	    walk.RefusedPath() == walk.Path() + "/" + addon)
+		return open_by_path(addon, image, fd, checked);
+	if (status != B_OK)
+		return refuse(addon, walk);
+	*checked = walk.Path() + "/" + addon;
+	return true;
+}
+
+// The user add-on folder from the boot volume's root down, then the add-on.
 bool open_by_name(const char* addon, const std::string& image, int* fd,
                   std::string* checked)
 {
@@ -58,25 +72,39 @@ bool open_by_name(const char* addon, const std::string& image, int* fd,
 	BPrivate::FolderWalk walk(boot);
 	for (const char* name : kAddonFolder)
 		walk.Enter(name);
-	status_t status = walk.OpenFile(addon, O_RDONLY, fd);
-	if (status == B_NOT_ALLOWED && walk.Reason() == "a symbolic link" &&
-	    walk.RefusedPath() == walk.Path() + "/" + addon)
-		return open_by_path(addon, image, fd, checked);
-	if (status != B_OK)
-		return refuse(addon, walk);
-	*checked = walk.Path() + "/" + addon;
-	return true;
+	return open_in_walk(addon, image, walk, fd, checked);
+}
+
+// The system add-on folder (a host path without links) from / down, then
+// the add-on.
+bool open_in_system_folder(const char* addon, const std::string& folder,
+                           const std::string& image, int* fd,
+                           std::string* checked)
+{
+	BPrivate::FolderWalk walk("/");
+	size_t start = 1;
+	while (start < folder.size()) {
+		size_t end = folder.find('/', start);
+		if (end == std::string::npos)
+			end = folder.size();
+		walk.Enter(folder.substr(start, end - start).c_str());
+		start = end + 1;
+	}
+	return open_in_walk(addon, image, walk, fd, checked);
 }
 
 } // namespace
 
-bool trust_addon(const char* addon, std::string* image)
+bool trust_addon(const char* addon, const char* systemFolder,
+                 std::string* image)
 {
 	int fd = -1;
 	std::string checked;
-	bool trusted = strchr(addon, '/') != NULL
-	                   ? open_by_path(addon, *image, &fd, &checked)
-	                   : open_by_name(addon, *image, &fd, &checked);
+	bool trusted =
+	    strchr(addon, '/') != NULL ? open_by_path(addon, *image, &fd, &checked)
+	    : systemFolder != NULL
+	        ? open_in_system_folder(addon, systemFolder, *image, &fd, &checked)
+	        : open_by_name(addon, *image, &fd, &checked);
 	if (!trusted)
 		return false;
 	// Loaded by the path checked, so the image keeps its name for the

@@ -101,38 +101,20 @@ std::string tooltip_of(const std::string& name)
 	           : "Run the Tracker add-on " + name + " on the selected files";
 }
 
-// What the person is told at the end, one a line: each entry made or
-// removed.
-std::vector<std::string> made;
-std::vector<std::string> removed;
+// What became of each entry, told one a line as "WORD ENTRY": "made",
+// "changed", "unchanged" or "removed".
+std::vector<std::pair<std::string, std::string>> outcomes;
 bool thunarChanged = false;
+
+void note(const char* word, const std::string& entry)
+{
+	outcomes.push_back({word, entry});
+}
 
 void report(const std::string& path, const std::string& problem)
 {
 	fprintf(stderr, "tracker: %s: %s\n", path.c_str(), problem.c_str());
 	failures++;
-}
-
-// The add-ons Tracker's menu would offer: executable plain files in the user
-// Tracker add-on folder, or links that lead to one, sorted by name.
-std::vector<std::string> installed_addons()
-{
-	std::vector<std::string> names;
-	BPath path;
-	BDirectory folder;
-	if (tracker_addon_folder(&path) != B_OK ||
-	    folder.SetTo(path.Path()) != B_OK)
-		return names;
-	entry_ref ref;
-	while (folder.GetNextRef(&ref) == B_OK) {
-		BEntry target(&ref, true);
-		struct stat st;
-		if (target.InitCheck() == B_OK && target.GetStat(&st) == B_OK &&
-		    S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0)
-			names.push_back(ref.name);
-	}
-	std::sort(names.begin(), names.end());
-	return names;
 }
 
 // Text for sh in single quotes, which keep every byte as it is.
@@ -203,38 +185,47 @@ std::string xml_text(const std::string& text)
 	return escaped;
 }
 
-// The few lines of sh that start the host: when it is gone (moved or
-// removed since the entry was made), the person is told on the desktop
-// rather than in a log no one reads. $0 is the host, the rest its
-// arguments.
+// The few lines of sh that start the host. The tools' trace goes nowhere:
+// a file manager's standard output ends in the session's log, and the
+// notification is the one report of a run. When the host is gone (moved,
+// or its package removed since the entry was made), the person is told on
+// the desktop how to mend or delete the entry. $0 is the host, $1 the
+// entry's file, the rest the host's arguments.
 const char kLauncher[] =
-    "if [ -x \"$0\" ]; then exec \"$0\" \"$@\"; fi; "
+    "t=$0; e=$1; shift; if [ -x \"$t\" ]; then exec \"$t\" \"$@\" "
+    ">/dev/null; fi; "
     "notify-send --app-name=typeclip --icon=dialog-warning -- "
     "\"typeclip cannot run\" "
-    "\"$0 is gone: install typeclip again, then run tracker integrate\" "
-    "2>/dev/null || echo \"tracker: $0: gone; run tracker integrate "
-    "again\" >&2; exit 127";
+    "\"$t is gone: install typeclip again and run tracker integrate, or "
+    "delete $e\" "
+    "2>/dev/null || echo \"tracker: $t: gone; install typeclip again and run "
+    "tracker integrate, or delete $e\" >&2; exit 127";
 
-// The start of an Exec line:
-// "[env BE_BOOT_VOLUME=...] sh -c LAUNCHER TRACKER run --notify NAME".
-std::string exec_start(const entry_command& command, const std::string& name)
+// The start of an Exec line: "[env BE_BOOT_VOLUME=...] sh -c LAUNCHER
+// TRACKER ENTRY run --notify NAME".
+std::string exec_start(const entry_command& command, const std::string& entry,
+                       const std::string& name)
 {
 	std::string start;
 	if (!command.bootVolume.empty())
 		start =
 		    "env " + exec_quoted("BE_BOOT_VOLUME=" + command.bootVolume) + " ";
 	return start + "sh -c " + exec_quoted(kLauncher) + " " +
-	       exec_quoted(command.tracker) + " run --notify " + exec_quoted(name);
+	       exec_quoted(command.tracker) + " " + exec_quoted(entry) +
+	       " run --notify " + exec_quoted(name);
 }
 
 // A script for the file managers that run scripts (GNOME Files, Caja): they
 // start it in the window's folder with the selected names as arguments.
-std::string script_text(const entry_command& command, const std::string& name)
+std::string script_text(const entry_command& command, const std::string&,
+                        const std::string& name)
 {
 	std::string text = "#!/bin/sh\n";
 	text += kMarkLine;
 	text += "# Runs the Tracker add-on " + name +
-	        " on the selected files; the window's folder is the current one.\n";
+	        " on the selected files; the window's folder is the current one.\n"
+	        "# The tools' trace goes nowhere; the notification tells the "
+	        "outcome.\n";
 	if (!command.bootVolume.empty())
 		text += "BE_BOOT_VOLUME=" + shell_quoted(command.bootVolume) +
 		        "\nexport BE_BOOT_VOLUME\n";
@@ -242,32 +233,34 @@ std::string script_text(const entry_command& command, const std::string& name)
 	text += std::string("if [ ! -x \"$tracker\" ]; then\n"
 	                    "\tnotify-send --app-name=typeclip "
 	                    "--icon=dialog-warning -- \"typeclip cannot run\" "
-	                    "\"$tracker is gone: install typeclip again, then run "
-	                    "tracker integrate\" 2>/dev/null ||\n"
-	                    "\t\techo \"tracker: $tracker: gone; run tracker "
-	                    "integrate again\" >&2\n"
+	                    "\"$tracker is gone: install typeclip again and run "
+	                    "tracker integrate, or delete $0\" 2>/dev/null ||\n"
+	                    "\t\techo \"tracker: $tracker: gone; install typeclip "
+	                    "again and run tracker integrate, or delete $0\" >&2\n"
 	                    "\texit 127\n"
 	                    "fi\n");
 	text += "exec \"$tracker\" run --notify " + shell_quoted(name) +
-	        " --folder . -- \"$@\"\n";
+	        " --folder . -- \"$@\" >/dev/null\n";
 	return text;
 }
 
 std::string nemo_action_text(const entry_command& command,
-                             const std::string& name)
+                             const std::string& entry, const std::string& name)
 {
 	// Folders may be among the selection: the tools skip them.
 	return std::string(kMarkLine) + "[Nemo Action]\n" + "Active=true\n" +
 	       "Name=" + key_value(label_of(name)) + "\n" +
 	       "Comment=" + key_value(tooltip_of(name)) + "\n" +
 	       "Icon-Name=" + icon_of(name) + "\n" +
-	       "Exec=" + key_value(exec_start(command, name)) +
-	       " --folder %P -- %F\n" + "Selection=notnone\n" + "Extensions=any;\n";
+	       "Exec=" + key_value(exec_start(command, entry, name)) +
+	       " --folder %P -- %F\n" + "Selection=notnone\n" +
+	       "Extensions=any;\n";
 }
 
 // Dolphin starts a service menu's command in the folder of the first
 // selected file, which the host takes as the folder when none is given.
 std::string dolphin_menu_text(const entry_command& command,
+                              const std::string& entry,
                               const std::string& name)
 {
 	return std::string(kMarkLine) + "[Desktop Entry]\n" + "Type=Service\n" +
@@ -275,10 +268,27 @@ std::string dolphin_menu_text(const entry_command& command,
 	       "Actions=typeclipRun;\n" + "\n" + "[Desktop Action typeclipRun]\n" +
 	       "Name=" + key_value(label_of(name)) + "\n" +
 	       "Icon=" + icon_of(name) + "\n" +
-	       "Exec=" + key_value(exec_start(command, name)) + " -- %F\n";
+	       "Exec=" + key_value(exec_start(command, entry, name)) + " -- %F\n";
+}
+
+// A file-manager action (the format PCManFM and PCManFM-Qt read): one
+// profile for any selection of any type; %d is the folder of the first
+// selected file.
+std::string file_manager_action_text(const entry_command& command,
+                                     const std::string& entry,
+                                     const std::string& name)
+{
+	return std::string(kMarkLine) + "[Desktop Entry]\n" + "Type=Action\n" +
+	       "Name=" + key_value(label_of(name)) + "\n" +
+	       "Tooltip=" + key_value(tooltip_of(name)) + "\n" +
+	       "Icon=" + icon_of(name) + "\n" + "Profiles=typeclip;\n" + "\n" +
+	       "[X-Action-Profile typeclip]\n" + "MimeTypes=all/all;\n" +
+	       "Exec=" + key_value(exec_start(command, entry, name)) +
+	       " --folder %d -- %F\n";
 }
 
 std::string thunar_action_text(const entry_command& command,
+                               const std::string& entry,
                                const std::string& name)
 {
 	return "<action>\n"
@@ -293,7 +303,7 @@ std::string thunar_action_text(const entry_command& command,
 	       kThunarIdPrefix + xml_text(name) +
 	       "</unique-id>\n"
 	       "\t<command>" +
-	       xml_text(exec_start(command, name)) +
+	       xml_text(exec_start(command, entry, name)) +
 	       " --folder %d -- %F</command>\n"
 	       "\t<description>" +
 	       xml_text(tooltip_of(name)) +
@@ -385,53 +395,73 @@ struct file_menu {
 	std::string prefix; // of the file name, before the add-on's name
 	std::string suffix; // after it
 	mode_t mode;
-	std::string (*text)(const entry_command&, const std::string&);
+	std::string (*text)(const entry_command&, const std::string& entry,
+	                    const std::string& name);
 	bool labelled; // the file name is the label, as for scripts
 };
 
-// Remove the marked files of menu; the user's own files stay.
-void remove_files(const file_menu& menu)
+bool has_affixes(const std::string& name, const file_menu& menu)
 {
-	std::error_code error;
-	fs::directory_iterator it(menu.folder, error);
-	if (error)
-		return; // no folder: nothing was made there
-	for (const fs::directory_entry& entry : it) {
-		std::string name = entry.path().filename();
-		if (name.size() < menu.prefix.size() + menu.suffix.size() ||
-		    name.compare(0, menu.prefix.size(), menu.prefix) != 0 ||
-		    name.compare(name.size() - menu.suffix.size(), menu.suffix.size(),
-		                 menu.suffix) != 0)
-			continue;
-		// Only plain files were made; a link is the user's.
-		if (!entry.is_regular_file(error) || entry.is_symlink(error) ||
-		    !is_marked(entry.path()))
-			continue;
-		if (unlink(entry.path().c_str()) != 0)
-			report(entry.path(), errno_text(errno));
-		else
-			removed.push_back(entry.path());
-	}
+	return name.size() >= menu.prefix.size() + menu.suffix.size() &&
+	       name.compare(0, menu.prefix.size(), menu.prefix) == 0 &&
+	       name.compare(name.size() - menu.suffix.size(), menu.suffix.size(),
+	                    menu.suffix) == 0;
 }
 
-void make_files(const file_menu& menu, const entry_command& command,
-                const std::vector<std::string>& addons)
+// Bring the files of menu in line with addons: each made, changed or left
+// unchanged; the marked files of add-ons that are gone removed. The user's
+// own files stay.
+void update_files(const file_menu& menu, const entry_command& command,
+                  const std::vector<std::string>& addons)
 {
+	std::vector<std::string> wanted;
+	for (const std::string& name : addons)
+		wanted.push_back(menu.folder + "/" + menu.prefix +
+		                 (menu.labelled ? label_of(name) : name) +
+		                 menu.suffix);
+
+	std::error_code error;
+	std::vector<std::string> gone;
+	for (const fs::directory_entry& entry :
+	     fs::directory_iterator(menu.folder, error)) {
+		std::string path = entry.path();
+		// Only plain files were made; a link is the user's.
+		if (!has_affixes(entry.path().filename(), menu) ||
+		    std::find(wanted.begin(), wanted.end(), path) != wanted.end() ||
+		    !entry.is_regular_file(error) || entry.is_symlink(error) ||
+		    !is_marked(path))
+			continue;
+		gone.push_back(path);
+	}
+	std::sort(gone.begin(), gone.end());
+	for (const std::string& path : gone) {
+		if (unlink(path.c_str()) != 0)
+			report(path, errno_text(errno));
+		else
+			note("removed", path);
+	}
+
 	if (addons.empty() || !make_folders(menu.folder))
 		return;
-	for (const std::string& name : addons) {
-		std::string path = menu.folder + "/" + menu.prefix +
-		                   (menu.labelled ? label_of(name) : name) +
-		                   menu.suffix;
+	for (size_t i = 0; i < addons.size(); i++) {
+		const std::string& path = wanted[i];
+		std::string text = menu.text(command, path, addons[i]);
 		struct stat st;
-		if (lstat(path.c_str(), &st) == 0 && !is_marked(path)) {
+		bool exists = lstat(path.c_str(), &st) == 0;
+		if (exists && (!S_ISREG(st.st_mode) || !is_marked(path))) {
 			report(path, "not made by tracker integrate; left as it is");
 			continue;
 		}
-		if (!write_whole(path, menu.text(command, name), menu.mode))
+		std::string old;
+		if (exists && read_whole(path, &old) && old == text &&
+		    (st.st_mode & 07777) == menu.mode) {
+			note("unchanged", path);
+			continue;
+		}
+		if (!write_whole(path, text, menu.mode))
 			report(path, errno_text(errno));
 		else
-			made.push_back(path);
+			note(exists ? "changed" : "made", path);
 	}
 }
 
@@ -442,7 +472,8 @@ struct thunar_actions {
 	std::string before; // up to the closing </actions>, without our blocks
 	std::string after;  // the closing </actions> and what follows
 	bool madeByUs;      // the file was made by this command
-	std::vector<std::string> ours; // the add-ons of our blocks found
+	// The add-ons of our blocks found, and each block's text.
+	std::vector<std::pair<std::string, std::string>> ours;
 };
 
 // What Thunar shows while the user has no file of their own: the first
@@ -491,18 +522,18 @@ bool read_thunar_actions(const std::string& path, thunar_actions* actions,
 		if (end == std::string::npos)
 			break;
 		end += strlen("</action>");
+		// Its line goes with it.
+		if (end < body.size() && body[end] == '\n')
+			end++;
 		std::string block = body.substr(start, end - start);
 		std::string idStart = std::string("<unique-id>") + kThunarIdPrefix;
 		size_t id = block.find(idStart);
-		bool ours = id != std::string::npos;
 		actions->before += body.substr(pos, start - pos);
-		if (ours) {
+		if (id != std::string::npos) {
 			id += idStart.size();
 			actions->ours.push_back(
-			    block.substr(id, block.find("</unique-id>", id) - id));
-			// Its line goes with it.
-			if (end < body.size() && body[end] == '\n')
-				end++;
+			    {block.substr(id, block.find("</unique-id>", id) - id),
+			     block});
 		} else {
 			actions->before += block;
 		}
@@ -512,28 +543,47 @@ bool read_thunar_actions(const std::string& path, thunar_actions* actions,
 	return true;
 }
 
-// Note the Thunar actions taken away (gone) and made (added).
-void note_thunar(const std::string& path, const std::vector<std::string>& gone,
-                 const std::vector<std::string>& added)
-{
-	for (const std::string& name : gone) {
-		if (std::find(added.begin(), added.end(), name) == added.end())
-			removed.push_back(path + ": " + label_of(name));
-	}
-	for (const std::string& name : added)
-		made.push_back(path + ": " + label_of(name));
-	thunarChanged = thunarChanged || !gone.empty() || !added.empty();
-}
-
 void update_thunar(const std::string& path, const entry_command& command,
-                   const std::vector<std::string>& addons, bool remove)
+                   const std::vector<std::string>& addons)
 {
 	thunar_actions actions;
 	bool exists;
 	if (!read_thunar_actions(path, &actions, &exists))
 		return;
-	std::vector<std::string> gone = actions.ours;
-	if (remove || addons.empty()) {
+	auto old_block = [&](const std::string& name) -> const std::string* {
+		for (const auto& [ours, block] : actions.ours) {
+			if (ours == name)
+				return &block;
+		}
+		return NULL;
+	};
+	std::vector<std::pair<const char*, std::string>> told;
+	std::string added;
+	bool changed = false;
+	for (const auto& [name, block] : actions.ours) {
+		if (std::find(addons.begin(), addons.end(), name) == addons.end()) {
+			told.push_back({"removed", name});
+			changed = true;
+		}
+	}
+	for (const std::string& name : addons) {
+		std::string block = thunar_action_text(command, path, name);
+		const std::string* old = old_block(name);
+		const char* word =
+		    old == NULL ? "made" : *old == block ? "unchanged" : "changed";
+		changed = changed || old == NULL || *old != block;
+		told.push_back({word, name});
+		added += block;
+	}
+	auto tell = [&]() {
+		for (const auto& [word, name] : told)
+			note(word, path + ": " + label_of(name));
+		thunarChanged = thunarChanged || changed;
+	};
+	if (!changed)
+		return tell();
+
+	if (addons.empty()) {
 		if (!exists)
 			return;
 		// A file this command made, holding nothing but what it started
@@ -541,26 +591,18 @@ void update_thunar(const std::string& path, const entry_command& command,
 		if (actions.madeByUs &&
 		    (actions.before + actions.after == thunar_start_text() ||
 		     actions.before.find("<action>") == std::string::npos)) {
-			if (unlink(path.c_str()) != 0) {
-				report(path, errno_text(errno));
-				return;
-			}
-			note_thunar(path, gone, {});
-			return;
+			if (unlink(path.c_str()) != 0)
+				return report(path, errno_text(errno));
+			return tell();
 		}
-	} else {
-		if (!make_folders(fs::path(path).parent_path()))
-			return;
-		for (const std::string& name : addons)
-			actions.before += thunar_action_text(command, name);
+	} else if (!make_folders(fs::path(path).parent_path())) {
+		return;
 	}
 	struct stat st;
 	mode_t mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-	if (!write_whole(path, actions.before + actions.after, mode)) {
-		report(path, errno_text(errno));
-		return;
-	}
-	note_thunar(path, gone, remove ? std::vector<std::string>() : addons);
+	if (!write_whole(path, actions.before + added + actions.after, mode))
+		return report(path, errno_text(errno));
+	tell();
 }
 
 // The absolute path of the running tracker executable.
@@ -585,13 +627,24 @@ bool fits_in_menus(const std::string& text)
 	return true;
 }
 
+// Where the add-ons would be found, for the hint when none is.
+std::string addon_folders_text()
+{
+	BPath user, system;
+	std::string text = tracker_addon_folder(&user) == B_OK
+	                       ? folder_text(user.Path())
+	                       : "/boot/home/config/add-ons/Tracker";
+	if (system_tracker_addon_folder(&system) == B_OK)
+		text += " or " + folder_text(system.Path());
+	return text;
+}
+
 } // namespace
 
 int integrate_command(bool remove)
 {
 	failures = 0;
-	made.clear();
-	removed.clear();
+	outcomes.clear();
 	thunarChanged = false;
 	entry_command command;
 	if (!own_path(&command.tracker)) {
@@ -619,11 +672,12 @@ int integrate_command(bool remove)
 
 	std::vector<std::string> addons;
 	if (!remove) {
-		for (const std::string& name : installed_addons()) {
-			if (fits_in_menus(name))
-				addons.push_back(name);
+		for (const installed_addon& addon : installed_addons()) {
+			if (fits_in_menus(addon.name))
+				addons.push_back(addon.name);
 			else
-				report(name, "a menu entry cannot name this add-on; skipped");
+				report(addon.name,
+				       "a menu entry cannot name this add-on; skipped");
 		}
 	}
 
@@ -636,33 +690,32 @@ int integrate_command(bool remove)
 	     nemo_action_text, false},
 	    {data + "/kio/servicemenus", "typeclip-", ".desktop", 0755,
 	     dolphin_menu_text, false},
+	    {data + "/file-manager/actions", "typeclip-", ".desktop", 0644,
+	     file_manager_action_text, false},
 	};
-	// Entries of add-ons that are gone go too: every entry is made anew.
 	for (const file_menu& menu : menus) {
-		remove_files(menu);
-		if (!remove)
-			make_files(menu, command, addons);
+		if (!remove && !fits_in_menus(menu.folder)) {
+			report(menu.folder, "a menu entry cannot name this path");
+			continue;
+		}
+		update_files(menu, command, addons);
 	}
-	update_thunar(config + "/Thunar/uca.xml", command, addons, remove);
+	std::string uca = config + "/Thunar/uca.xml";
+	if (remove || fits_in_menus(uca))
+		update_thunar(uca, command, addons);
+	else
+		report(uca, "a menu entry cannot name this path");
 
-	// Each entry made, and each removed and not made again, one a line.
-	std::sort(removed.begin(), removed.end());
-	for (const std::string& entry : removed) {
-		if (std::find(made.begin(), made.end(), entry) == made.end())
-			printf("removed %s\n", entry.c_str());
-	}
-	for (const std::string& entry : made)
-		printf("made %s\n", entry.c_str());
-	if (!remove && addons.empty()) {
-		BPath folder;
-		std::string where = tracker_addon_folder(&folder) == B_OK
-		                        ? folder_text(folder.Path())
-		                        : "/boot/home/config/add-ons/Tracker";
-		printf("No add-on is installed in %s: no entries made.\n",
-		       where.c_str());
-	}
-	// Caja, Nemo, GNOME Files and Dolphin see the change at once; Thunar
-	// reads its actions when it starts.
+	for (const auto& [word, entry] : outcomes)
+		printf("%s %s\n", word.c_str(), entry.c_str());
+	if (!remove && addons.empty())
+		printf("No add-on is installed in %s: no entries made. Install a "
+		       "tool by starting it on its own and choosing \"Move\", or "
+		       "install the typeclip package, then run tracker integrate "
+		       "again.\n",
+		       addon_folders_text().c_str());
+	// Caja, Nemo, GNOME Files, Dolphin and PCManFM see the change at once;
+	// Thunar reads its actions when it starts.
 	if (thunarChanged)
 		printf("Restart Thunar to see the change: thunar -q\n");
 	return failures == 0 ? kExitOK : kExitFailed;

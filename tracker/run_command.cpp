@@ -229,29 +229,30 @@ bool selection_is_whole(const BMessage& message, int64 added)
 }
 
 // The host path of the image to load: a path as given (a "/boot/..." one
-// mapped), or the name looked up in the user Tracker add-on folder.
-int find_addon(const char* addon, std::string* image, run_refusal* refusal)
+// mapped), or the name looked up in the user's and then the system's
+// Tracker add-on folder (*systemFolder set to the latter when found there).
+int find_addon(const char* addon, std::string* image, std::string* systemFolder,
+               run_refusal* refusal)
 {
 	if (strchr(addon, '/') != NULL) {
 		*image = host_path(addon);
 		return kExitOK;
 	}
-	BPath path;
-	status_t status = tracker_addon_folder(&path);
-	if (status == B_OK)
-		status = path.Append(addon);
-	if (status != B_OK)
-		return refusal->Refuse(addon, status_text(status));
-	BEntry entry(path.Path(), true);
-	if (!entry.Exists()) {
-		BPath folder;
-		path.GetParent(&folder);
-		return refusal->Refuse(addon, "no such add-on in " +
-		                                  folder_text(folder.Path()) +
+	installed_addon found;
+	if (!find_installed_addon(addon, &found)) {
+		BPath user, system;
+		std::string folders = tracker_addon_folder(&user) == B_OK
+		                          ? folder_text(user.Path())
+		                          : "the user's add-on folder";
+		if (system_tracker_addon_folder(&system) == B_OK)
+			folders += " or " + folder_text(system.Path());
+		return refusal->Refuse(addon, "no such add-on in " + folders +
 		                                  "; run 'tracker integrate' again "
 		                                  "if it was removed");
 	}
-	*image = host_path(path.Path());
+	*image = host_path((found.folder + "/" + addon).c_str());
+	if (found.system)
+		*systemFolder = found.folder;
 	return kExitOK;
 }
 
@@ -294,10 +295,13 @@ int run_command(const char* addon, const char* folder,
 	run_refusal refusal(addon, notify);
 
 	std::string image;
-	int result = find_addon(addon, &image, &refusal);
+	std::string systemFolder;
+	int result = find_addon(addon, &image, &systemFolder, &refusal);
 	if (result != kExitOK)
 		return result;
-	if (!trust_addon(addon, &image))
+	if (!trust_addon(addon,
+	                 systemFolder.empty() ? NULL : systemFolder.c_str(),
+	                 &image))
 		return kExitUsage;
 
 	entry_ref folderRef;
