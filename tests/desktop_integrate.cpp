@@ -384,8 +384,9 @@ TEST_F(Integrate, EachEntryCarriesTheSelectionAsTheFileManagerPassesIt)
 		process_result copied =
 		    manager.start(this, "Lodestrel", folder, {"source file.png"});
 		EXPECT_EQ(copied.status, 0) << copied.err;
-		EXPECT_NE(copied.out.find("type : image/png"), std::string::npos)
-		    << copied.out << copied.err;
+		// The trace goes nowhere: no line of it reaches the file
+		// manager's output, which ends in the session's log.
+		EXPECT_EQ(copied.out, "");
 
 		process_result pasted =
 		    manager.start(this, "Quennick", folder, targets);
@@ -496,9 +497,13 @@ TEST_F(Integrate, EntriesFollowTheInstalledAddons)
 	EXPECT_EQ(none.status, 0);
 	EXPECT_NE(none.out.find("\nNo add-on is installed in "
 	                        "/boot/home/config/add-ons/Tracker (" +
-	                        boot() +
-	                        "/home/config/add-ons/Tracker): no entries "
-	                        "made.\n"),
+	                        boot() + "/home/config/add-ons/Tracker) or "),
+	          std::string::npos)
+	    << none.out;
+	EXPECT_NE(none.out.find("/typeclip/add-ons/Tracker: no entries made. "
+	                        "Install a tool by starting it on its own and "
+	                        "choosing \"Move\", or install the typeclip "
+	                        "package, then run tracker integrate again.\n"),
 	          std::string::npos)
 	    << none.out;
 	EXPECT_NE(none.out.find("removed " + data("nautilus/scripts/") +
@@ -672,13 +677,21 @@ TEST_F(Integrate, AnEntryWhoseTrackerIsGoneSaysSo)
 	fs::rename(fTracker, fTracker + ".moved");
 	std::string folder = make_folder("window");
 	make_file("window/a");
-	const std::string said =
-	    "tracker: " + fTracker + ": gone; run tracker integrate again\n";
+	// It names the entry to delete, since the tracker that would remove
+	// it is gone.
+	const std::string said = "tracker: " + fTracker +
+	                         ": gone; install typeclip again and run tracker "
+	                         "integrate, or delete ";
 	for (const file_manager& manager : kFileManagers) {
 		SCOPED_TRACE(manager.name);
 		process_result r = manager.start(this, "Quennick", folder, {"a"});
 		EXPECT_EQ(r.status, 127);
-		EXPECT_EQ(r.err, said);
+		ASSERT_EQ(r.err.substr(0, said.size()), said) << r.err;
+		std::string entry = r.err.substr(said.size());
+		ASSERT_FALSE(entry.empty());
+		entry.pop_back();
+		EXPECT_TRUE(entry.starts_with(fHome + "/")) << entry;
+		EXPECT_TRUE(fs::is_regular_file(entry)) << entry;
 	}
 }
 

@@ -177,13 +177,13 @@ TEST_F(InstallAcross, AMoveKilledAtAnyStepLeavesOneWholeExecutable)
 		process_options options;
 		options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
 		options.env = {"BE_ALERT_CHOICE=1"};
-		process_result r = run_process(
-		    {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
-		     std::string("trace=") + c.call, "-e",
-		     std::string("inject=") + c.call +
-		         ":signal=KILL:when=" + std::to_string(c.when),
-		     fTool},
-		    options);
+		process_result r =
+		    run_process({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null",
+		                 "-e", std::string("trace=") + c.call, "-e",
+		                 std::string("inject=") + c.call +
+		                     ":signal=KILL:when=" + std::to_string(c.when),
+		                 fTool},
+		                options);
 		EXPECT_EQ(r.status, 128 + SIGKILL) << r.out << r.err;
 		bool original = fs::exists(fs::symlink_status(fTool));
 		bool moved = fs::exists(fs::symlink_status(installed()));

@@ -69,8 +69,8 @@ status_t system_tracker_addon_folder(BPath* path)
 	return path->Append("Tracker");
 }
 
-std::vector<installed_addon> installed_addons(
-    std::vector<unread_folder>* unread)
+std::vector<installed_addon>
+installed_addons(std::vector<unread_folder>* unread)
 {
 	std::vector<installed_addon> list;
 	BPath user, system;

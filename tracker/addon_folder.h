@@ -36,8 +36,8 @@ struct unread_folder {
 // system's. A name in the user's folder hides the same name in the
 // system's. A folder that cannot be read is added to unread, when given;
 // a missing folder holds nothing.
-std::vector<installed_addon> installed_addons(
-    std::vector<unread_folder>* unread = NULL);
+std::vector<installed_addon>
+installed_addons(std::vector<unread_folder>* unread = NULL);
 
 // The add-on called name, as installed_addons() would list it. False when
 // neither folder holds it.

@@ -8,6 +8,9 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "folder_walk.h"
 
 namespace
@@ -75,21 +78,24 @@ bool open_by_name(const char* addon, const std::string& image, int* fd,
 	return open_in_walk(addon, image, walk, fd, checked);
 }
 
-// The system add-on folder (a host path without links) from / down, then
-// the add-on.
+// The system add-on folder (LIBDIR/typeclip/add-ons/Tracker, a host path
+// without links) from the library folder down, then the add-on. The walk
+// starts where the layer itself was loaded from: whoever could change the
+// folders above it could change the layer, which already runs.
 bool open_in_system_folder(const char* addon, const std::string& folder,
                            const std::string& image, int* fd,
                            std::string* checked)
 {
-	BPrivate::FolderWalk walk("/");
-	size_t start = 1;
-	while (start < folder.size()) {
-		size_t end = folder.find('/', start);
-		if (end == std::string::npos)
-			end = folder.size();
-		walk.Enter(folder.substr(start, end - start).c_str());
-		start = end + 1;
+	std::string root = folder;
+	std::vector<std::string> below;
+	for (int i = 0; i < 3 && root.rfind('/') != std::string::npos; i++) {
+		size_t slash = root.rfind('/');
+		below.insert(below.begin(), root.substr(slash + 1));
+		root.erase(slash == 0 ? 1 : slash);
 	}
+	BPrivate::FolderWalk walk(root);
+	for (const std::string& name : below)
+		walk.Enter(name.c_str());
 	return open_in_walk(addon, image, walk, fd, checked);
 }
 

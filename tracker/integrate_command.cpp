@@ -253,15 +253,13 @@ std::string nemo_action_text(const entry_command& command,
 	       "Comment=" + key_value(tooltip_of(name)) + "\n" +
 	       "Icon-Name=" + icon_of(name) + "\n" +
 	       "Exec=" + key_value(exec_start(command, entry, name)) +
-	       " --folder %P -- %F\n" + "Selection=notnone\n" +
-	       "Extensions=any;\n";
+	       " --folder %P -- %F\n" + "Selection=notnone\n" + "Extensions=any;\n";
 }
 
 // Dolphin starts a service menu's command in the folder of the first
 // selected file, which the host takes as the folder when none is given.
 std::string dolphin_menu_text(const entry_command& command,
-                              const std::string& entry,
-                              const std::string& name)
+                              const std::string& entry, const std::string& name)
 {
 	return std::string(kMarkLine) + "[Desktop Entry]\n" + "Type=Service\n" +
 	       "MimeType=all/all;\n" + "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n" +
@@ -417,8 +415,7 @@ void update_files(const file_menu& menu, const entry_command& command,
 	std::vector<std::string> wanted;
 	for (const std::string& name : addons)
 		wanted.push_back(menu.folder + "/" + menu.prefix +
-		                 (menu.labelled ? label_of(name) : name) +
-		                 menu.suffix);
+		                 (menu.labelled ? label_of(name) : name) + menu.suffix);
 
 	std::error_code error;
 	std::vector<std::string> gone;
@@ -532,8 +529,7 @@ bool read_thunar_actions(const std::string& path, thunar_actions* actions,
 		if (id != std::string::npos) {
 			id += idStart.size();
 			actions->ours.push_back(
-			    {block.substr(id, block.find("</unique-id>", id) - id),
-			     block});
+			    {block.substr(id, block.find("</unique-id>", id) - id), block});
 		} else {
 			actions->before += block;
 		}
@@ -569,8 +565,9 @@ void update_thunar(const std::string& path, const entry_command& command,
 	for (const std::string& name : addons) {
 		std::string block = thunar_action_text(command, path, name);
 		const std::string* old = old_block(name);
-		const char* word =
-		    old == NULL ? "made" : *old == block ? "unchanged" : "changed";
+		const char* word = old == NULL     ? "made"
+		                   : *old == block ? "unchanged"
+		                                   : "changed";
 		changed = changed || old == NULL || *old != block;
 		told.push_back({word, name});
 		added += block;

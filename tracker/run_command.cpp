@@ -247,8 +247,9 @@ int find_addon(const char* addon, std::string* image, std::string* systemFolder,
 		if (system_tracker_addon_folder(&system) == B_OK)
 			folders += " or " + folder_text(system.Path());
 		return refusal->Refuse(addon, "no such add-on in " + folders +
-		                                  "; run 'tracker integrate' again "
-		                                  "if it was removed");
+		                                  "; if it was removed, run 'tracker "
+		                                  "integrate' to delete its menu "
+		                                  "entries");
 	}
 	*image = host_path((found.folder + "/" + addon).c_str());
 	if (found.system)
@@ -299,8 +300,7 @@ int run_command(const char* addon, const char* folder,
 	int result = find_addon(addon, &image, &systemFolder, &refusal);
 	if (result != kExitOK)
 		return result;
-	if (!trust_addon(addon,
-	                 systemFolder.empty() ? NULL : systemFolder.c_str(),
+	if (!trust_addon(addon, systemFolder.empty() ? NULL : systemFolder.c_str(),
 	                 &image))
 		return kExitUsage;
 

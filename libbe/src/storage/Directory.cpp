@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <new>
 #include <string>
@@ -153,6 +154,30 @@ status_t BDirectory::CreateDirectory(const char* path, BDirectory* dir)
 	if (dir == NULL)
 		return B_OK;
 	return dir->_SetFolder(target.c_str());
+}
+
+status_t BDirectory::CreateSymLink(const char* path, const char* linkToPath,
+                                   BSymLink* link)
+{
+	(void)link; // the platform's link object is not part of this layer
+	if (InitCheck() != B_OK)
+		return B_NO_INIT;
+	if (path == NULL || path[0] == '\0' || linkToPath == NULL ||
+	    linkToPath[0] == '\0')
+		return B_BAD_VALUE;
+	std::string target;
+	if (path[0] == '/') {
+		target = BPrivate::host_path_for(path);
+	} else {
+		target = fPath;
+		if (target != "/")
+			target += '/';
+		target += path;
+	}
+	if (symlink(BPrivate::host_path_for(linkToPath).c_str(), target.c_str()) !=
+	    0)
+		return status_from_errno(errno);
+	return B_OK;
 }
 
 status_t BDirectory::GetNextRef(entry_ref* ref)

@@ -138,8 +138,7 @@ int copy_file(const char* from, const struct stat& st, const std::string& to,
 	if (result == 0)
 		result = copy_attributes(in, out);
 	// Its owner where the caller may give it (root), else the caller's.
-	if (result == 0 && fchown(out, st.st_uid, st.st_gid) != 0 &&
-	    errno != EPERM)
+	if (result == 0 && fchown(out, st.st_uid, st.st_gid) != 0 && errno != EPERM)
 		result = -1;
 	if (result == 0)
 		result = fchmod(out, st.st_mode & 07777);
@@ -206,10 +205,9 @@ int move_across_file_systems(const char* from, const std::string& to,
 	                                 : copy_link(from, to, &temporary);
 	if (copied != 0)
 		return -1;
-	int renamed =
-	    clobber ? rename(temporary.c_str(), to.c_str())
-	            : renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, to.c_str(),
-	                        RENAME_NOREPLACE);
+	int renamed = clobber ? rename(temporary.c_str(), to.c_str())
+	                      : renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD,
+	                                  to.c_str(), RENAME_NOREPLACE);
 	if (renamed != 0 && !clobber && errno == EINVAL) {
 		// A file system without the no-replace flag: link fails on a name
 		// that is taken.
