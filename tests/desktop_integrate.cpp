@@ -343,6 +343,20 @@ const file_manager kFileManagers[] = {
 	     return t->run_argv(desktop_exec(key_value(text, group, "Exec"), paths),
 	                        folder);
      }},
+    {"PCManFM",
+     [](Integrate* t, const std::string& addon, const std::string& folder,
+        const std::vector<std::string>& names) {
+	     std::string action = read_file(
+	         t->data("file-manager/actions/typeclip-" + addon + ".desktop"));
+	     EXPECT_EQ(key_value(action, "Desktop Entry", "Name"), label(addon));
+	     EXPECT_EQ(key_value(action, "Desktop Entry", "Profiles"), "typeclip;");
+	     EXPECT_EQ(key_value(action, "X-Action-Profile typeclip", "MimeTypes"),
+	               "all/all;");
+	     // %F: the selected paths, each quoted as GLib quotes them.
+	     return t->run_shell_command(
+	         key_value(action, "X-Action-Profile typeclip", "Exec"),
+	         {{"%F", Integrate::quoted_paths(folder, names)}}, folder);
+     }},
     {"Thunar",
      [](Integrate* t, const std::string& addon, const std::string& folder,
         const std::vector<std::string>& names) {
@@ -476,6 +490,7 @@ TEST_F(Integrate, RemoveTakesExactlyWhatIntegrateMade)
 	EXPECT_FALSE(fs::exists(data("nautilus/scripts/" + label("Lodestrel"))));
 	EXPECT_TRUE(fs::is_empty(data("nemo/actions")));
 	EXPECT_TRUE(fs::is_empty(data("kio/servicemenus")));
+	EXPECT_TRUE(fs::is_empty(data("file-manager/actions")));
 	EXPECT_TRUE(fs::is_empty(config("caja/scripts")));
 }
 
@@ -693,6 +708,50 @@ TEST_F(Integrate, AnEntryWhoseTrackerIsGoneSaysSo)
 		EXPECT_TRUE(entry.starts_with(fHome + "/")) << entry;
 		EXPECT_TRUE(fs::is_regular_file(entry)) << entry;
 	}
+}
+
+} // namespace
+
+namespace
+{
+
+// Each entry is told as made, changed, unchanged or removed, one a line.
+TEST_F(Integrate, SaysWhatBecameOfEachEntry)
+{
+	const std::string script = data("nautilus/scripts/" + label("Quennick"));
+	const std::string thunar = config("Thunar/uca.xml") + ": ";
+	process_result first = integrate();
+	ASSERT_EQ(first.status, 0) << first.err;
+	EXPECT_NE(first.out.find("made " + script + "\n"), std::string::npos);
+	EXPECT_NE(first.out.find("made " + thunar + label("Quennick") + "\n"),
+	          std::string::npos);
+
+	process_result again = integrate();
+	EXPECT_EQ(again.status, 0) << again.err;
+	EXPECT_EQ(again.out.find("made "), std::string::npos) << again.out;
+	EXPECT_NE(again.out.find("unchanged " + script + "\n"), std::string::npos);
+	EXPECT_NE(again.out.find("unchanged " + thunar + label("Quennick") + "\n"),
+	          std::string::npos);
+	// Nothing changed for Thunar: nothing to restart.
+	EXPECT_EQ(again.out.find("Restart Thunar"), std::string::npos) << again.out;
+
+	write_file(script, read_file(script) + "# edited\n");
+	fs::remove(boot() + "/home/config/add-ons/Tracker/Harrowin");
+	process_result changed = integrate();
+	EXPECT_EQ(changed.status, 0) << changed.err;
+	EXPECT_NE(changed.out.find("changed " + script + "\n"), std::string::npos)
+	    << changed.out;
+	EXPECT_NE(changed.out.find("removed " +
+	                           data("nautilus/scripts/" + label("Harrowin")) +
+	                           "\n"),
+	          std::string::npos)
+	    << changed.out;
+	EXPECT_NE(changed.out.find("removed " + thunar + label("Harrowin") + "\n"),
+	          std::string::npos)
+	    << changed.out;
+	EXPECT_NE(changed.out.find("unchanged " + thunar + label("Quennick")),
+	          std::string::npos)
+	    << changed.out;
 }
 
 } // namespace

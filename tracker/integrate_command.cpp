@@ -270,8 +270,10 @@ std::string dolphin_menu_text(const entry_command& command,
 }
 
 // A file-manager action (the format PCManFM and PCManFM-Qt read): one
-// profile for any selection of any type; %d is the folder of the first
-// selected file.
+// profile for any selection of any type. Its command holds only the plural
+// %F: a singular code (%d, the folder) before it would run the command
+// once for each selected file. The folder is then the one it is started
+// in.
 std::string file_manager_action_text(const entry_command& command,
                                      const std::string& entry,
                                      const std::string& name)
@@ -281,8 +283,7 @@ std::string file_manager_action_text(const entry_command& command,
 	       "Tooltip=" + key_value(tooltip_of(name)) + "\n" +
 	       "Icon=" + icon_of(name) + "\n" + "Profiles=typeclip;\n" + "\n" +
 	       "[X-Action-Profile typeclip]\n" + "MimeTypes=all/all;\n" +
-	       "Exec=" + key_value(exec_start(command, entry, name)) +
-	       " --folder %d -- %F\n";
+	       "Exec=" + key_value(exec_start(command, entry, name)) + " -- %F\n";
 }
 
 std::string thunar_action_text(const entry_command& command,
