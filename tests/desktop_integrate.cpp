@@ -537,7 +537,8 @@ TEST_F(Integrate, AThunarFileItCannotReadIsLeftAsItIs)
 	process_result made = integrate();
 	EXPECT_EQ(made.status, 1);
 	EXPECT_EQ(made.err, "tracker: " + config("Thunar/uca.xml") +
-	                        ": holds no <actions> list; left as it is\n");
+	                        ": not well-formed XML: Premature end of data in "
+	                        "tag actions line 2 (line 3); left as it is\n");
 	EXPECT_EQ(read_file(config("Thunar/uca.xml")), garbled);
 	// The other file managers still get theirs.
 	EXPECT_TRUE(fs::exists(data("nautilus/scripts/" + label("Quennick"))));
@@ -752,6 +753,89 @@ TEST_F(Integrate, SaysWhatBecameOfEachEntry)
 	EXPECT_NE(changed.out.find("unchanged " + thunar + label("Quennick")),
 	          std::string::npos)
 	    << changed.out;
+}
+
+} // namespace
+
+namespace
+{
+
+// What GLib's parser, Thunar's own, sees in a file: the unique-id of each
+// action, one a line; false when it refuses the file.
+bool glib_reads(const std::string& file, std::string* ids)
+{
+	process_result r = run_process({TYPECLIP_MARKUP_CHECK, file});
+	*ids = r.out;
+	EXPECT_EQ(r.err, "") << file;
+	return r.status == 0;
+}
+
+// uca.xml is read as XML: what looks like markup inside a comment, a CDATA
+// section or an attribute misleads nothing, the user's bytes outside our
+// actions stay, and GLib reads the result.
+TEST_F(Integrate, ThunarFileIsEditedAsXmlAndGlibReadsIt)
+{
+	const std::string before =
+	    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+	    "<!-- my actions; the list ends with </actions> -->\n"
+	    "<actions   >\n"
+	    "<action>\n\t<name>Caf\xc3\xa9 &amp; more</name>\n"
+	    "\t<unique-id>1-1</unique-id>\n"
+	    "\t<command><![CDATA[echo </actions> %f]]></command>\n"
+	    "</action>\n"
+	    "<!-- <action><unique-id>typeclip-Old</unique-id></action> -->\n";
+	const std::string after = "</actions  >\n<!-- trailing </actions> -->\n";
+	fs::create_directories(config("Thunar"));
+	write_file(config("Thunar/uca.xml"), before + after);
+
+	process_result made = integrate();
+	ASSERT_EQ(made.status, 0) << made.err;
+	std::string uca = read_file(config("Thunar/uca.xml"));
+	EXPECT_EQ(uca.substr(0, before.size()), before);
+	EXPECT_EQ(uca.substr(uca.size() - after.size()), after);
+	std::string ids;
+	EXPECT_TRUE(glib_reads(config("Thunar/uca.xml"), &ids)) << uca;
+	EXPECT_EQ(ids, "1-1\ntypeclip-Harrowin\ntypeclip-Lodestrel\n"
+	               "typeclip-Quennick\n");
+
+	ASSERT_EQ(integrate({"--remove"}).status, 0);
+	EXPECT_EQ(read_file(config("Thunar/uca.xml")), before + after);
+
+	// A list without an end tag opens up for ours.
+	write_file(config("Thunar/uca.xml"), "<actions/>\n");
+	ASSERT_EQ(integrate().status, 0);
+	EXPECT_TRUE(glib_reads(config("Thunar/uca.xml"), &ids));
+	EXPECT_EQ(ids, "typeclip-Harrowin\ntypeclip-Lodestrel\n"
+	               "typeclip-Quennick\n");
+}
+
+// Text that is not UTF-8 is refused with the reason, in the file and in
+// what an entry would carry; nothing is written that GLib cannot read.
+TEST_F(Integrate, TextThatIsNotUtf8IsRefused)
+{
+	fs::create_directories(config("Thunar"));
+	const std::string latin1 =
+	    "<?xml version=\"1.0\"?>\n<actions>\n<action><name>Caf\xe9</name>"
+	    "<unique-id>1</unique-id></action>\n</actions>\n";
+	write_file(config("Thunar/uca.xml"), latin1);
+	process_result made = integrate();
+	EXPECT_EQ(made.status, 1);
+	EXPECT_EQ(made.err,
+	          "tracker: " + config("Thunar/uca.xml") +
+	              ": not UTF-8 text, which Thunar needs; left as it is\n");
+	EXPECT_EQ(read_file(config("Thunar/uca.xml")), latin1);
+
+	fs::remove(config("Thunar/uca.xml"));
+
+	// A boot volume whose name is not UTF-8 cannot be named by an entry.
+	std::string odd = make_folder("boot\xff");
+	process_options options = session();
+	options.env.push_back("BE_BOOT_VOLUME=" + odd);
+	process_result refused = run_process({fTracker, "integrate"}, options);
+	EXPECT_EQ(refused.status, 1);
+	EXPECT_EQ(refused.err,
+	          "tracker: " + odd + ": a menu entry cannot name this path\n");
+	EXPECT_FALSE(fs::exists(config("Thunar/uca.xml")));
 }
 
 } // namespace

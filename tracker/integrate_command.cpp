@@ -30,6 +30,7 @@
 #include "commands.h"
 #include "folder_names.h"
 #include "status_text.h"
+#include "thunar_actions.h"
 #include "tool_support.h"
 
 namespace fs = std::filesystem;
@@ -464,26 +465,29 @@ void update_files(const file_menu& menu, const entry_command& command,
 }
 
 // Thunar keeps all custom actions in one file, uca.xml, with the user's
-// own. Ours are the <action> blocks whose unique-id starts with
-// "typeclip-"; the rest of the file is kept byte for byte.
+// own. Ours are the <action> elements of the list whose unique-id starts
+// with "typeclip-"; the rest of the file is kept byte for byte.
 struct thunar_actions {
-	std::string before; // up to the closing </actions>, without our blocks
-	std::string after;  // the closing </actions> and what follows
+	std::string before; // up to the end of the list, without our actions
+	std::string after;  // the list's end tag and what follows
 	bool madeByUs;      // the file was made by this command
-	// The add-ons of our blocks found, and each block's text.
+	bool othersThere;   // it holds actions that are not ours
+	// The add-ons of our actions found, and each one's bytes.
 	std::vector<std::pair<std::string, std::string>> ours;
 };
 
 // What Thunar shows while the user has no file of their own: the first
 // Thunar/uca.xml of the system's configuration folders ($XDG_CONFIG_DIRS,
-// by default /etc/xdg), with our mark after its XML declaration. Without
-// one, a file of our own actions only.
+// by default /etc/xdg) that holds a list, with our mark after its XML
+// declaration. Without one, a file of our own actions only.
 std::string thunar_start_text()
 {
 	for (const std::string& dir : BPrivate::xdg_config_dirs()) {
 		std::string text;
+		thunar_layout layout;
+		std::string why;
 		if (!read_whole(dir + "/Thunar/uca.xml", &text) ||
-		    text.rfind("</actions>") == std::string::npos)
+		    !read_thunar_layout(text, kThunarIdPrefix, &layout, &why))
 			continue;
 		size_t at = 0;
 		if (text.compare(0, 5, "<?xml") == 0 &&
@@ -502,41 +506,31 @@ bool read_thunar_actions(const std::string& path, thunar_actions* actions,
 	*exists = read_whole(path, &text);
 	if (!*exists)
 		text = thunar_start_text();
-	size_t close = text.rfind("</actions>");
-	if (close == std::string::npos) {
-		report(path, "holds no <actions> list; left as it is");
+	thunar_layout layout;
+	std::string why;
+	if (!read_thunar_layout(text, kThunarIdPrefix, &layout, &why)) {
+		report(path, why);
 		return false;
 	}
-	std::string body = text.substr(0, close);
-	actions->after = text.substr(close);
 	actions->madeByUs = text.find(kThunarFileMark) != std::string::npos;
+	actions->othersThere = layout.othersThere;
 	actions->before.clear();
 	size_t pos = 0;
-	while (true) {
-		size_t start = body.find("<action>", pos);
-		if (start == std::string::npos)
-			break;
-		size_t end = body.find("</action>", start);
-		if (end == std::string::npos)
-			break;
-		end += strlen("</action>");
-		// Its line goes with it.
-		if (end < body.size() && body[end] == '\n')
-			end++;
-		std::string block = body.substr(start, end - start);
-		std::string idStart = std::string("<unique-id>") + kThunarIdPrefix;
-		size_t id = block.find(idStart);
-		actions->before += body.substr(pos, start - pos);
-		if (id != std::string::npos) {
-			id += idStart.size();
-			actions->ours.push_back(
-			    {block.substr(id, block.find("</unique-id>", id) - id), block});
-		} else {
-			actions->before += block;
-		}
-		pos = end;
+	for (const thunar_layout::block& block : layout.ours) {
+		actions->before += text.substr(pos, block.start - pos);
+		actions->ours.push_back(
+		    {block.id, text.substr(block.start, block.end - block.start)});
+		pos = block.end;
 	}
-	actions->before += body.substr(pos);
+	if (layout.emptyRoot) {
+		// <actions/> opens up to take ours.
+		actions->before +=
+		    text.substr(pos, layout.rootStart - pos) + "<actions>\n";
+		actions->after = "</actions>" + text.substr(layout.rootEnd);
+	} else {
+		actions->before += text.substr(pos, layout.insertAt - pos);
+		actions->after = text.substr(layout.insertAt);
+	}
 	return true;
 }
 
@@ -588,7 +582,7 @@ void update_thunar(const std::string& path, const entry_command& command,
 		// from, goes whole: the user had none.
 		if (actions.madeByUs &&
 		    (actions.before + actions.after == thunar_start_text() ||
-		     actions.before.find("<action>") == std::string::npos)) {
+		     !actions.othersThere)) {
 			if (unlink(path.c_str()) != 0)
 				return report(path, errno_text(errno));
 			return tell();
@@ -615,9 +609,11 @@ bool own_path(std::string* path)
 }
 
 // Texts that no menu file can carry whole: control characters would end a
-// line, and '%' would start a file manager's code.
+// line, '%' would start a file manager's code, and the files are UTF-8.
 bool fits_in_menus(const std::string& text)
 {
+	if (!is_utf8_text(text))
+		return false;
 	for (unsigned char c : text) {
 		if (c < 0x20 || c == 0x7f || c == '%')
 			return false;
