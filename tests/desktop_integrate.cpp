@@ -3,6 +3,7 @@
 // and --remove, which takes away exactly what integrate made.
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -836,6 +837,98 @@ TEST_F(Integrate, TextThatIsNotUtf8IsRefused)
 	EXPECT_EQ(refused.err,
 	          "tracker: " + odd + ": a menu entry cannot name this path\n");
 	EXPECT_FALSE(fs::exists(config("Thunar/uca.xml")));
+}
+
+} // namespace
+
+namespace
+{
+
+constexpr uid_t kOtherUser = 65534; // nobody
+
+// The folders integrate writes in are reached one component at a time: a
+// link or a folder of another user on the way stops it there, and a HOME
+// that is not the caller's is refused whole (root with sudo -E).
+TEST_F(Integrate, FollowsNoLinkAndWritesIntoNoFolderOfAnotherUser)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "another user's folders need root";
+	// Another user's home: nothing is written anywhere.
+	std::string theirs = make_folder("their home");
+	ASSERT_EQ(chown(theirs.c_str(), kOtherUser, kOtherUser), 0);
+	process_options options = session();
+	options.env.push_back("HOME=" + theirs);
+	process_result refused = run_process({fTracker, "integrate"}, options);
+	EXPECT_EQ(refused.status, 1);
+	EXPECT_EQ(refused.err, "tracker: " + theirs +
+	                           ": the home folder belongs to uid 65534, not to "
+	                           "the caller; run tracker integrate as that "
+	                           "user\n");
+	EXPECT_TRUE(fs::is_empty(theirs));
+
+	// A link where the scripts' folder would be, into a folder of root's.
+	std::string rootOnly = make_folder("root only");
+	fs::create_directories(data(""));
+	fs::create_symlink(rootOnly, data("nautilus"));
+	// A folder of another user on the way to Caja's scripts.
+	fs::create_directories(config("caja"));
+	ASSERT_EQ(chown(config("caja").c_str(), kOtherUser, kOtherUser), 0);
+	process_result made = integrate();
+	EXPECT_EQ(made.status, 1);
+	EXPECT_NE(made.err.find("tracker: " + data("nautilus") +
+	                        ": a symbolic link, so no menu entry is written "
+	                        "there\n"),
+	          std::string::npos)
+	    << made.err;
+	EXPECT_NE(made.err.find("tracker: " + config("caja") +
+	                        ": owned by uid 65534, neither the caller nor "
+	                        "root, so no menu entry is written there\n"),
+	          std::string::npos)
+	    << made.err;
+	EXPECT_TRUE(fs::is_empty(rootOnly));
+	EXPECT_TRUE(fs::is_empty(config("caja")));
+	// The other file managers still get theirs.
+	EXPECT_TRUE(fs::exists(data("nemo/actions/typeclip-Quennick.nemo_action")));
+}
+
+// A uca.xml kept as a link into a dotfiles repository is edited where it
+// leads, and stays a link; a link to another user's file is left alone.
+TEST_F(Integrate, AThunarFileKeptAsALinkIsEditedWhereItLeads)
+{
+	const std::string theirs =
+	    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n"
+	    "\t<name>Mine</name>\n\t<unique-id>1-1</unique-id>\n</action>\n"
+	    "</actions>\n";
+	std::string dotfiles = make_folder("home/dotfiles/thunar");
+	write_file(dotfiles + "/uca.xml", theirs);
+	fs::create_directories(config("Thunar"));
+	fs::create_symlink("../../dotfiles/thunar/uca.xml",
+	                   config("Thunar/uca.xml"));
+
+	process_result made = integrate();
+	ASSERT_EQ(made.status, 0) << made.err;
+	EXPECT_TRUE(fs::is_symlink(config("Thunar/uca.xml")));
+	std::string ids;
+	EXPECT_TRUE(glib_reads(dotfiles + "/uca.xml", &ids));
+	EXPECT_EQ(ids, "1-1\ntypeclip-Harrowin\ntypeclip-Lodestrel\n"
+	               "typeclip-Quennick\n");
+	ASSERT_EQ(integrate({"--remove"}).status, 0);
+	EXPECT_TRUE(fs::is_symlink(config("Thunar/uca.xml")));
+	EXPECT_EQ(read_file(dotfiles + "/uca.xml"), theirs);
+
+	if (geteuid() != 0)
+		return;
+	ASSERT_EQ(chown((dotfiles + "/uca.xml").c_str(), kOtherUser, kOtherUser),
+	          0);
+	process_result refused = integrate();
+	EXPECT_EQ(refused.status, 1);
+	EXPECT_NE(refused.err.find("tracker: " + config("Thunar/uca.xml") +
+	                           ": leads to " + dotfiles +
+	                           "/uca.xml, not a plain file of the caller's "
+	                           "own that only they may write; left as it is\n"),
+	          std::string::npos)
+	    << refused.err;
+	EXPECT_EQ(read_file(dotfiles + "/uca.xml"), theirs);
 }
 
 } // namespace

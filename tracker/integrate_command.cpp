@@ -32,6 +32,7 @@
 #include "status_text.h"
 #include "thunar_actions.h"
 #include "tool_support.h"
+#include "user_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -115,6 +116,13 @@ void note(const char* word, const std::string& entry)
 void report(const std::string& path, const std::string& problem)
 {
 	fprintf(stderr, "tracker: %s: %s\n", path.c_str(), problem.c_str());
+	failures++;
+}
+
+// A line that names its path itself.
+void report(const std::string& line)
+{
+	fprintf(stderr, "tracker: %s\n", line.c_str());
 	failures++;
 }
 
@@ -366,17 +374,6 @@ bool write_whole(const std::string& path, const std::string& text, mode_t mode)
 	return true;
 }
 
-bool make_folders(const std::string& folder)
-{
-	std::error_code error;
-	fs::create_directories(folder, error);
-	if (error) {
-		report(folder, errno_text(error.value()));
-		return false;
-	}
-	return true;
-}
-
 // Whether the file at path is one this command made: its mark stands in
 // its first lines.
 bool is_marked(const std::string& path)
@@ -391,9 +388,10 @@ bool is_marked(const std::string& path)
 // The entries of one kind of file-manager menu: one file per add-on in a
 // folder.
 struct file_menu {
-	std::string folder;
-	std::string prefix; // of the file name, before the add-on's name
-	std::string suffix; // after it
+	std::string base;     // an XDG base folder
+	std::string relative; // the menu's folder below it
+	std::string prefix;   // of the file name, before the add-on's name
+	std::string suffix;   // after it
 	mode_t mode;
 	std::string (*text)(const entry_command&, const std::string& entry,
 	                    const std::string& name);
@@ -411,56 +409,65 @@ bool has_affixes(const std::string& name, const file_menu& menu)
 // Bring the files of menu in line with addons: each made, changed or left
 // unchanged; the marked files of add-ons that are gone removed. The user's
 // own files stay.
-void update_files(const file_menu& menu, const entry_command& command,
+void update_files(const std::string& home, const file_menu& menu,
+                  const entry_command& command,
                   const std::vector<std::string>& addons)
 {
+	reached_folder folder;
+	bool missing;
+	std::string why;
+	if (!folder.Reach(home, menu.base, menu.relative, !addons.empty(), &missing,
+	                  &why)) {
+		if (!missing)
+			report(why);
+		return; // no folder: nothing was made there
+	}
 	std::vector<std::string> wanted;
 	for (const std::string& name : addons)
-		wanted.push_back(menu.folder + "/" + menu.prefix +
-		                 (menu.labelled ? label_of(name) : name) + menu.suffix);
+		wanted.push_back(menu.prefix + (menu.labelled ? label_of(name) : name) +
+		                 menu.suffix);
 
 	std::error_code error;
 	std::vector<std::string> gone;
 	for (const fs::directory_entry& entry :
-	     fs::directory_iterator(menu.folder, error)) {
-		std::string path = entry.path();
+	     fs::directory_iterator(folder.reach(), error)) {
+		std::string name = entry.path().filename();
 		// Only plain files were made; a link is the user's.
-		if (!has_affixes(entry.path().filename(), menu) ||
-		    std::find(wanted.begin(), wanted.end(), path) != wanted.end() ||
+		if (!has_affixes(name, menu) ||
+		    std::find(wanted.begin(), wanted.end(), name) != wanted.end() ||
 		    !entry.is_regular_file(error) || entry.is_symlink(error) ||
-		    !is_marked(path))
+		    !is_marked(folder.file(name)))
 			continue;
-		gone.push_back(path);
+		gone.push_back(name);
 	}
 	std::sort(gone.begin(), gone.end());
-	for (const std::string& path : gone) {
-		if (unlink(path.c_str()) != 0)
-			report(path, errno_text(errno));
+	for (const std::string& name : gone) {
+		if (unlink(folder.file(name).c_str()) != 0)
+			report(folder.shown() + "/" + name, errno_text(errno));
 		else
-			note("removed", path);
+			note("removed", folder.shown() + "/" + name);
 	}
 
-	if (addons.empty() || !make_folders(menu.folder))
-		return;
 	for (size_t i = 0; i < addons.size(); i++) {
-		const std::string& path = wanted[i];
-		std::string text = menu.text(command, path, addons[i]);
+		std::string shown = folder.shown() + "/" + wanted[i];
+		std::string path = folder.file(wanted[i]);
+		std::string text = menu.text(command, shown, addons[i]);
 		struct stat st;
 		bool exists = lstat(path.c_str(), &st) == 0;
 		if (exists && (!S_ISREG(st.st_mode) || !is_marked(path))) {
-			report(path, "not made by tracker integrate; left as it is");
+			report(shown, "not made by tracker integrate; left as it is");
 			continue;
 		}
 		std::string old;
 		if (exists && read_whole(path, &old) && old == text &&
 		    (st.st_mode & 07777) == menu.mode) {
-			note("unchanged", path);
+			note("unchanged", shown);
 			continue;
 		}
 		if (!write_whole(path, text, menu.mode))
-			report(path, errno_text(errno));
+			report(shown, errno_text(errno));
 		else
-			note(exists ? "changed" : "made", path);
+			note(exists ? "changed" : "made", shown);
 	}
 }
 
@@ -499,11 +506,12 @@ std::string thunar_start_text()
 	       kThunarFileMark + "\n<actions>\n</actions>\n";
 }
 
-bool read_thunar_actions(const std::string& path, thunar_actions* actions,
-                         bool* exists)
+// Read the file at io (shown as path).
+bool read_thunar_actions(const std::string& io, const std::string& path,
+                         thunar_actions* actions, bool* exists)
 {
 	std::string text;
-	*exists = read_whole(path, &text);
+	*exists = read_whole(io, &text);
 	if (!*exists)
 		text = thunar_start_text();
 	thunar_layout layout;
@@ -534,12 +542,71 @@ bool read_thunar_actions(const std::string& path, thunar_actions* actions,
 	return true;
 }
 
-void update_thunar(const std::string& path, const entry_command& command,
+// Where uca.xml is read and written: in the Thunar folder, or where it
+// leads when it is a link (as into a dotfiles repository), after the same
+// checks of that folder; the link itself stays. False after a report.
+bool reach_thunar_file(const std::string& home, const reached_folder& thunar,
+                       reached_folder* target, std::string* io, bool* linked)
+{
+	std::string shown = thunar.shown() + "/uca.xml";
+	*io = thunar.file("uca.xml");
+	*linked = false;
+	struct stat st;
+	if (lstat(io->c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+		return true;
+	char buffer[PATH_MAX];
+	ssize_t length = readlink(io->c_str(), buffer, sizeof buffer - 1);
+	if (length <= 0) {
+		report(shown, errno_text(errno));
+		return false;
+	}
+	std::string to(buffer, (size_t)length);
+	if (to[0] != '/')
+		to = thunar.shown() + "/" + to;
+	fs::path where = fs::path(to).lexically_normal();
+	bool missing;
+	std::string why;
+	if (!target->Reach(home, where.parent_path(), "", false, &missing, &why)) {
+		report(missing ? shown + ": a link into a folder that is missing; "
+		                         "left as it is"
+		               : why);
+		return false;
+	}
+	*io = target->file(where.filename());
+	*linked = true;
+	if (lstat(io->c_str(), &st) == 0 &&
+	    (!S_ISREG(st.st_mode) || (st.st_uid != geteuid() && st.st_uid != 0) ||
+	     (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)) {
+		report(shown, "leads to " + where.string() +
+		                  ", not a plain file of the caller's own that only "
+		                  "they may write; left as it is");
+		return false;
+	}
+	return true;
+}
+
+void update_thunar(const std::string& home, const std::string& config,
+                   const entry_command& command,
                    const std::vector<std::string>& addons)
 {
+	reached_folder thunar;
+	bool missing;
+	std::string why;
+	if (!thunar.Reach(home, config, "Thunar", !addons.empty(), &missing,
+	                  &why)) {
+		if (!missing)
+			report(why);
+		return;
+	}
+	const std::string path = thunar.shown() + "/uca.xml";
+	reached_folder target;
+	std::string io;
+	bool linked;
+	if (!reach_thunar_file(home, thunar, &target, &io, &linked))
+		return;
 	thunar_actions actions;
 	bool exists;
-	if (!read_thunar_actions(path, &actions, &exists))
+	if (!read_thunar_actions(io, path, &actions, &exists))
 		return;
 	auto old_block = [&](const std::string& name) -> const std::string* {
 		for (const auto& [ours, block] : actions.ours) {
@@ -580,19 +647,17 @@ void update_thunar(const std::string& path, const entry_command& command,
 			return;
 		// A file this command made, holding nothing but what it started
 		// from, goes whole: the user had none.
-		if (actions.madeByUs &&
+		if (!linked && actions.madeByUs &&
 		    (actions.before + actions.after == thunar_start_text() ||
 		     !actions.othersThere)) {
-			if (unlink(path.c_str()) != 0)
+			if (unlink(io.c_str()) != 0)
 				return report(path, errno_text(errno));
 			return tell();
 		}
-	} else if (!make_folders(fs::path(path).parent_path())) {
-		return;
 	}
 	struct stat st;
-	mode_t mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-	if (!write_whole(path, actions.before + added + actions.after, mode))
+	mode_t mode = stat(io.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+	if (!write_whole(io, actions.before + added + actions.after, mode))
 		return report(path, errno_text(errno));
 	tell();
 }
@@ -675,30 +740,36 @@ int integrate_command(bool remove)
 		}
 	}
 
+	// Every folder is reached below a home that is the caller's own: run
+	// as root with another user's HOME (sudo -E), it writes nothing.
+	std::string home, why;
+	if (!own_home(&home, &why)) {
+		report(why);
+		return kExitFailed;
+	}
 	std::string data = BPrivate::xdg_data_home();
 	std::string config = BPrivate::xdg_config_home();
 	const file_menu menus[] = {
-	    {data + "/nautilus/scripts", "", "", 0755, script_text, true},
-	    {config + "/caja/scripts", "", "", 0755, script_text, true},
-	    {data + "/nemo/actions", "typeclip-", ".nemo_action", 0644,
+	    {data, "nautilus/scripts", "", "", 0755, script_text, true},
+	    {config, "caja/scripts", "", "", 0755, script_text, true},
+	    {data, "nemo/actions", "typeclip-", ".nemo_action", 0644,
 	     nemo_action_text, false},
-	    {data + "/kio/servicemenus", "typeclip-", ".desktop", 0755,
+	    {data, "kio/servicemenus", "typeclip-", ".desktop", 0755,
 	     dolphin_menu_text, false},
-	    {data + "/file-manager/actions", "typeclip-", ".desktop", 0644,
+	    {data, "file-manager/actions", "typeclip-", ".desktop", 0644,
 	     file_manager_action_text, false},
 	};
 	for (const file_menu& menu : menus) {
-		if (!remove && !fits_in_menus(menu.folder)) {
-			report(menu.folder, "a menu entry cannot name this path");
+		if (!remove && !fits_in_menus(menu.base)) {
+			report(menu.base, "a menu entry cannot name this path");
 			continue;
 		}
-		update_files(menu, command, addons);
+		update_files(home, menu, command, addons);
 	}
-	std::string uca = config + "/Thunar/uca.xml";
-	if (remove || fits_in_menus(uca))
-		update_thunar(uca, command, addons);
+	if (remove || fits_in_menus(config))
+		update_thunar(home, config, command, addons);
 	else
-		report(uca, "a menu entry cannot name this path");
+		report(config, "a menu entry cannot name this path");
 
 	for (const auto& [word, entry] : outcomes)
 		printf("%s %s\n", word.c_str(), entry.c_str());

@@ -97,9 +97,7 @@ void characters(void* context, const xmlChar* text, int length)
 }
 
 // Errors are read from the context at the end, not printed.
-void quiet(void*, xmlError*)
-{
-}
+void quiet(void*, xmlError*) {}
 
 } // namespace
 

@@ -15,8 +15,8 @@ static void start(GMarkupParseContext* context, const gchar* name,
 	in_id = strcmp(name, "unique-id") == 0;
 }
 
-static void end(GMarkupParseContext* context, const gchar* name,
-                gpointer data, GError** error)
+static void end(GMarkupParseContext* context, const gchar* name, gpointer data,
+                GError** error)
 {
 	(void)context, (void)name, (void)data, (void)error;
 	in_id = FALSE;
@@ -42,9 +42,9 @@ int main(int argc, char** argv)
 	GMarkupParser parser = {start, end, text, NULL, NULL};
 	GMarkupParseContext* context =
 	    g_markup_parse_context_new(&parser, 0, NULL, NULL);
-	gboolean ok = g_markup_parse_context_parse(context, content, length,
-	                                           &error) &&
-	              g_markup_parse_context_end_parse(context, &error);
+	gboolean ok =
+	    g_markup_parse_context_parse(context, content, length, &error) &&
+	    g_markup_parse_context_end_parse(context, &error);
 	if (!ok)
 		fprintf(stderr, "%s\n", error->message);
 	g_markup_parse_context_free(context);
