@@ -50,14 +50,7 @@ protected:
 		for (const char* name : {"Lodestrel", "Harrowin", "Quennick"})
 			fs::copy_file(bin_path(name), addons + "/" + name);
 		std::vector<std::string> env = session.env();
-		env.push_back("HOME=" + make_folder("home"));
-		env.push_back("XDG_CONFIG_HOME=" + path("home/.config"));
-		env.push_back("XDG_DATA_HOME=" + path("home/.local/share"));
 		env.push_back("XDG_CONFIG_DIRS=" + make_folder("etc/xdg"));
-		env.push_back("XDG_CACHE_HOME=" + path("home/.cache"));
-		std::string runtime = make_folder("runtime");
-		chmod(runtime.c_str(), 0700);
-		env.push_back("XDG_RUNTIME_DIR=" + runtime);
 		process_options options;
 		options.env = env;
 		process_result made = run_tracker({"integrate"}, options);
@@ -147,10 +140,9 @@ TEST_F(FileManager, PcmanfmQtPastesATypeFromItsContextMenu)
 		GTEST_SKIP() << problem;
 	std::string out;
 	std::vector<std::string> env = integrated(session, &out);
-	EXPECT_NE(out.find("made " +
-	                   path("home/.local/share/file-manager/actions/"
-	                        "typeclip-Quennick.desktop") +
-	                   "\n"),
+	EXPECT_NE(out.find("made " + session.home() +
+	                   "/.local/share/file-manager/actions/"
+	                   "typeclip-Quennick.desktop\n"),
 	          std::string::npos)
 	    << out;
 

@@ -537,9 +537,10 @@ TEST_F(Integrate, AThunarFileItCannotReadIsLeftAsItIs)
 	write_file(config("Thunar/uca.xml"), garbled);
 	process_result made = integrate();
 	EXPECT_EQ(made.status, 1);
-	EXPECT_EQ(made.err, "tracker: " + config("Thunar/uca.xml") +
-	                        ": not well-formed XML: Premature end of data in "
-	                        "tag actions line 2 (line 3); left as it is\n");
+	EXPECT_EQ(made.err,
+	          "tracker: " + config("Thunar/uca.xml") +
+	              ": not well-formed XML: Error parsing start element "
+	              "tag (line 3); left as it is\n");
 	EXPECT_EQ(read_file(config("Thunar/uca.xml")), garbled);
 	// The other file managers still get theirs.
 	EXPECT_TRUE(fs::exists(data("nautilus/scripts/" + label("Quennick"))));

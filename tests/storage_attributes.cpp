@@ -297,20 +297,29 @@ TEST_F(Attributes, MissingAttributeIsEntryNotFound)
 	EXPECT_EQ(fNode.RemoveAttr("BEOS:TYPE"), B_ENTRY_NOT_FOUND);
 }
 
-TEST_F(Attributes, RemoveTakesTheValueAndItsTypeCode)
+TEST_F(Attributes, RemoveTakesTheValueAndItsCodeCountsNoMore)
 {
-	ASSERT_EQ(fNode.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "a/b", 4), 4);
+	// A code the bytes do not imply, so that it is kept beside them.
+	ASSERT_EQ(fNode.WriteAttr("BEOS:TYPE", B_MIME_STRING_TYPE, 0, "a/b", 4), 4);
+	ASSERT_TRUE(get_xattr(fFile, "user.be.type.BEOS:TYPE"));
 	ASSERT_EQ(fNode.RemoveAttr("BEOS:TYPE"), B_OK);
 	EXPECT_FALSE(get_xattr(fFile, "user.BEOS:TYPE"));
-	EXPECT_FALSE(get_xattr(fFile, "user.be.type.BEOS:TYPE"));
+	attr_info info;
+	EXPECT_EQ(fNode.GetAttrInfo("BEOS:TYPE", &info), B_ENTRY_NOT_FOUND);
+	// The code stays, bound to the bytes it came with: other bytes that
+	// another program writes later read with the code they imply.
+	set_xattr(fFile, "user.BEOS:TYPE", std::string("c/d\0", 4));
+	ASSERT_EQ(fNode.GetAttrInfo("BEOS:TYPE", &info), B_OK);
+	EXPECT_EQ(info.type, (uint32)B_STRING_TYPE);
+	ASSERT_EQ(fNode.RemoveAttr("BEOS:TYPE"), B_OK);
 
-	// A code left alone is cleared by the removal that finds no value, and
-	// a value written later by another program reads as raw.
+	// A code of an earlier version, bound to no bytes, is cleared by the
+	// removal that finds no value, and a value written later by another
+	// program reads as raw.
 	set_xattr(fFile, "user.be.type.BEOS:TYPE", "RTSC");
 	EXPECT_EQ(fNode.RemoveAttr("BEOS:TYPE"), B_ENTRY_NOT_FOUND);
 	EXPECT_FALSE(get_xattr(fFile, "user.be.type.BEOS:TYPE"));
 	set_xattr(fFile, "user.BEOS:TYPE", "x");
-	attr_info info;
 	ASSERT_EQ(fNode.GetAttrInfo("BEOS:TYPE", &info), B_OK);
 	EXPECT_EQ(info.type, (uint32)B_RAW_TYPE);
 }

@@ -2,109 +2,66 @@
 
 #include <string.h>
 
-#include <libxml/parser.h>
-#include <libxml/parserInternals.h>
-#include <libxml/xmlstring.h>
+#include <algorithm>
+
+#include <pugixml.hpp>
 
 namespace
 {
 
-// What the parse keeps while it runs.
-struct parse_state {
-	const std::string* text;
-	const char* idPrefix;
-	thunar_layout* layout;
-	int depth = 0;
-	bool rootIsActions = false;
-	bool inId = false; // inside <unique-id> of an action of the list
-	std::string id;
-	size_t actionStart = 0;
-};
-
-parse_state* state_of(void* context)
+// Where a node's markup starts: pugixml gives the place of a text's first
+// byte, and of the name or value just after the '<...' that opens the rest.
+size_t node_start(const std::string& text, const pugi::xml_node& node)
 {
-	return (parse_state*)((xmlParserCtxtPtr)context)->_private;
-}
-
-size_t position(void* context)
-{
-	long consumed = xmlByteConsumed((xmlParserCtxtPtr)context);
-	return consumed < 0 ? 0 : (size_t)consumed;
-}
-
-// The '<' of the tag that ends at or before at (a '<' stands in no
-// attribute value).
-size_t tag_start(const std::string& text, size_t at)
-{
-	size_t start = text.rfind('<', at == 0 ? 0 : at - 1);
+	ptrdiff_t offset = node.offset_debug();
+	if (offset < 0)
+		return text.size();
+	if (node.type() == pugi::node_pcdata)
+		return (size_t)offset;
+	size_t start = text.rfind('<', (size_t)offset);
 	return start == std::string::npos ? 0 : start;
 }
 
-void start_element(void* context, const xmlChar* name, const xmlChar*,
-                   const xmlChar*, int, const xmlChar**, int, int,
-                   const xmlChar**)
+// The place just after node: where what follows it starts, or, for the
+// last child, the end tag of its parent (which ends at parentEnd).
+size_t node_end(const std::string& text, const pugi::xml_node& node,
+                size_t parentEndTag)
 {
-	parse_state* state = state_of(context);
-	// Called with the tag's '>' (or "/>") still ahead.
-	size_t at = position(context);
-	state->depth++;
-	const char* local = (const char*)name;
-	if (state->depth == 1) {
-		state->rootIsActions = strcmp(local, "actions") == 0;
-		state->layout->rootStart = tag_start(*state->text, at + 1);
-	} else if (state->depth == 2 && strcmp(local, "action") == 0) {
-		state->actionStart = tag_start(*state->text, at + 1);
-		state->id.clear();
-	} else if (state->depth == 3 && strcmp(local, "unique-id") == 0) {
-		state->inId = true;
-	}
+	pugi::xml_node next = node.next_sibling();
+	return next ? node_start(text, next) : parentEndTag;
 }
-
-void end_element(void* context, const xmlChar* name, const xmlChar*,
-                 const xmlChar*)
-{
-	parse_state* state = state_of(context);
-	// Called with the end tag (or "/>") behind.
-	size_t at = position(context);
-	const std::string& text = *state->text;
-	const char* local = (const char*)name;
-	if (state->depth == 1) {
-		size_t start = tag_start(text, at);
-		state->layout->emptyRoot = text.compare(start, 2, "</") != 0;
-		state->layout->insertAt = start;
-		state->layout->rootEnd = at;
-	} else if (state->depth == 2 && strcmp(local, "action") == 0) {
-		size_t prefix = strlen(state->idPrefix);
-		if (state->id.compare(0, prefix, state->idPrefix) == 0 &&
-		    state->id.size() > prefix) {
-			size_t end = at < text.size() && text[at] == '\n' ? at + 1 : at;
-			state->layout->ours.push_back(
-			    {state->id.substr(prefix), state->actionStart, end});
-		} else {
-			state->layout->othersThere = true;
-		}
-	} else if (state->depth == 3) {
-		state->inId = false;
-	}
-	state->depth--;
-}
-
-void characters(void* context, const xmlChar* text, int length)
-{
-	parse_state* state = state_of(context);
-	if (state->inId)
-		state->id.append((const char*)text, (size_t)length);
-}
-
-// Errors are read from the context at the end, not printed.
-void quiet(void*, xmlError*) {}
 
 } // namespace
 
 bool is_utf8_text(const std::string& text)
 {
-	return text.find('\0') == std::string::npos &&
-	       xmlCheckUTF8((const xmlChar*)text.c_str()) != 0;
+	const unsigned char* s = (const unsigned char*)text.data();
+	size_t size = text.size();
+	for (size_t i = 0; i < size;) {
+		unsigned char c = s[i];
+		if (c == 0)
+			return false;
+		if (c < 0x80) {
+			i++;
+			continue;
+		}
+		int length = c >= 0xc2 && c <= 0xdf   ? 2
+		             : c >= 0xe0 && c <= 0xef ? 3
+		             : c >= 0xf0 && c <= 0xf4 ? 4
+		                                      : 0;
+		if (length == 0 || i + length > size)
+			return false;
+		for (int k = 1; k < length; k++) {
+			if ((s[i + k] & 0xc0) != 0x80)
+				return false;
+		}
+		// No overlong form, no surrogate, nothing above U+10FFFF.
+		if ((c == 0xe0 && s[i + 1] < 0xa0) || (c == 0xed && s[i + 1] > 0x9f) ||
+		    (c == 0xf0 && s[i + 1] < 0x90) || (c == 0xf4 && s[i + 1] > 0x8f))
+			return false;
+		i += length;
+	}
+	return true;
 }
 
 bool read_thunar_layout(const std::string& text, const char* idPrefix,
@@ -115,52 +72,56 @@ bool read_thunar_layout(const std::string& text, const char* idPrefix,
 		*why = "not UTF-8 text, which Thunar needs; left as it is";
 		return false;
 	}
-	xmlParserCtxtPtr context =
-	    xmlCreateMemoryParserCtxt(text.data(), (int)text.size());
-	if (context == NULL) {
-		*why = "cannot be read as XML (out of memory)";
+	// Every node kept, blanks between elements too, so that each one's
+	// bytes can be told from its neighbours'.
+	pugi::xml_document document;
+	pugi::xml_parse_result parsed = document.load_buffer(
+	    text.data(), text.size(), pugi::parse_full | pugi::parse_ws_pcdata,
+	    pugi::encoding_utf8);
+	if (!parsed) {
+		size_t at = std::min((size_t)std::max<ptrdiff_t>(parsed.offset, 0),
+		                     text.size());
+		long line = 1 + std::count(text.begin(), text.begin() + at, '\n');
+		*why = std::string("not well-formed XML: ") + parsed.description() +
+		       " (line " + std::to_string(line) + "); left as it is";
 		return false;
 	}
-	// The default handlers, but the elements and their text are ours: no
-	// tree is built, no network or external file is read.
-	xmlSAXHandler handler;
-	memset(&handler, 0, sizeof handler);
-	xmlSAXVersion(&handler, 2);
-	handler.startElementNs = start_element;
-	handler.endElementNs = end_element;
-	handler.characters = characters;
-	handler.cdataBlock = characters;
-	handler.startElement = NULL;
-	handler.endElement = NULL;
-	handler.serror = quiet;
-	handler.error = NULL;
-	handler.warning = NULL;
-	*context->sax = handler;
-	xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOCDATA);
-	parse_state state;
-	state.text = &text;
-	state.idPrefix = idPrefix;
-	state.layout = layout;
-	context->_private = &state;
-
-	xmlParseDocument(context);
-	bool ok = context->wellFormed != 0;
-	if (!ok) {
-		const xmlError* error = xmlCtxtGetLastError(context);
-		std::string message =
-		    error != NULL && error->message != NULL ? error->message : "";
-		while (!message.empty() && message.back() == '\n')
-			message.pop_back();
-		*why = "not well-formed XML: " + message +
-		       (error != NULL ? " (line " + std::to_string(error->line) + ")"
-		                      : "") +
-		       "; left as it is";
-	} else if (!state.rootIsActions) {
-		ok = false;
+	pugi::xml_node root = document.document_element();
+	if (!root || strcmp(root.name(), "actions") != 0) {
 		*why = "holds no <actions> list; left as it is";
+		return false;
 	}
-	if (context->myDoc != NULL)
-		xmlFreeDoc(context->myDoc);
-	xmlFreeParserCtxt(context);
-	return ok;
+
+	// What follows the list (comments, processing instructions) starts at
+	// its next node; before that stands the list's end tag, if any.
+	pugi::xml_node after = root.next_sibling();
+	size_t boundary = after ? node_start(text, after) : text.size();
+	layout->rootStart = node_start(text, root);
+	size_t endTag = text.rfind("</", boundary);
+	if (!root.first_child() &&
+	    (endTag == std::string::npos || endTag < layout->rootStart)) {
+		// <actions/>
+		layout->emptyRoot = true;
+		layout->rootEnd = text.rfind('>', boundary) + 1;
+		layout->insertAt = layout->rootStart;
+		return true;
+	}
+	layout->insertAt = endTag;
+
+	size_t prefix = strlen(idPrefix);
+	for (pugi::xml_node child : root.children("action")) {
+		std::string id = child.child("unique-id").text().get();
+		if (id.size() <= prefix || id.compare(0, prefix, idPrefix) != 0) {
+			layout->othersThere = true;
+			continue;
+		}
+		size_t start = node_start(text, child);
+		size_t end = node_end(text, child, endTag);
+		// Its line feed goes with it.
+		if (end < text.size() && text[end] == '\n' &&
+		    child.next_sibling().type() == pugi::node_pcdata)
+			end++;
+		layout->ours.push_back({id.substr(prefix), start, end});
+	}
+	return true;
 }

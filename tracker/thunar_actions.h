@@ -1,4 +1,4 @@
-// Thunar's custom actions file, uca.xml, read with libxml2: where each
+// Thunar's custom actions file, uca.xml, read with pugixml: where each
 // action of ours stands, byte for byte, so that the rest of the user's
 // file is kept exactly as it is.
 #ifndef TRACKER_THUNAR_ACTIONS_H

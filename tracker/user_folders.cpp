@@ -31,10 +31,9 @@ std::vector<std::string> components(const std::string& relative)
 
 bool is_below(const std::string& path, const std::string& folder)
 {
-	return path == folder ||
-	       (path.size() > folder.size() &&
-	        path.compare(0, folder.size(), folder) == 0 &&
-	        (folder == "/" || path[folder.size()] == '/'));
+	return path == folder || (path.size() > folder.size() &&
+	                          path.compare(0, folder.size(), folder) == 0 &&
+	                          (folder == "/" || path[folder.size()] == '/'));
 }
 
 } // namespace

@@ -20,7 +20,6 @@
 #include "boot_volume.h"
 #include "entry_folder.h"
 #include "errno_status.h"
-#include "run_record.h"
 #include "settings.h"
 
 using BPrivate::status_from_errno;
@@ -305,7 +304,6 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
                          const void* buffer, size_t length)
 {
 	ssize_t result = _WriteAttr(name, type, offset, buffer, length);
-	BPrivate::note_attr_write(fPath, name, buffer, length, result);
 	return result;
 }
 
@@ -470,7 +468,6 @@ ssize_t BNode::ReadAttr(const char* name, type_code type, off_t offset,
 status_t BNode::RemoveAttr(const char* name)
 {
 	status_t result = _RemoveAttr(name);
-	BPrivate::note_attr_remove(fPath, name, result);
 	return result;
 }
 
@@ -516,7 +513,6 @@ status_t BNode::_RemoveAttr(const char* name)
 status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
 {
 	status_t result = _GetAttrInfo(name, info);
-	BPrivate::note_attr_info(fPath, name, result);
 	return result;
 }
 
