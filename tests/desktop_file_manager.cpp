@@ -59,6 +59,36 @@ protected:
 		return env;
 	}
 
+	// A type on the clipboard, copied from another file, and a window
+	// folder of three files without one.
+	std::vector<std::string> window_to_paste_into(const std::string& window)
+	{
+		give_type(make_file("photo.jpg"), "image/png" + kNul);
+		EXPECT_EQ(run_tracker({"run", bin_path("Lodestrel"), path("photo.jpg")})
+		              .status,
+		          0);
+		make_folder(window);
+		std::vector<std::string> files;
+		for (const char* name : {"one.raw", "two's.raw", "three.raw"})
+			files.push_back(make_file(window + "/" + name));
+		return files;
+	}
+
+	// The paste reached the files and the notification server.
+	void expect_pasted(const desktop_session& session,
+	                   const std::vector<std::string>& files,
+	                   const std::string& log)
+	{
+		EXPECT_TRUE(typed(files, "image/png" + kNul, 30)) << read_file(log);
+		EXPECT_TRUE(session.wait_for_call("member=Notify\n"
+		                                  "   string \"typeclip\"\n"
+		                                  "   uint32 0\n"
+		                                  "   string \"dialog-information\"\n"
+		                                  "   string \"Pasted image/png onto 3 "
+		                                  "files\"\n"))
+		    << session.calls();
+	}
+
 	// No line of a tool's trace in a file manager's log.
 	static void expect_no_trace(const std::string& log)
 	{
@@ -87,14 +117,8 @@ TEST_F(FileManager, ThunarPastesATypeFromItsMenu)
 	    << out;
 
 	// A window of files, and a folder among them: the entries stay.
-	give_type(make_file("photo.jpg"), "image/png" + kNul);
-	ASSERT_EQ(
-	    run_tracker({"run", bin_path("Lodestrel"), path("photo.jpg")}).status,
-	    0);
-	std::string window = make_folder("holiday pictures");
-	std::vector<std::string> files;
-	for (const char* name : {"one.raw", "two's.raw", "three.raw"})
-		files.push_back(make_file(std::string("holiday pictures/") + name));
+	std::vector<std::string> files = window_to_paste_into("holiday pictures");
+	std::string window = path("holiday pictures");
 	make_folder("holiday pictures/more");
 
 	background_process thunar;
@@ -109,15 +133,7 @@ TEST_F(FileManager, ThunarPastesATypeFromItsMenu)
 	    driver);
 	ASSERT_EQ(chosen.status, 0) << chosen.err << read_file(path("thunar.log"));
 
-	EXPECT_TRUE(typed(files, "image/png" + kNul, 30))
-	    << read_file(path("thunar.log"));
-	EXPECT_TRUE(session.wait_for_call("member=Notify\n"
-	                                  "   string \"typeclip\"\n"
-	                                  "   uint32 0\n"
-	                                  "   string \"dialog-information\"\n"
-	                                  "   string \"Pasted image/png onto 3 "
-	                                  "files\"\n"))
-	    << session.calls();
+	expect_pasted(session, files, path("thunar.log"));
 	thunar.stop();
 	expect_no_trace(read_file(path("thunar.log")));
 }
@@ -146,14 +162,8 @@ TEST_F(FileManager, PcmanfmQtPastesATypeFromItsContextMenu)
 	          std::string::npos)
 	    << out;
 
-	give_type(make_file("photo.jpg"), "image/png" + kNul);
-	ASSERT_EQ(
-	    run_tracker({"run", bin_path("Lodestrel"), path("photo.jpg")}).status,
-	    0);
-	std::string window = make_folder("holiday");
-	std::vector<std::string> files;
-	for (const char* name : {"one.raw", "two's.raw", "three.raw"})
-		files.push_back(make_file(std::string("holiday/") + name));
+	std::vector<std::string> files = window_to_paste_into("holiday");
+	std::string window = path("holiday");
 
 	background_process manager;
 	ASSERT_TRUE(manager.start({find_program("pcmanfm-qt"), window},
@@ -183,15 +193,7 @@ TEST_F(FileManager, PcmanfmQtPastesATypeFromItsContextMenu)
 		keys({"key", "Down", "sleep", "0.1"});
 	keys({"key", "Return"});
 
-	EXPECT_TRUE(typed(files, "image/png" + kNul, 30))
-	    << read_file(path("pcmanfm-qt.log"));
-	EXPECT_TRUE(session.wait_for_call("member=Notify\n"
-	                                  "   string \"typeclip\"\n"
-	                                  "   uint32 0\n"
-	                                  "   string \"dialog-information\"\n"
-	                                  "   string \"Pasted image/png onto 3 "
-	                                  "files\"\n"))
-	    << session.calls();
+	expect_pasted(session, files, path("pcmanfm-qt.log"));
 	manager.stop();
 	expect_no_trace(read_file(path("pcmanfm-qt.log")));
 }

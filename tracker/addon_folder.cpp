@@ -8,6 +8,7 @@
 #include <Entry.h>
 #include <FindDirectory.h>
 
+#include "folder_names.h"
 #include "tool_support.h"
 
 namespace
@@ -99,6 +100,17 @@ bool find_installed_addon(const std::string& name, installed_addon* addon)
 		return true;
 	}
 	return false;
+}
+
+std::string addon_folders_text()
+{
+	BPath user, system;
+	std::string text = tracker_addon_folder(&user) == B_OK
+	                       ? folder_text(user.Path())
+	                       : "/boot/home/config/add-ons/Tracker";
+	if (system_tracker_addon_folder(&system) == B_OK)
+		text += " or " + folder_text(system.Path());
+	return text;
 }
 
 std::string host_path(const char* path)

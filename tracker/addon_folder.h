@@ -43,6 +43,9 @@ installed_addons(std::vector<unread_folder>* unread = NULL);
 // neither folder holds it.
 bool find_installed_addon(const std::string& name, installed_addon* addon);
 
+// Both add-on folders for messages: "USER (HOST) or SYSTEM".
+std::string addon_folders_text();
+
 // The host path for a path text of the platform: "/boot/..." maps into the
 // boot volume, anything else stays as it is.
 std::string host_path(const char* path);

@@ -686,18 +686,6 @@ bool fits_in_menus(const std::string& text)
 	return true;
 }
 
-// Where the add-ons would be found, for the hint when none is.
-std::string addon_folders_text()
-{
-	BPath user, system;
-	std::string text = tracker_addon_folder(&user) == B_OK
-	                       ? folder_text(user.Path())
-	                       : "/boot/home/config/add-ons/Tracker";
-	if (system_tracker_addon_folder(&system) == B_OK)
-		text += " or " + folder_text(system.Path());
-	return text;
-}
-
 } // namespace
 
 int integrate_command(bool remove)

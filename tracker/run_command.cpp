@@ -272,13 +272,8 @@ int find_addon(const char* addon, std::string* image, std::string* systemFolder,
 	}
 	installed_addon found;
 	if (!find_installed_addon(addon, &found)) {
-		BPath user, system;
-		std::string folders = tracker_addon_folder(&user) == B_OK
-		                          ? folder_text(user.Path())
-		                          : "the user's add-on folder";
-		if (system_tracker_addon_folder(&system) == B_OK)
-			folders += " or " + folder_text(system.Path());
-		return refusal->Refuse(addon, "no such add-on in " + folders +
+		return refusal->Refuse(addon, "no such add-on in " +
+		                                  addon_folders_text() +
 		                                  "; if it was removed, run 'tracker "
 		                                  "integrate' to delete its menu "
 		                                  "entries");

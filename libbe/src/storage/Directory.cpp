@@ -134,21 +134,30 @@ status_t BDirectory::SetTo(const BDirectory* dir, const char* path)
 	return _SetFolder(joined.c_str());
 }
 
+namespace
+{
+
+// The host path of the entry path: relative to the folder at folder, or
+// absolute ("/boot/..." mapped into the boot volume).
+std::string host_entry_path(const char* folder, const char* path)
+{
+	if (path[0] == '/')
+		return BPrivate::host_path_for(path);
+	std::string target = folder;
+	if (target != "/")
+		target += '/';
+	return target + path;
+}
+
+} // namespace
+
 status_t BDirectory::CreateDirectory(const char* path, BDirectory* dir)
 {
 	if (InitCheck() != B_OK)
 		return B_NO_INIT;
 	if (path == NULL || path[0] == '\0')
 		return B_BAD_VALUE;
-	std::string target;
-	if (path[0] == '/') {
-		target = BPrivate::host_path_for(path);
-	} else {
-		target = fPath;
-		if (target != "/")
-			target += '/';
-		target += path;
-	}
+	std::string target = host_entry_path(fPath, path);
 	if (BPrivate::make_folder_at(AT_FDCWD, target.c_str(), 0755) != 0)
 		return status_from_errno(errno);
 	if (dir == NULL)
@@ -165,15 +174,7 @@ status_t BDirectory::CreateSymLink(const char* path, const char* linkToPath,
 	if (path == NULL || path[0] == '\0' || linkToPath == NULL ||
 	    linkToPath[0] == '\0')
 		return B_BAD_VALUE;
-	std::string target;
-	if (path[0] == '/') {
-		target = BPrivate::host_path_for(path);
-	} else {
-		target = fPath;
-		if (target != "/")
-			target += '/';
-		target += path;
-	}
+	std::string target = host_entry_path(fPath, path);
 	if (symlink(BPrivate::host_path_for(linkToPath).c_str(), target.c_str()) !=
 	    0)
 		return status_from_errno(errno);
