@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "folder_walk.h"
+
 #include "shared_state.h"
 #include "standalone.h"
 
@@ -53,6 +55,23 @@ status_t link_into(const BPath& addons_path, BDirectory* tracker_folder,
 	return link.MoveTo(tracker_folder, mine.Leaf(), true);
 }
 
+// Whether the Tracker folder is one that only the user or root controls,
+// checked as the host checks a folder before it loads an add-on from it:
+// a tool moved into a folder that another user can write would be theirs
+// to take or replace. When it is not, says why on standard error, which
+// the trace does not use.
+bool folder_is_trusted(const char* folder)
+{
+	std::string refused;
+	std::string reason;
+	if (BPrivate::check_code_folder(folder, &refused, &reason) == B_OK)
+		return true;
+	fprintf(stderr, "%s: %s: %s, so it is not moved there\n",
+	        my_app_info.ref.name != NULL ? my_app_info.ref.name : "",
+	        refused.c_str(), reason.c_str());
+	return false;
+}
+
 } // namespace
 
 void install_myself()
@@ -83,6 +102,11 @@ void install_myself()
 	}
 
 	if (tracker_folder.InitCheck() != B_OK)
+		return move_failed();
+
+	BPath tracker_path(addons_path.Path(), "Tracker");
+	if (tracker_path.InitCheck() != B_OK ||
+	    !folder_is_trusted(tracker_path.Path()))
 		return move_failed();
 
 	// Moving the system's copy would take it from every other user (and

@@ -167,6 +167,15 @@ TEST_F(Installed, CmakeInstallGivesAWorkingSetInAnyPrefix)
 
 	use(bin, fs::canonical(addons));
 	start_and_move(fs::canonical(addons));
+
+	// The system add-on folder passes the same checks as the user's.
+	ASSERT_EQ(chmod(addons.c_str(), 0777), 0);
+	process_result refused =
+	    run_process({bin + "/tracker", "run", "Lodestrel", path("files/b")});
+	EXPECT_EQ(refused.status, 2);
+	EXPECT_EQ(refused.err, "tracker: " + fs::canonical(addons).string() +
+	                           ": writable by others, so Lodestrel is not "
+	                           "loaded\n");
 }
 
 // dpkg into a root of the test's own: its own database, and the

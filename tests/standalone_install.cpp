@@ -38,6 +38,16 @@ protected:
 	std::string fImmutable;
 };
 
+// Quennick's trace when it is started from /boot/apps, "Move" is pressed
+// and the move is refused.
+const char kRefusedMoveTrace[] = R"(
+Quennick -- main()
+addon_is_at_home():my_app_entry.SetTo()B_OK 
+addon_is_at_home():my_app_path.SetTo()B_OK 
+/boot/apps/
+Help! Something's wrong. I can't move myself to 
+/boot/home/config/add-ons/Tracker/)";
+
 } // namespace
 
 // The move into the add-on folder after "Move", and what the host then
@@ -51,16 +61,32 @@ TEST_F(Install, RefusedMoveKeepsTheFolderItMade)
 	if (!make_immutable(path("boot/apps")))
 		GTEST_SKIP() << "chattr +i is not available here";
 	process_result r = start(file, "1");
-	EXPECT_EQ(r.out, R"(
-Quennick -- main()
-addon_is_at_home():my_app_entry.SetTo()B_OK 
-addon_is_at_home():my_app_path.SetTo()B_OK 
-/boot/apps/
-Help! Something's wrong. I can't move myself to 
-/boot/home/config/add-ons/Tracker/)");
+	EXPECT_EQ(r.out, kRefusedMoveTrace);
 	EXPECT_EQ(r.status, 0);
 	EXPECT_TRUE(fs::exists(file));
 	EXPECT_TRUE(fs::is_directory(path(kTrackerFolder)));
+	EXPECT_TRUE(fs::is_empty(path(kTrackerFolder)));
+}
+
+// The add-on folder belongs to another user, who may write into it: the
+// tool is not moved there (that user could take or replace it), says why
+// on standard error and keeps its trace.
+TEST_F(Install, RefusesAnAddonFolderAnotherUserControls)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "giving a folder away needs root";
+	std::string file = place("Quennick", "boot/apps");
+	std::string addons = path("boot/home/config/add-ons");
+	fs::create_directories(addons);
+	ASSERT_EQ(chown(addons.c_str(), 65534, 65534), 0);
+	ASSERT_EQ(chmod(addons.c_str(), 0777), 0);
+	process_result r = start(file, "1");
+	EXPECT_EQ(r.out, kRefusedMoveTrace);
+	EXPECT_EQ(r.err, "Quennick: " + fs::canonical(addons).string() +
+	                     ": owned by uid 65534, neither the caller nor root, "
+	                     "so it is not moved there\n");
+	EXPECT_EQ(r.status, 0);
+	EXPECT_TRUE(fs::exists(file));
 	EXPECT_TRUE(fs::is_empty(path(kTrackerFolder)));
 }
 

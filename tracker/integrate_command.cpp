@@ -33,6 +33,7 @@
 #include "thunar_actions.h"
 #include "tool_support.h"
 #include "user_folders.h"
+#include "visible_text.h"
 
 namespace fs = std::filesystem;
 
@@ -115,14 +116,15 @@ void note(const char* word, const std::string& entry)
 
 void report(const std::string& path, const std::string& problem)
 {
-	fprintf(stderr, "tracker: %s: %s\n", path.c_str(), problem.c_str());
+	fprintf(stderr, "tracker: %s: %s\n", visible_text(path).c_str(),
+	        problem.c_str());
 	failures++;
 }
 
 // A line that names its path itself.
 void report(const std::string& line)
 {
-	fprintf(stderr, "tracker: %s\n", line.c_str());
+	fprintf(stderr, "tracker: %s\n", visible_text(line).c_str());
 	failures++;
 }
 
@@ -760,7 +762,7 @@ int integrate_command(bool remove)
 		report(config, "a menu entry cannot name this path");
 
 	for (const auto& [word, entry] : outcomes)
-		printf("%s %s\n", word.c_str(), entry.c_str());
+		printf("%s %s\n", word.c_str(), visible_text(entry).c_str());
 	if (!remove && addons.empty())
 		printf("No add-on is installed in %s: no entries made. Install a "
 		       "tool by starting it on its own and choosing \"Move\", or "

@@ -19,6 +19,7 @@
 #include "addon_trust.h"
 #include "commands.h"
 #include "folder_names.h"
+#include "folder_walk.h"
 #include "notification.h"
 #include "run_outcome.h"
 #include "standard_output.h"
@@ -284,6 +285,44 @@ int find_addon(const char* addon, std::string* image, std::string* systemFolder,
 	return kExitOK;
 }
 
+// The user Tracker add-on folder below the boot volume's root.
+const char kUserAddonFolder[] = "home/config/add-ons/Tracker";
+
+// Open the add-on that was found, checked as addon_trust.h says: by name,
+// from the boot volume's root down the user add-on folder, or from / down
+// the system add-on folder (systemFolder, when it was found there); given
+// as a path, from its own folder. True with *fd, the file to load.
+bool open_addon(const char* addon, const std::string& image,
+                const std::string& systemFolder, int* fd)
+{
+	if (!systemFolder.empty())
+		return trust_addon(systemFolder, "", addon, addon, fd);
+	if (strchr(addon, '/') != NULL) {
+		size_t slash = image.rfind('/');
+		std::string folder = slash == 0 ? "/" : image.substr(0, slash);
+		return trust_addon(folder, "", image.substr(slash + 1), addon, fd);
+	}
+	std::string boot;
+	if (BPrivate::boot_volume_root(&boot) != B_OK) {
+		fprintf(stderr, "tracker: %s: the boot volume cannot be used\n",
+		        visible_text(boot).c_str());
+		return false;
+	}
+	return trust_addon(boot, kUserAddonFolder, addon, addon, fd);
+}
+
+// Why dlopen failed, with the add-on's path where the loader names the
+// descriptor it was given.
+std::string load_error(int fd, const std::string& image)
+{
+	std::string error = dlerror();
+	std::string name = descriptor_path(fd);
+	size_t at = error.find(name);
+	if (at != std::string::npos)
+		error.replace(at, name.size(), image);
+	return visible_text(error);
+}
+
 // The add-on's name in messages: its file name when given as a path.
 std::string addon_label(const char* addon)
 {
@@ -326,9 +365,6 @@ int run_command(const char* addon, const char* folder,
 	int result = find_addon(addon, &image, &systemFolder, &refusal);
 	if (result != kExitOK)
 		return result;
-	if (!trust_addon(addon, systemFolder.empty() ? NULL : systemFolder.c_str(),
-	                 &image))
-		return kExitUsage;
 
 	entry_ref folderRef;
 	std::string problem;
@@ -355,10 +391,19 @@ int run_command(const char* addon, const char* folder,
 		                          std::string(status_text(B_NO_MEMORY)) +
 		                          "); nothing was run");
 
-	// Loading builds the image's globals; unloading tears them down.
-	void* handle = dlopen(image.c_str(), RTLD_NOW | RTLD_LOCAL);
+	// Loading builds the image's globals; unloading tears them down. The
+	// file loaded is the one checked, through its descriptor: nothing
+	// renamed on its path since can put another in its place.
+	int addonFile = -1;
+	if (!open_addon(addon, image, systemFolder, &addonFile))
+		return kExitUsage;
+	void* handle =
+	    dlopen(descriptor_path(addonFile).c_str(), RTLD_NOW | RTLD_LOCAL);
+	std::string loadError =
+	    handle == NULL ? load_error(addonFile, image) : std::string();
+	close(addonFile);
 	if (handle == NULL)
-		return refusal.Refuse(addon, std::string("cannot load: ") + dlerror());
+		return refusal.Refuse(addon, "cannot load: " + loadError);
 	process_refs_hook hook = (process_refs_hook)dlsym(handle, "process_refs");
 	if (hook == NULL) {
 		dlclose(handle);

@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "commands.h"
+#include "visible_text.h"
 
 namespace
 {
@@ -191,7 +192,7 @@ int print_version()
 int usage_error(tracker_command command, const char* problem)
 {
 	if (problem != NULL)
-		fprintf(stderr, "tracker: %s\n", problem);
+		fprintf(stderr, "tracker: %s\n", visible_text(problem).c_str());
 	fputs(texts_of(command).synopsis, stderr);
 	return kExitUsage;
 }
