@@ -214,10 +214,12 @@ TEST_F(InstallAcross, AMoveKilledAtAnyStepLeavesOneWholeExecutable)
 		bool original = fs::exists(fs::symlink_status(fTool));
 		bool moved = fs::exists(fs::symlink_status(installed()));
 		EXPECT_TRUE(original || moved);
-		if (original)
+		if (original) {
 			EXPECT_EQ(read_file(fTool), fBytes);
-		if (moved)
+		}
+		if (moved) {
 			EXPECT_EQ(read_file(installed()), fBytes);
+		}
 		// What a kill leaves beside it is hidden, and no program until it
 		// is whole.
 		for (const fs::directory_entry& entry :
@@ -228,8 +230,9 @@ TEST_F(InstallAcross, AMoveKilledAtAnyStepLeavesOneWholeExecutable)
 			EXPECT_EQ(name[0], '.') << name;
 			struct stat st;
 			ASSERT_EQ(lstat(entry.path().c_str(), &st), 0);
-			if ((st.st_mode & 0111) != 0)
+			if ((st.st_mode & 0111) != 0) {
 				EXPECT_EQ(read_file(entry.path()), fBytes) << name;
+			}
 		}
 	}
 }
