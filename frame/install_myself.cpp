@@ -4,6 +4,7 @@
 #include <Path.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "folder_walk.h"
@@ -20,6 +21,38 @@ void move_failed()
 {
 	printf("Help! Something's wrong. I can't move myself to \n"
 	       "/boot/home/config/add-ons/Tracker/");
+}
+
+// Whether entry lies in the system Tracker add-on folder, where the
+// install put it for every user (a package's own file).
+bool in_system_folder(const BEntry& entry)
+{
+	BPath system;
+	BPath mine(&entry);
+	BPath folder;
+	return find_directory(B_BEOS_ADDONS_DIRECTORY, &system, false, NULL) ==
+	           B_OK &&
+	       system.Append("Tracker") == B_OK && mine.InitCheck() == B_OK &&
+	       mine.GetParent(&folder) == B_OK &&
+	       strcmp(folder.Path(), system.Path()) == 0;
+}
+
+// Put a link to the system's tool into the user's Tracker folder, in place
+// of an entry of its name: made under a name of its own, then moved over.
+status_t link_into(const BPath& addons_path, BDirectory* tracker_folder,
+                   const BEntry& entry)
+{
+	BPath mine(&entry);
+	std::string temporary = std::string(".") + mine.Leaf() + ".link";
+	status_t result =
+	    tracker_folder->CreateSymLink(temporary.c_str(), mine.Path(), NULL);
+	if (result != B_OK)
+		return result;
+	BPath made(addons_path);
+	made.Append("Tracker");
+	made.Append(temporary.c_str());
+	BEntry link(made.Path(), false);
+	return link.MoveTo(tracker_folder, mine.Leaf(), true);
 }
 
 // Whether the Tracker folder is one that only the user or root controls,
@@ -76,7 +109,13 @@ void install_myself()
 	    !folder_is_trusted(tracker_path.Path()))
 		return move_failed();
 
-	status = my_entry.MoveTo(&tracker_folder, NULL, true);
+	// Moving the system's copy would take it from every other user (and
+	// from the package that installed it); the user gets a link to it,
+	// which follows its upgrades.
+	if (in_system_folder(my_entry))
+		status = link_into(addons_path, &tracker_folder, my_entry);
+	else
+		status = my_entry.MoveTo(&tracker_folder, NULL, true);
 	if (status != B_OK && status != B_FILE_EXISTS)
 		return move_failed();
 }

@@ -181,7 +181,8 @@ TEST_F(HostToolsTest, ListShowsExecutableFilesAndLinksToThem)
 	r = run_tracker({"list"});
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(r.err, "");
-	EXPECT_EQ(r.out, "Alpha\nLink\nZeta\n");
+	const std::string from = "\t/boot/home/config/add-ons/Tracker\n";
+	EXPECT_EQ(r.out, "Alpha" + from + "Link" + from + "Zeta" + from);
 }
 
 // The dump is the host's own: a type that holds a terminal's escape

@@ -262,29 +262,26 @@ bool selection_is_whole(const BMessage& message, int64 added)
 }
 
 // The host path of the image to load: a path as given (a "/boot/..." one
-// mapped), or the name looked up in the user Tracker add-on folder.
-int find_addon(const char* addon, std::string* image, run_refusal* refusal)
+// mapped), or the name looked up in the user's and then the system's
+// Tracker add-on folder (*systemFolder set to the latter when found there).
+int find_addon(const char* addon, std::string* image, std::string* systemFolder,
+               run_refusal* refusal)
 {
 	if (strchr(addon, '/') != NULL) {
 		*image = host_path(addon);
 		return kExitOK;
 	}
-	BPath path;
-	status_t status = tracker_addon_folder(&path);
-	if (status == B_OK)
-		status = path.Append(addon);
-	if (status != B_OK)
-		return refusal->Refuse(addon, status_text(status));
-	BEntry entry(path.Path(), true);
-	if (!entry.Exists()) {
-		BPath folder;
-		path.GetParent(&folder);
+	installed_addon found;
+	if (!find_installed_addon(addon, &found)) {
 		return refusal->Refuse(addon, "no such add-on in " +
-		                                  folder_text(folder.Path()) +
-		                                  "; run 'tracker integrate' again "
-		                                  "if it was removed");
+		                                  addon_folders_text() +
+		                                  "; if it was removed, run 'tracker "
+		                                  "integrate' to delete its menu "
+		                                  "entries");
 	}
-	*image = host_path(path.Path());
+	*image = host_path((found.folder + "/" + addon).c_str());
+	if (found.system)
+		*systemFolder = found.folder;
 	return kExitOK;
 }
 
@@ -292,10 +289,14 @@ int find_addon(const char* addon, std::string* image, run_refusal* refusal)
 const char kUserAddonFolder[] = "home/config/add-ons/Tracker";
 
 // Open the add-on that was found, checked as addon_trust.h says: by name,
-// from the boot volume's root down the user add-on folder; given as a
-// path, from its own folder. True with *fd, the file to load.
-bool open_addon(const char* addon, const std::string& image, int* fd)
+// from the boot volume's root down the user add-on folder, or from / down
+// the system add-on folder (systemFolder, when it was found there); given
+// as a path, from its own folder. True with *fd, the file to load.
+bool open_addon(const char* addon, const std::string& image,
+                const std::string& systemFolder, int* fd)
 {
+	if (!systemFolder.empty())
+		return trust_addon(systemFolder, "", addon, addon, fd);
 	if (strchr(addon, '/') != NULL) {
 		size_t slash = image.rfind('/');
 		std::string folder = slash == 0 ? "/" : image.substr(0, slash);
@@ -360,7 +361,8 @@ int run_command(const char* addon, const char* folder,
 	run_refusal refusal(addon, notify);
 
 	std::string image;
-	int result = find_addon(addon, &image, &refusal);
+	std::string systemFolder;
+	int result = find_addon(addon, &image, &systemFolder, &refusal);
 	if (result != kExitOK)
 		return result;
 
@@ -393,7 +395,7 @@ int run_command(const char* addon, const char* folder,
 	// file loaded is the one checked, through its descriptor: nothing
 	// renamed on its path since can put another in its place.
 	int addonFile = -1;
-	if (!open_addon(addon, image, &addonFile))
+	if (!open_addon(addon, image, systemFolder, &addonFile))
 		return kExitUsage;
 	void* handle =
 	    dlopen(descriptor_path(addonFile).c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -20,6 +20,7 @@
 #include "boot_volume.h"
 #include "entry_folder.h"
 #include "errno_status.h"
+#include "move_across.h"
 
 using BPrivate::status_from_errno;
 
@@ -316,6 +317,9 @@ status_t BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
 			result = rename(fPath, target.c_str());
 		}
 	}
+	// Another file system: copied and renamed into place, as mv does.
+	if (result != 0 && errno == EXDEV)
+		result = BPrivate::move_across_file_systems(fPath, target, clobber);
 	if (result != 0)
 		return status_from_errno(errno);
 
