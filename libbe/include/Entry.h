@@ -11,6 +11,11 @@
 class BDirectory;
 class BPath;
 
+namespace BPrivate
+{
+struct pinned_folder;
+}
+
 // Names one entry by the device and inode of the folder that holds it and
 // its name. The entry need not exist; its folder must. A ref resolves
 // whenever this process has seen its folder (through a path, a listing or
@@ -99,7 +104,10 @@ private:
 	status_t _SetPath(const char* path);
 
 	entry_ref fRef;
-	char* fPath; // host path of the entry as SetTo found it, or NULL
+	char* fPath; // host path of the entry as last seen, or NULL
+	// The folder of fRef, held open: every stat of the entry goes through
+	// it.
+	BPrivate::pinned_folder* fFolder;
 	status_t fCStatus;
 	mode_t fMode; // st_mode seen by SetTo, 0 when nothing exists there
 };
