@@ -280,6 +280,35 @@ Writing the BEOS:TYPE attribute:
 	EXPECT_EQ(type_of(fA), "text/a" + kNul);
 }
 
+// A file whose type another program set (curl --xattr keeps it in
+// user.mime_type alone) on a full file system: a paste or `tracker attr set`
+// of a type too long to fit fails, and the file keeps that type exactly.
+TEST_F(FileSystems, FullFileSystemKeepsAForeignMirror)
+{
+	std::string full = mount_ext4("full", 8192);
+	ASSERT_FALSE(full.empty());
+	std::string file = full + "/page.html";
+	write_file(file, "<p>");
+	set_xattr(file, "user.mime_type", "text/html");
+	fill_up(full);
+
+	std::string type = "application/x-" + std::string(200, 'l');
+	copy_to_clipboard(type);
+	process_result pasted = run_tracker({"run", bin_path("Quennick"), file});
+	EXPECT_EQ(pasted.status, 1);
+	EXPECT_NE(pasted.err.find("0 of 1 file typed"), std::string::npos)
+	    << pasted.err;
+	EXPECT_EQ(get_xattr(file, "user.mime_type"), "text/html");
+	EXPECT_EQ(get_xattr(file, "user.BEOS:TYPE"), std::nullopt);
+
+	process_result set =
+	    run_tracker({"attr", "set", file, "BEOS:TYPE", "--string", type});
+	EXPECT_EQ(set.status, 1);
+	EXPECT_EQ(get_xattr(file, "user.mime_type"), "text/html");
+	EXPECT_EQ(get_xattr(file, "user.BEOS:TYPE"), std::nullopt);
+	EXPECT_EQ(run_tracker({"attr", "get", file, "BEOS:TYPE"}).out, "text/html");
+}
+
 } // namespace
 
 namespace

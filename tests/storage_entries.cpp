@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -460,3 +461,57 @@ TEST_F(Folders, MadeFoldersAre0755WhateverTheUmask)
 }
 
 } // namespace
+
+// Refs into A made, then another process swaps A and B without pause
+// (renameat2 RENAME_EXCHANGE) while every ref is typed: a write lands in A,
+// wherever A now is, or fails; never in B, which no ref named.
+TEST_F(Refs, FoldersSwappedDuringAWalkNeverTakeAWriteMeantForTheOther)
+{
+	const int kFiles = 10000;
+	make_folder("A");
+	make_folder("B");
+	std::vector<entry_ref> refs(kFiles);
+	for (int i = 0; i < kFiles; i++) {
+		std::string name = "/f" + std::to_string(i);
+		write_file(path("A" + name), "");
+		write_file(path("B" + name), "");
+		ASSERT_EQ(get_ref_for_path(path("A" + name).c_str(), &refs[i]), B_OK);
+	}
+	struct stat b;
+	ASSERT_EQ(stat(path("B").c_str(), &b), 0);
+
+	std::string a = path("A"), bPath = path("B");
+	pid_t swapper = fork();
+	if (swapper == 0) {
+		for (;;)
+			renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, bPath.c_str(),
+			          RENAME_EXCHANGE);
+	}
+	ASSERT_GT(swapper, 0);
+	int typed = 0;
+	for (const entry_ref& ref : refs) {
+		BEntry entry(&ref, true);
+		if (entry.InitCheck() != B_OK || !entry.IsFile())
+			continue;
+		BNode node(&entry);
+		if (node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "text/a", 7) == 7)
+			typed++;
+	}
+	kill(swapper, SIGKILL);
+	waitpid(swapper, nullptr, 0);
+
+	// B is the folder of B's inode, wherever the swaps left it.
+	struct stat now;
+	ASSERT_EQ(stat(a.c_str(), &now), 0);
+	std::string inB = now.st_ino == b.st_ino ? a : bPath;
+	std::string inA = inB == a ? bPath : a;
+	int typedInB = 0, typedInA = 0;
+	for (int i = 0; i < kFiles; i++) {
+		std::string name = "/f" + std::to_string(i);
+		typedInB += get_xattr(inB + name, "user.BEOS:TYPE").has_value();
+		typedInA += get_xattr(inA + name, "user.BEOS:TYPE").has_value();
+	}
+	EXPECT_EQ(typedInB, 0);
+	EXPECT_EQ(typedInA, typed);
+	EXPECT_GT(typed, 0);
+}
