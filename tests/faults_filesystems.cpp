@@ -379,6 +379,29 @@ Writing the BEOS:TYPE attribute:
 	expect_stopped_at_b("text/source" + kNul);
 }
 
+// A file system that refuses the exchange of the new store with the old
+// one (EINVAL, as one without RENAME_EXCHANGE answers): the commit renames
+// the new store over the old instead, and the copy succeeds whole.
+TEST_F(InjectedFaults, CommitWithoutAnExchangeRenamesTheStoreOverTheOld)
+{
+	make_typed({"a", "source"});
+	ASSERT_NE(run_addon("Lodestrel", {path("source")}).find("succesfull"),
+	          std::string::npos);
+	process_options options;
+	options.env = {
+	    preload_setting(std::string(TYPECLIP_TEST_DIR) + "/fault_injector.so"),
+	    "FAULT_CALLS=renameat2", "FAULT_PATH=*/clipboard/system",
+	    "FAULT_ERRNO=EINVAL", "FAULT_LOG=" + path("faults")};
+	process_result copied =
+	    run_tracker({"run", bin_path("Lodestrel"), path("a")}, options);
+	EXPECT_EQ(copied.status, 0) << copied.err;
+	EXPECT_NE(read_file(path("faults")), "");
+	EXPECT_NE(run_addon("Quennick", {path("source")}).find("type: text/a\n"),
+	          std::string::npos);
+	for (const auto& entry : fs::directory_iterator(clipboard_folder()))
+		EXPECT_EQ(entry.path().filename(), "system");
+}
+
 // The new store is written whole and only its rename over the old one
 // fails: the commit is reported, the earlier record stays, no temporary
 // file is left, and the cut removes nothing.
@@ -389,8 +412,8 @@ TEST_F(InjectedFaults, CommitWhoseRenameFailsKeepsTheEarlierRecord)
 	          std::string::npos);
 	std::string before = read_file(clipboard_folder() + "/system");
 	process_result cut =
-	    run_with_fault("Harrowin", {path("a"), path("b")}, "rename,renameat",
-	                   "*/clipboard/system");
+	    run_with_fault("Harrowin", {path("a"), path("b")},
+	                   "rename,renameat,renameat2", "*/clipboard/system");
 	EXPECT_EQ(cut.out, R"(
 Harrowin -- process_refs()
 msg->FindRef()B_OK 
