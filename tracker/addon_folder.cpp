@@ -2,17 +2,10 @@
 
 #include <FindDirectory.h>
 
-#include "tool_support.h"
-
 status_t tracker_addon_folder(BPath* path)
 {
 	status_t status = find_directory(B_USER_ADDONS_DIRECTORY, path, false);
 	if (status != B_OK)
 		return status;
 	return path->Append("Tracker");
-}
-
-std::string host_path(const char* path)
-{
-	return BPrivate::host_path_for(path);
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "folder_walk.h"
+#include "tool_support.h"
 
 namespace
 {
@@ -50,7 +51,7 @@ bool open_by_name(const char* addon, const std::string& image, int* fd,
                   std::string* checked)
 {
 	std::string boot;
-	if (BPrivate::boot_volume_root(&boot) != B_OK) {
+	if (BPrivate::boot_volume_folder(&boot) != B_OK) {
 		fprintf(stderr, "tracker: %s: the boot volume cannot be used\n",
 		        boot.c_str());
 		return false;

@@ -35,19 +35,13 @@ int fail(status_t status)
 	return kExitFailed;
 }
 
-bool is_text_type(type_code type)
-{
-	return type == B_STRING_TYPE || type == B_MIME_TYPE ||
-	       type == B_MIME_STRING_TYPE || type == B_ASCII_TYPE;
-}
-
 // One value: text in quotes with its control characters escaped, so that
 // a type holding a terminal's escape sequence is shown, not obeyed; other
 // data as its size and first bytes.
 void print_value(const void* data, ssize_t size, type_code type)
 {
 	const char* bytes = (const char*)data;
-	if (is_text_type(type)) {
+	if (BPrivate::is_text_type(type)) {
 		size_t length = strnlen(bytes, size);
 		printf("\"%s\"", visible_text(std::string(bytes, length)).c_str());
 		if ((size_t)size != length + 1)

@@ -24,6 +24,7 @@
 #include "run_record.h"
 #include "standard_output.h"
 #include "status_text.h"
+#include "tool_support.h"
 #include "visible_text.h"
 
 namespace
@@ -233,7 +234,7 @@ bool selection_is_whole(const BMessage& message, int64 added)
 int find_addon(const char* addon, std::string* image, run_refusal* refusal)
 {
 	if (strchr(addon, '/') != NULL) {
-		*image = host_path(addon);
+		*image = BPrivate::host_path_for(addon);
 		return kExitOK;
 	}
 	BPath path;
@@ -251,7 +252,7 @@ int find_addon(const char* addon, std::string* image, run_refusal* refusal)
 		                                  "; run 'tracker integrate' again "
 		                                  "if it was removed");
 	}
-	*image = host_path(path.Path());
+	*image = BPrivate::host_path_for(path.Path());
 	return kExitOK;
 }
 

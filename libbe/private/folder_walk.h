@@ -88,11 +88,6 @@ private:
 	std::string fReason;
 };
 
-// The host folder of the boot volume, where walks of the platform's
-// folders start (made on first use). B_OK, or the failing creation's
-// status.
-status_t boot_volume_root(std::string* folder);
-
 } // namespace BPrivate
 
 #endif

@@ -20,12 +20,6 @@ using BPrivate::MessageField;
 namespace
 {
 
-bool is_text_type(type_code type)
-{
-	return type == B_STRING_TYPE || type == B_MIME_TYPE ||
-	       type == B_MIME_STRING_TYPE || type == B_ASCII_TYPE;
-}
-
 void print_type(type_code type)
 {
 	fputs(BPrivate::type_code_text(type).c_str(), stdout);
@@ -66,7 +60,7 @@ void print_value(const MessageField& field, int32 index)
 
 	size_t size;
 	const char* value = field.ValueAt(index, &size);
-	if (is_text_type(field.type)) {
+	if (BPrivate::is_text_type(field.type)) {
 		size_t length = strnlen(value, size);
 		fputc('"', stdout);
 		fwrite(value, 1, length, stdout);

@@ -186,9 +186,4 @@ status_t FolderWalk::_Fail(status_t status)
 	return status;
 }
 
-status_t boot_volume_root(std::string* folder)
-{
-	return boot_volume_folder(folder);
-}
-
 } // namespace BPrivate
