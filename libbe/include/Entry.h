@@ -102,6 +102,7 @@ private:
 	virtual status_t _GetMode(mode_t* mode) const;
 	status_t _Resolve(const entry_ref* ref, bool traverse);
 	status_t _SetPath(const char* path);
+	status_t _SetPath(const char* folder, const char* name);
 
 	entry_ref fRef;
 	char* fPath; // host path of the entry as last seen, or NULL

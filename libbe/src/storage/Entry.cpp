@@ -186,6 +186,25 @@ bool BEntry::Exists() const
 
 // Keep path as the entry's host path, reusing the buffer when it fits: a
 // walk sets one entry to each file of a large selection.
+status_t BEntry::_SetPath(const char* folder, const char* name)
+{
+	// "." names the folder itself.
+	if (strcmp(name, ".") == 0)
+		return _SetPath(folder);
+	size_t folderLength = strlen(folder);
+	bool slash = folderLength == 0 || folder[folderLength - 1] != '/';
+	size_t nameSize = strlen(name) + 1;
+	char* buffer = (char*)realloc(fPath, folderLength + slash + nameSize);
+	if (buffer == NULL)
+		return B_NO_MEMORY;
+	memcpy(buffer, folder, folderLength);
+	if (slash)
+		buffer[folderLength] = '/';
+	memcpy(buffer + folderLength + slash, name, nameSize);
+	fPath = buffer;
+	return B_OK;
+}
+
 status_t BEntry::_SetPath(const char* path)
 {
 	size_t size = strlen(path) + 1;
@@ -211,18 +230,6 @@ status_t BEntry::SetTo(const entry_ref* ref, bool traverse)
 
 namespace
 {
-
-// The host path of the entry name in the folder last seen at folder.
-status_t join_path(std::string folder, const char* name, std::string* path)
-{
-	if (strcmp(name, ".") != 0) {
-		if (folder.back() != '/')
-			folder.push_back('/');
-		folder.append(name);
-	}
-	*path = std::move(folder);
-	return B_OK;
-}
 
 // The host path of what the link name in folder leads to, by the
 // descriptor of its target, which the system gives a path, and that
@@ -301,14 +308,9 @@ status_t BEntry::_Resolve(const entry_ref* ref, bool traverse)
 		return fCStatus = B_OK;
 	}
 
-	std::string path;
-	status = BPrivate::folder_seen_path(ref->device, ref->directory, &path);
+	status = fRef.set(ref->device, ref->directory, ref->name);
 	if (status == B_OK)
-		status = join_path(std::move(path), ref->name, &path);
-	if (status == B_OK)
-		status = fRef.set(ref->device, ref->directory, ref->name);
-	if (status == B_OK)
-		status = _SetPath(path.c_str());
+		status = _SetPath(folder->path.c_str(), ref->name);
 	if (status != B_OK)
 		return fCStatus = status;
 	fMode = mode;

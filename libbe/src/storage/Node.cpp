@@ -149,13 +149,14 @@ status_t BNode::_SetPath(const char* path)
 // Hold folder (held for the node) and name as the node's entry.
 status_t BNode::_SetEntry(BPrivate::pinned_folder* folder, const char* name)
 {
-	char* copy = strdup(name);
+	size_t size = strlen(name) + 1;
+	char* copy = (char*)realloc(fName, size);
 	if (copy == NULL) {
 		BPrivate::release_folder(folder);
 		return fCStatus = B_NO_MEMORY;
 	}
+	memcpy(copy, name, size);
 	BPrivate::release_folder(fFolder);
-	free(fName);
 	fFolder = folder;
 	fName = copy;
 	return fCStatus;
@@ -230,7 +231,13 @@ status_t BNode::SetTo(const entry_ref* ref)
 
 status_t BNode::SetTo(const BEntry* entry)
 {
-	Unset();
+	// The buffers stay for the next entry: a walk sets one node to each file
+	// of a large selection.
+	fCStatus = B_NO_INIT;
+	free(fAttrNames);
+	fAttrNames = NULL;
+	fAttrNamesSize = 0;
+	fAttrNamesPos = 0;
 	if (entry == NULL)
 		return fCStatus = B_BAD_VALUE;
 	if (entry->InitCheck() != B_OK)

@@ -160,6 +160,13 @@ status_t pin_folder(dev_t device, ino_t inode, pinned_folder** folder)
 		close(fd);
 		return B_NO_MEMORY;
 	}
+	try {
+		pinned->path = seen->second;
+	} catch (const std::bad_alloc&) {
+		close(fd);
+		delete pinned;
+		return B_NO_MEMORY;
+	}
 	pinned->fd = fd;
 	pinned->device = device;
 	pinned->inode = inode;

@@ -25,6 +25,7 @@ struct pinned_folder {
 	int fd;
 	dev_t device;
 	ino_t inode;
+	std::string path; // where it was when pinned, to show
 	std::atomic<int> holders;
 	// The type lock: writes of a file's type and its mirror in this folder
 	// take it, in the process (lock) and between processes (flock on
