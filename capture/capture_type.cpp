@@ -7,6 +7,7 @@
 #include "capture_state.h"
 #include "error_check.h"
 #include "read_type.h"
+#include "run_report.h"
 #include "shared_state.h"
 #include "type_names.h"
 
@@ -14,6 +15,7 @@ void capture_type(entry_ref directory, BMessage* msg,
                   const capture_variant& variant)
 {
 	fputs(variant.banner, stdout);
+	report_start(variant.after_commit != NULL ? RUN_CUT : RUN_COPY);
 
 	// The folder stands in when the selection has no entry.
 	entry_ref ref = directory;
@@ -23,6 +25,7 @@ void capture_type(entry_ref directory, BMessage* msg,
 	error_check("file_entry.SetTo()", status);
 	status = file_node.SetTo(&ref);
 	error_check("file_node.SetTo()", status);
+	report_source(ref, status);
 
 	status = read_type();
 	if (status != 0) {
@@ -34,6 +37,7 @@ void capture_type(entry_ref directory, BMessage* msg,
 	if (!be_clipboard->Lock()) {
 		fputs("Could not lock clipboard.\n", stdout);
 		fputs("\n", stdout);
+		report_clipboard_failed(RUN_LOCK_REFUSED, B_ERROR);
 		return;
 	}
 	status = be_clipboard->Clear();
@@ -42,19 +46,25 @@ void capture_type(entry_ref directory, BMessage* msg,
 	BMessage* clipper = be_clipboard->Data();
 	if (clipper == NULL) {
 		fputs("be_clipboard->Data(): ", stdout);
+		report_clipboard_failed(RUN_NO_CLIPBOARD_DATA, B_ERROR);
 		be_clipboard->Unlock();
 		return;
 	}
 	status = clipper->AddString(type_record_field, type.String());
 	if (status != B_OK) {
 		error_check("clipper->AddString(): ", status);
+		report_clipboard_failed(RUN_RECORD_NOT_ADDED, status);
 		be_clipboard->Unlock();
 		return;
 	}
 	status = be_clipboard->Commit();
 	bool committed = status == B_OK;
-	if (!committed)
+	if (committed)
+		report_type(type);
+	else {
 		error_check("be_clipboard->Commit(): ", status);
+		report_clipboard_failed(RUN_COMMIT_FAILED, status);
+	}
 	be_clipboard->Unlock();
 	fputs("\n", stdout);
 

@@ -8,6 +8,7 @@
 
 #include "capture_state.h"
 #include "error_check.h"
+#include "run_report.h"
 #include "shared_state.h"
 #include "type_names.h"
 
@@ -15,6 +16,8 @@ status_t read_type()
 {
 	status = file_node.GetAttrInfo(type_attribute_name, &file_attr_info);
 	error_check("read_type() : file_node.GetAttrInfo : ", status);
+	if (status != B_OK)
+		report_probe_failed(status);
 	if (status == B_ENTRY_NOT_FOUND) {
 		fputs("Couldn't find TYPE-attribute of that file.\n", stdout);
 		return -1;
@@ -31,6 +34,8 @@ status_t read_type()
 	char buffer[256];
 	ssize_t read_bytes = file_node.ReadAttr(type_attribute_name, B_STRING_TYPE,
 	                                        0, buffer, sizeof buffer);
+	report_type_read(&file_node, type_attribute_name, read_bytes,
+	                 file_attr_info.size, buffer);
 	if (read_bytes <= 0)
 		return -1;
 

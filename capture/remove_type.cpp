@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "error_check.h"
+#include "run_report.h"
 #include "selection_walk.h"
 #include "shared_state.h"
 #include "type_names.h"
@@ -14,8 +15,12 @@ status_t remove_from(BNode* node)
 {
 	fputs("Removing TYPE of file.\n", stdout);
 	status = node->RemoveAttr(type_attribute_name);
-	if (status != B_OK)
+	if (status != B_OK) {
 		error_check("Could not remove filetype.", status);
+		report_change_refused(status);
+	} else {
+		report_changed();
+	}
 	return status;
 }
 

@@ -5,6 +5,7 @@
 #include <TypeConstants.h>
 
 #include "capture_state.h"
+#include "run_report.h"
 #include "selection_walk.h"
 #include "type_names.h"
 
@@ -24,6 +25,7 @@ status_t write_to(BNode* node)
 		fputs("Writing the BEOS:TYPE attribute: \n Written_bytes != "
 		      "Length+1.\n",
 		      stdout);
+		report_change_refused(written < 0 ? (status_t)written : B_IO_ERROR);
 		return B_ERROR;
 	}
 
@@ -35,6 +37,7 @@ status_t write_to(BNode* node)
 	fputs("\t", stdout);
 	printf("%d", (int)written);
 	fputs("\n", stdout);
+	report_changed();
 	return B_OK;
 }
 

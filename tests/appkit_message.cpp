@@ -135,6 +135,73 @@ TEST(MessageFlatten, StringFieldIsWrittenInTheCompactForm)
 	EXPECT_EQ(to_hex(flatten(message)), to_hex(from_hex(kCompactRecord)));
 }
 
+// The one-byte count and size are used only while both fit in a byte:
+// 255 does, 256 needs the four-byte form. Either way the field reads back.
+TEST(MessageFlatten, CompactFormOnlyForCountsAndSizesThatFitAByte)
+{
+	const struct {
+		int count;     // fixed-size items of one byte
+		int itemBytes; // each item's size
+		bool compact;
+	} cases[] = {
+	    {1, 255, true},
+	    {1, 256, false},
+	    {255, 1, true},
+	    {128, 2, false},
+	};
+	const size_t kFieldFlags = 17;
+	const uint8 kCompactFlag = 0x02;
+	for (const auto& c : cases) {
+		SCOPED_TRACE(std::to_string(c.count) + " of " +
+		             std::to_string(c.itemBytes));
+		BMessage message;
+		std::string item(c.itemBytes, 'v');
+		for (int i = 0; i < c.count; i++)
+			ASSERT_EQ(message.AddData("d", B_RAW_TYPE, item.data(), item.size(),
+			                          true),
+			          B_OK);
+		std::string bytes = flatten(message);
+		ASSERT_GT(bytes.size(), kFieldFlags);
+		EXPECT_EQ((bytes[kFieldFlags] & kCompactFlag) != 0, c.compact);
+
+		BMessage copy;
+		ASSERT_EQ(copy.Unflatten(bytes.data(), bytes.size()), B_OK);
+		type_code type;
+		int32 count = 0;
+		ASSERT_EQ(copy.GetInfo("d", &type, &count), B_OK);
+		EXPECT_EQ(count, c.count);
+		const void* data;
+		ssize_t size;
+		ASSERT_EQ(copy.FindData("d", B_RAW_TYPE, c.count - 1, &data, &size),
+		          B_OK);
+		EXPECT_EQ(std::string((const char*)data, size), item);
+	}
+}
+
+// The header's checksum covers its size, what and flags: a header changed
+// in any of them, or a wrong checksum, is refused.
+TEST(MessageFlatten, HeaderThatFailsItsChecksumIsRefused)
+{
+	const std::string original = flatten(rich_message());
+	const struct {
+		const char* what;
+		size_t offset;
+	} cases[] = {
+	    {"checksum", 4},
+	    {"what", 12},
+	    {"flags", 16},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		std::string bytes = original;
+		bytes[c.offset] ^= 0x08;
+		BMessage message;
+		message.AddString("left over", "x");
+		EXPECT_EQ(message.Unflatten(bytes.data(), bytes.size()), B_BAD_DATA);
+		EXPECT_TRUE(message.IsEmpty());
+	}
+}
+
 TEST(MessageFlatten, BothFormsOfTheStringFieldRead)
 {
 	for (const char* form : {kCompactRecord, kPlainRecord}) {

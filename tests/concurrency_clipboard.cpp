@@ -281,10 +281,13 @@ TEST_F(Concurrency, PastesAndCutsAtOnceLeaveTypeAndMirrorAgreeing)
 	for (std::thread& thread : threads)
 		thread.join();
 
-	for (int w = 0; w < kWorkers; w++)
-		if (workers[w].addon == "Quennick")
-			for (int status : statuses[w])
-				EXPECT_EQ(status, 0) << "paster " << w;
+	for (int w = 0; w < kWorkers; w++) {
+		if (workers[w].addon != "Quennick")
+			continue;
+		for (int status : statuses[w]) {
+			EXPECT_EQ(status, 0) << "paster " << w;
+		}
+	}
 	for (const std::string& file : files) {
 		std::optional<std::string> type = get_xattr(file, "user.BEOS:TYPE");
 		std::optional<std::string> mirror = get_xattr(file, "user.mime_type");

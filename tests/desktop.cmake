@@ -12,7 +12,7 @@ foreach(area mime_type integrate dialog package notification file_manager)
   if(area STREQUAL package)
     set(lock LOCK build_tree_install)
   endif()
-  typeclip_test(desktop_${area} SOURCES desktop_${area}.cpp desktop_session.cpp
+  typeclip_test(desktop_${area} SOURCES desktop_${area}.cpp
     LIBS typeclip_addons_test_support typeclip_desktop_test_support be ${lock})
   foreach(program tracker Lodestrel Harrowin Quennick)
     add_dependencies(desktop_${area} ${program})

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/background.h"
+#include "desktop_session.h"
 #include "process.h"
 #include "scratch.h"
 
@@ -186,31 +186,15 @@ protected:
 				                "installs xvfb, zenity, xdotool "
 				                "and x11-apps)";
 		}
-		// A display number that no other server holds; Xvfb refuses one
-		// whose lock another took first, so a few are tried.
-		for (int n = 90 + getpid() % 400, tries = 0; tries < 20; n++, tries++) {
-			std::string display = ":" + std::to_string(n);
-			if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-				continue;
-			ASSERT_TRUE(fX.start({fTools["Xvfb"], display, "-screen", "0",
-			                      "1024x768x24", "-nolisten", "tcp"},
-			                     path("xvfb.log")));
-			std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-			for (int i = 0; i < 200 && fX.running() && !fs::exists(socket); i++)
-				usleep(50000);
-			if (fX.running() && fs::exists(socket)) {
-				fDisplay = display;
-				break;
-			}
-			fX.stop();
-		}
-		ASSERT_FALSE(fDisplay.empty()) << read_file(path("xvfb.log"));
+		// A session of its own: zenity's toolkit reaches for a bus, and
+		// would start one itself, writing into the user's home.
+		std::string problem = fSession.start(make_folder("session"), false);
+		ASSERT_EQ(problem, "");
 	}
 
 	void TearDown() override
 	{
 		fOffer.stop();
-		fX.stop();
 		ScratchTest::TearDown();
 	}
 
@@ -220,7 +204,7 @@ protected:
 		std::vector<std::string> argv{fTools[tool]};
 		argv.insert(argv.end(), args.begin(), args.end());
 		process_options options;
-		options.env = {"DISPLAY=" + fDisplay};
+		options.env = fSession.env();
 		options.timeout_seconds = 30;
 		return run_process(argv, options);
 	}
@@ -234,7 +218,7 @@ protected:
 		fExecutable = folder + "/" + name;
 		fs::copy_file(bin_path(name), fExecutable);
 		EXPECT_TRUE(fOffer.start({fExecutable}, path("offer.out"),
-		                         {"DISPLAY=" + fDisplay},
+		                         fSession.env(),
 		                         {"BE_ALERT_CHOICE", "WAYLAND_DISPLAY"}));
 		// --sync waits until a window of that exact title is mapped.
 		process_result found =
@@ -276,9 +260,8 @@ protected:
 	}
 
 	std::map<std::string, std::string> fTools;
-	background_process fX;
+	desktop_session fSession;
 	background_process fOffer;
-	std::string fDisplay;
 	std::string fExecutable;
 	std::string fWindow;
 };

@@ -59,11 +59,7 @@ TEST_F(FileManager, ThunarPastesATypeFromItsMenu)
 	for (const char* name : {"Lodestrel", "Harrowin", "Quennick"})
 		fs::copy_file(bin_path(name), addons + "/" + name);
 	std::vector<std::string> env = session.env();
-	env.push_back("HOME=" + make_folder("home"));
-	env.push_back("XDG_CONFIG_HOME=" + path("home/.config"));
-	env.push_back("XDG_DATA_HOME=" + path("home/.local/share"));
 	env.push_back("XDG_CONFIG_DIRS=" + make_folder("etc/xdg"));
-	env.push_back("XDG_CACHE_HOME=" + path("home/.cache"));
 	process_options options;
 	options.env = env;
 	process_result made = run_tracker({"integrate"}, options);

@@ -84,19 +84,64 @@ TEST_F(Notification, EachOutcomeReachesTheNotificationServer)
 	    notify_call("dialog-information", "Pasted image/png onto 4 files")))
 	    << session.calls();
 
-	// A failure: its summary, and the line on standard error too.
-	if (system(("chattr +i '" + path("b.dat") + "' 2>/dev/null").c_str()) ==
-	    0) {
+	// A failure: its summary, why, what was left as it was, and the line
+	// on standard error too.
+	make_file("<&b>.dat");
+	std::string frozen = "'" + path("b.dat") + "' '" + path("<&b>.dat") + "'";
+	if (system(("chattr +i " + frozen + " 2>/dev/null").c_str()) == 0) {
 		process_result stopped = run("Quennick", files, session.env());
-		system(("chattr -i '" + path("b.dat") + "'").c_str());
+		process_result named =
+		    run("Quennick", {"a.dat", "<&b>.dat"}, session.env());
+		system(("chattr -i " + frozen).c_str());
 		EXPECT_EQ(stopped.status, 1);
 		EXPECT_EQ(stopped.err, "tracker: Quennick: b.dat: not allowed to "
-		                       "change its type; 2 of 4 files typed\n");
+		                       "change its type: it is immutable; 2 of 4 "
+		                       "files typed\n");
 		EXPECT_TRUE(session.wait_for_call(
-		    notify_call("dialog-warning", "Stopped at b.dat: not allowed") +
-		    "   string \"2 of 4 files typed\"\n"))
+		    notify_call("dialog-warning", "Stopped at b.dat: it is immutable") +
+		    "   string \"2 of 4 files typed; the files selected before "
+		    "b.dat were left as they were\"\n"))
+		    << session.calls();
+		// The body is markup to the server: a name's "<" and "&" reach it
+		// as entities (the summary is plain text).
+		EXPECT_EQ(named.status, 1);
+		EXPECT_TRUE(session.wait_for_call(
+		    notify_call("dialog-warning",
+		                "Stopped at <&b>.dat: it is immutable") +
+		    "   string \"0 of 2 files typed; the files selected before "
+		    "&lt;&amp;b&gt;.dat were left as they were\"\n"))
 		    << session.calls();
 	}
+
+	// An entry that cannot be examined is named and counted; an empty type
+	// and one cut to the 256 bytes read are said, though nothing failed.
+	process_result skipped =
+	    run("Quennick", {"gone.dat", "a.dat"}, session.env());
+	EXPECT_EQ(skipped.status, 1);
+	EXPECT_TRUE(session.wait_for_call(
+	    notify_call("dialog-warning",
+	                "Skipped gone.dat: No such file or directory") +
+	    "   string \"1 file typed, 1 entry skipped\"\n"))
+	    << session.calls();
+	give_type(make_file("nul"), kNul);
+	EXPECT_EQ(run("Lodestrel", {"nul"}, session.env()).status, 0);
+	EXPECT_TRUE(session.wait_for_call(
+	    notify_call("dialog-information", "Copied an empty type from nul") +
+	    "   string \"The type copied is empty\"\n"))
+	    << session.calls();
+	EXPECT_EQ(run("Quennick", {"a.dat", "b.dat"}, session.env()).status, 0);
+	EXPECT_TRUE(session.wait_for_call(
+	    notify_call("dialog-information", "Pasted an empty type onto 2 files") +
+	    "   string \"2 files now have an empty type\"\n"))
+	    << session.calls();
+	give_type(make_file("long"), std::string(300, 'x'));
+	EXPECT_EQ(run("Lodestrel", {"long"}, session.env()).status, 0);
+	EXPECT_TRUE(session.wait_for_call(
+	    notify_call("dialog-information",
+	                "Copied " + std::string(256, 'x') + " from long") +
+	    "   string \"Only the first 256 bytes of its longer type were "
+	    "taken\"\n"))
+	    << session.calls();
 
 	run_tracker({"clipboard", "clear"});
 	process_result empty = run("Quennick", {"a.dat"}, session.env());
@@ -118,6 +163,13 @@ TEST_F(Notification, WithoutABusOrAServerTheSummaryGoesToStandardError)
 	EXPECT_EQ(alone.status, 0);
 	EXPECT_EQ(alone.err, summary);
 	EXPECT_NE(alone.out, "");
+	// A failure is its one line, not that line and the summary after it.
+	make_file("plain");
+	process_result failed = run("Lodestrel", {"plain"},
+	                            {"XDG_RUNTIME_DIR=" + make_folder("runtime2")});
+	EXPECT_EQ(failed.status, 1);
+	EXPECT_EQ(failed.err,
+	          "tracker: Lodestrel: plain: has no type; nothing copied\n");
 
 	// A bus on which no notification service answers.
 	desktop_session session;

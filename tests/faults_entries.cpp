@@ -71,7 +71,8 @@ protected:
 
 // The selection names a, b and c when the paste starts; b goes away (or
 // becomes a folder) while the paste waits for the clipboard, before the
-// walk reaches it. The walk skips it and creates nothing in its place.
+// walk reaches it. The walk skips it and creates nothing in its place; a
+// file gone is told (exit 1), a folder is no failure.
 TEST_F(HostileEntries, FileThatVanishesBeforeTheWalkIsSkipped)
 {
 	for (bool replaced_by_folder : {false, true}) {
@@ -91,7 +92,7 @@ TEST_F(HostileEntries, FileThatVanishesBeforeTheWalkIsSkipped)
 			make_folder("b");
 		holder.close_input();
 		EXPECT_EQ(holder.wait(), 0);
-		ASSERT_EQ(paste.wait(), 0);
+		ASSERT_EQ(paste.wait(), replaced_by_folder ? 0 : 1);
 
 		EXPECT_EQ(paste.output(), kPasteTwo);
 		EXPECT_EQ(type_of(path("a")), "text/new" + kNul);
@@ -117,7 +118,7 @@ TEST_F(HostileEntries, FileThatVanishesBeforeTheCutWalkIsSkipped)
 	fs::remove(path("b"));
 	holder.close_input();
 	EXPECT_EQ(holder.wait(), 0);
-	ASSERT_EQ(cut.wait(), 0);
+	ASSERT_EQ(cut.wait(), 1);
 	EXPECT_EQ(cut.output(), kCutTwo);
 	EXPECT_EQ(type_of(path("a")), std::nullopt);
 	EXPECT_EQ(type_of(path("c")), std::nullopt);

@@ -158,6 +158,13 @@ TEST_F(FileSystems, ReadOnlyPasteAndCutStopAtTheFileThere)
 	// B_READ_ONLY_DEVICE ends the walks at b, which keeps its type.
 	expect_paste_and_cut_stop_at_b(
 	    [&] { EXPECT_EQ(type_of(fB), "text/b" + kNul); });
+	// The run names the cause.
+	process_result pasted = run_tracker(
+	    {"run", bin_path("Quennick"), "--folder", root(), fA, fB, fC});
+	EXPECT_EQ(pasted.status, 1);
+	EXPECT_EQ(pasted.err, "tracker: Quennick: " + fB +
+	                          ": cannot change its type: read-only file "
+	                          "system; 1 of 3 files typed\n");
 }
 
 // A clipboard whose store cannot be written: the commit is reported, the

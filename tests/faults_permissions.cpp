@@ -4,6 +4,7 @@
 // leaves the rest alone.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "faults_support.h"
@@ -102,6 +103,38 @@ Removing TYPE of file.
 Could not remove filetype.B_PERMISSION_DENIED 
 )");
 	expect_stopped_at_b(std::nullopt);
+}
+
+// What the run says: the refused file is another user's; an entry the
+// user may not even look at is named and counted, and the walk goes on
+// past it.
+TEST_F(Permissions, TheRunNamesTheOwnerAndAnEntryItMayNotExamine)
+{
+	process_options options;
+	options.env = fNobody;
+	options.cwd = root();
+	ASSERT_EQ(
+	    run_tracker_as_nobody({"run", bin_path("Lodestrel"), "source"}, options)
+	        .status,
+	    0);
+	process_result refused = run_tracker_as_nobody(
+	    {"run", bin_path("Quennick"), "a", "b", "c"}, options);
+	EXPECT_EQ(refused.status, 1);
+	EXPECT_EQ(refused.err, "tracker: Quennick: b: not allowed to change its "
+	                       "type: owned by another user; 1 of 3 files "
+	                       "typed\n");
+
+	// A folder of root's that others may not search.
+	make_folder("closed");
+	make_file("closed/x");
+	ASSERT_EQ(chmod(path("closed").c_str(), 0700), 0);
+	process_result skipped = run_tracker_as_nobody(
+	    {"run", bin_path("Quennick"), "closed/x", "a"}, options);
+	EXPECT_EQ(skipped.status, 1);
+	EXPECT_EQ(skipped.err, "tracker: Quennick: closed/x: cannot be examined: "
+	                       "Permission denied; 1 file typed, 1 entry "
+	                       "skipped\n");
+	EXPECT_EQ(type_of(path("a")), "text/source" + kNul);
 }
 
 // Reading needs no more than read access: the user copies root's type.

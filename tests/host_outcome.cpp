@@ -1,9 +1,11 @@
 // tracker run tells what a run came to: exit 0 or 1 with one line on
-// standard error, read from the layer's record and not from the trace; a
+// standard error, read from the report the tools leave and not from the
+// trace; a
 // trace that cannot be written never stops or changes the work; and a
 // selection that cannot be kept whole is never run in part.
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -26,6 +28,7 @@ public:
 	using AddonTest::make_typed;
 	using ScratchTest::make_file;
 	using ScratchTest::make_folder;
+	using ScratchTest::path;
 
 protected:
 	// tracker run of the built add-on over names of root(), from root(), so
@@ -59,19 +62,22 @@ protected:
 		return std::stoi(read_file(path("status")));
 	}
 
-	// A file frozen with chattr +i, which even root cannot retype; false
-	// where the file system or the rights do not allow it.
-	bool freeze(const std::string& name)
+	// A file frozen with chattr +i (or made append-only with +a), which
+	// even root cannot retype; false where the file system or the rights
+	// do not allow it.
+	bool freeze(const std::string& name, const char* flag = "+i")
 	{
 		std::string file = path(name);
 		fFrozen.push_back(file);
-		return system(("chattr +i '" + file + "' 2>/dev/null").c_str()) == 0;
+		return system(("chattr " + std::string(flag) + " '" + file +
+		               "' 2>/dev/null")
+		                  .c_str()) == 0;
 	}
 
 	void TearDown() override
 	{
 		for (const std::string& file : fFrozen)
-			system(("chattr -i '" + file + "' 2>/dev/null").c_str());
+			system(("chattr -i -a '" + file + "' 2>/dev/null").c_str());
 		AddonTest::TearDown();
 	}
 
@@ -151,10 +157,95 @@ TEST_F(RunOutcome, EachOutcomeHasItsExitStatusAndOneLine)
 		     t->make_folder("dir");
 	     },
 	     "Quennick",
-	     {"dir", "missing"},
+	     {"dir"},
 	     0,
 	     "tracker: Quennick: no plain file in the selection; nothing "
 	     "typed\n"},
+	    // The walk goes past an entry it cannot examine, as it must, but
+	    // the run names the one selected first and counts them.
+	    {"a paste over entries that are not there",
+	     [](RunOutcome* t) {
+		     t->copy_type("image/png");
+		     t->make_file("a");
+		     t->make_folder("dir");
+		     symlink("loop", t->path("loop").c_str());
+	     },
+	     "Quennick",
+	     {"gone", "a", "dir", "loop", "missing"},
+	     1,
+	     "tracker: Quennick: gone: cannot be examined: No such file or "
+	     "directory; 1 file typed, 3 entries skipped\n"},
+	    {"a paste over missing entries only",
+	     [](RunOutcome* t) { t->copy_type("image/png"); },
+	     "Quennick",
+	     {"missing"},
+	     1,
+	     "tracker: Quennick: missing: cannot be examined: No such file or "
+	     "directory; 0 files typed, 1 entry skipped\n"},
+	    {"a cut over a loop",
+	     [](RunOutcome* t) {
+		     t->make_typed({"a"});
+		     symlink("loop", t->path("loop").c_str());
+	     },
+	     "Harrowin",
+	     {"a", "loop"},
+	     1,
+	     "tracker: Harrowin: loop: cannot be examined: Too many symbolic "
+	     "links; type copied, removed from 1 file, 1 entry skipped\n"},
+	    // An empty type (its NUL alone) and one cut to the 256 bytes read
+	    // are carried as the tools always did, and said.
+	    {"a copy of a type that is its NUL alone",
+	     [](RunOutcome* t) { t->give_type(t->make_file("nul"), kNul); },
+	     "Lodestrel",
+	     {"nul"},
+	     0,
+	     "tracker: Lodestrel: nul: its type is empty; an empty type was "
+	     "copied\n"},
+	    {"a cut of a type that is its NUL alone",
+	     [](RunOutcome* t) { t->give_type(t->make_file("nul"), kNul); },
+	     "Harrowin",
+	     {"nul"},
+	     0,
+	     "tracker: Harrowin: nul: its type is empty; an empty type was "
+	     "copied\n"},
+	    {"a paste of an empty type",
+	     [](RunOutcome* t) {
+		     t->copy_type("");
+		     t->make_file("a");
+		     t->make_file("b");
+	     },
+	     "Quennick",
+	     {"a", "b"},
+	     0,
+	     "tracker: Quennick: the type pasted is empty; 2 files now have an "
+	     "empty type\n"},
+	    {"a copy of a type longer than the read",
+	     [](RunOutcome* t) {
+		     t->give_type(t->make_file("long"), std::string(300, 't'));
+	     },
+	     "Lodestrel",
+	     {"long"},
+	     0,
+	     "tracker: Lodestrel: long: its type is longer than 256 bytes; only "
+	     "the first 256 were copied\n"},
+	    // 256 bytes and its NUL is the whole type.
+	    {"a copy of a type of 256 bytes and its NUL",
+	     [](RunOutcome* t) {
+		     t->give_type(t->make_file("full"), std::string(256, 't') + kNul);
+	     },
+	     "Lodestrel",
+	     {"full"},
+	     0,
+	     ""},
+	    {"a copy of a type of 257 bytes",
+	     [](RunOutcome* t) {
+		     t->give_type(t->make_file("over"), std::string(257, 't'));
+	     },
+	     "Lodestrel",
+	     {"over"},
+	     0,
+	     "tracker: Lodestrel: over: its type is longer than 256 bytes; only "
+	     "the first 256 were copied\n"},
 	    {"a cut",
 	     [](RunOutcome* t) {
 		     t->make_typed({"a", "b"});
@@ -201,14 +292,26 @@ TEST_F(RunOutcome, AWriteOrRemovalRefusedNamesTheFileAndHowFarItGot)
 	process_result pasted = run("Quennick", names);
 	EXPECT_EQ(pasted.status, 1);
 	EXPECT_EQ(pasted.err, "tracker: Quennick: b.dat: not allowed to change "
-	                      "its type; 3 of 5 files typed\n");
+	                      "its type: it is immutable; 3 of 5 files typed\n");
 	EXPECT_EQ(type_of(path("c.dat")), "image/png" + kNul);
 	EXPECT_EQ(type_of(path("a.dat")), std::nullopt);
 
 	process_result cut = run("Harrowin", {"c.dat", "b.dat", "d.dat"});
 	EXPECT_EQ(cut.status, 1);
 	EXPECT_EQ(cut.err, "tracker: Harrowin: b.dat: not allowed to change its "
-	                   "type; type copied, removed from 1 of 3 files\n");
+	                   "type: it is immutable; type copied, removed from 1 of "
+	                   "3 files\n");
+
+	// An append-only file, and a link to a plain file, which the total
+	// counts as the walk does.
+	make_file("f.dat");
+	symlink("c.dat", path("link").c_str());
+	ASSERT_TRUE(freeze("f.dat", "+a"));
+	process_result appended = run("Quennick", {"a.dat", "f.dat", "link"});
+	EXPECT_EQ(appended.status, 1);
+	EXPECT_EQ(appended.err, "tracker: Quennick: f.dat: not allowed to change "
+	                        "its type: it is append-only; 1 of 3 files "
+	                        "typed\n");
 }
 
 // With few descriptors (ulimit -n 16) a paste over many folders still

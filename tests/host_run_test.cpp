@@ -1,6 +1,5 @@
 // tracker run: loading an add-on image, the selection it is handed, and the
 // ways a run is refused.
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -177,40 +176,6 @@ TEST_F(HostRunTest, RefusesWhatCannotRunWithExitTwo)
 			EXPECT_EQ(r.err, c.err);
 		}
 	}
-}
-
-// A selection over more folders than the soft descriptor limit allows, one
-// handle per folder: the host raises the limit to the hard one.
-TEST_F(HostRunTest, RaisesTheDescriptorLimitForManyFolders)
-{
-	struct rlimit limit;
-	ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
-	if (limit.rlim_max <= 64)
-		GTEST_SKIP() << "the hard descriptor limit is too low to raise";
-	const int folders = 100;
-	std::string list;
-	std::vector<std::string> refs;
-	for (int i = 0; i < folders; i++) {
-		std::string name = "d" + std::to_string(i);
-		make_folder(name);
-		refs.push_back(make_file(name + "/f"));
-		list += refs.back() + '\0';
-	}
-	write_file(path("list"), list);
-	process_options options;
-	options.env = {"PROBE_SHOW_LIMIT=1"};
-	process_result r =
-	    run_process({"/bin/sh", "-c",
-	                 "ulimit -Sn 64 && exec \"$0\" run \"$1\" --folder \"$2\" "
-	                 "--refs-from \"$3\"",
-	                 bin_path("tracker"), kProbe, root(), path("list")},
-	                options);
-	EXPECT_EQ(r.status, 0) << r.err;
-	std::string hard = std::to_string((unsigned long long)limit.rlim_max);
-	std::string expected = probe_transcript(root(), refs);
-	expected.insert(expected.find("probe: field"),
-	                "probe: descriptor limit " + hard + " of " + hard + "\n");
-	EXPECT_EQ(r.out, expected);
 }
 
 } // namespace

@@ -264,14 +264,10 @@ TEST_F(HostToolsTest, ClipboardOutOfReachExitsOne)
 		process_result r = run_tracker(args, options);
 		EXPECT_EQ(r.status, 1);
 		EXPECT_EQ(r.out, "");
-		EXPECT_EQ(r.err.rfind("tracker: clipboard: cannot lock the clipboard "
-		                      "in ",
-		                      0),
-		          0u)
-		    << r.err;
-		EXPECT_NE(r.err.find("/home/config/settings/typeclip/clipboard"),
-		          std::string::npos)
-		    << r.err;
+		EXPECT_EQ(r.err, "tracker: clipboard: cannot lock the clipboard in "
+		                 "/boot/home/config/settings/typeclip/clipboard (" +
+		                     blocked +
+		                     "/home/config/settings/typeclip/clipboard)\n");
 	}
 }
 
@@ -292,6 +288,39 @@ TEST_F(HostToolsTest, HelpGoesToStandardOutput)
 		EXPECT_EQ(r.err, "");
 		EXPECT_EQ(r.out.rfind("usage: tracker ", 0), 0u) << r.out;
 	}
+}
+
+// The version is the project's, and the help names the manual page and
+// every setting of the layer that the manual page lists.
+TEST_F(HostToolsTest, VersionAndHelpNameTheManualPageAndTheSettings)
+{
+	std::string project = read_file(TYPECLIP_SOURCE_DIR "/CMakeLists.txt");
+	size_t at = project.find(" VERSION ", project.find("project(typeclip"));
+	ASSERT_NE(at, std::string::npos);
+	std::string version = project.substr(at + 9);
+	version = version.substr(0, version.find_first_of(" )"));
+	for (const char* option : {"--version", "-V"}) {
+		process_result r = run_tracker({option});
+		EXPECT_EQ(r.status, 0);
+		EXPECT_EQ(r.err, "");
+		EXPECT_EQ(r.out, "tracker (typeclip) " + version + "\n");
+	}
+
+	process_result help = run_tracker({"--help"});
+	EXPECT_EQ(help.status, 0);
+	EXPECT_NE(help.out.find("'man tracker'"), std::string::npos) << help.out;
+	std::string manual = read_file(TYPECLIP_SOURCE_DIR "/man/tracker.1");
+	int settings = 0;
+	for (size_t line = manual.find("\n.TP\n.B BE_"); line != std::string::npos;
+	     line = manual.find("\n.TP\n.B BE_", line + 1)) {
+		std::string name = manual.substr(line + 8);
+		name = name.substr(0, name.find('\n'));
+		EXPECT_NE(help.out.find("  " + name + " "), std::string::npos)
+		    << name << " is not in the help:\n"
+		    << help.out;
+		settings++;
+	}
+	EXPECT_EQ(settings, 3);
 }
 
 TEST_F(HostToolsTest, BadCommandLinesGetASynopsisAndExitTwo)

@@ -1,6 +1,7 @@
 // The development package: another program builds against the libbe that
 // typeclip-dev and typeclip install (with dpkg, into a root of the
-// test's own) and runs with it.
+// test's own) and runs with it; an add-on built against it by someone else
+// is run by the host, which tells only what it saw itself.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,16 +16,31 @@ namespace fs = std::filesystem;
 namespace
 {
 
-class DevelopmentPackage : public ScratchTest
-{
-};
-
 process_options waiting_up_to(int seconds)
 {
 	process_options options;
 	options.timeout_seconds = seconds;
 	return options;
 }
+
+class DevelopmentPackage : public ScratchTest
+{
+protected:
+	// Configure and build the CMake project in source into build, finding
+	// libbe in the install prefix.
+	void build_against(const std::string& prefix, const std::string& source,
+	                   const std::string& build)
+	{
+		process_result configured =
+		    run_process({TYPECLIP_CMAKE, "-S", source, "-B", build,
+		                 "-DCMAKE_PREFIX_PATH=" + prefix},
+		                waiting_up_to(120));
+		ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
+		process_result built =
+		    run_process({TYPECLIP_CMAKE, "--build", build}, waiting_up_to(120));
+		ASSERT_EQ(built.status, 0) << built.out << built.err;
+	}
+};
 
 TEST_F(DevelopmentPackage, AProgramBuildsAgainstTheInstalledLibbe)
 {
@@ -70,14 +86,7 @@ TEST_F(DevelopmentPackage, AProgramBuildsAgainstTheInstalledLibbe)
 	           "}\n");
 	std::string prefix = root + "/" TYPECLIP_PACKAGE_PREFIX;
 	std::string build = path("program-build");
-	process_result configured =
-	    run_process({TYPECLIP_CMAKE, "-S", source, "-B", build,
-	                 "-DCMAKE_PREFIX_PATH=" + prefix},
-	                waiting_up_to(120));
-	ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
-	process_result built =
-	    run_process({TYPECLIP_CMAKE, "--build", build}, waiting_up_to(120));
-	ASSERT_EQ(built.status, 0) << built.out << built.err;
+	ASSERT_NO_FATAL_FAILURE(build_against(prefix, source, build));
 
 	// It runs with the installed library.
 	process_options options;
@@ -87,6 +96,83 @@ TEST_F(DevelopmentPackage, AProgramBuildsAgainstTheInstalledLibbe)
 	    run_process({build + "/program", TYPECLIP_SOURCE_DIR}, options);
 	EXPECT_EQ(ran.status, 0) << ran.err;
 	EXPECT_EQ(ran.out, "1\n");
+}
+
+// Another's add-on, built with find_package(libbe) against a real install
+// of the development component, probes for a type that is not there and
+// then writes it: it did its job, and the host never says otherwise. One
+// that crashes is told as a crash.
+TEST_F(DevelopmentPackage, AnotherAddonIsToldOnlyWhatTheHostSaw)
+{
+	std::string prefix = path("prefix");
+	for (const char* component : {"runtime", "dev"}) {
+		process_result installed =
+		    run_process({TYPECLIP_CMAKE, "--install", TYPECLIP_BUILD_DIR,
+		                 "--component", component, "--prefix", prefix},
+		                waiting_up_to(120));
+		ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+	}
+
+	std::string source = make_folder("addon");
+	write_file(source + "/CMakeLists.txt",
+	           "cmake_minimum_required(VERSION 3.25)\n"
+	           "project(addon CXX)\n"
+	           "find_package(libbe 0.0 REQUIRED)\n"
+	           "foreach(name typer crasher)\n"
+	           "  add_library(${name} MODULE ${name}.cpp)\n"
+	           "  set_target_properties(${name} PROPERTIES PREFIX \"\")\n"
+	           "  target_link_libraries(${name} PRIVATE libbe::be)\n"
+	           "endforeach()\n");
+	write_file(source + "/typer.cpp",
+	           "#include <Node.h>\n"
+	           "#include <TrackerAddOn.h>\n"
+	           "#include <TypeConstants.h>\n"
+	           "#include <fs_attr.h>\n"
+	           "extern \"C\" void process_refs(entry_ref, BMessage* msg, "
+	           "void*)\n"
+	           "{\n"
+	           "\tentry_ref ref;\n"
+	           "\tif (msg->FindRef(\"refs\", &ref) != B_OK)\n"
+	           "\t\treturn;\n"
+	           "\tBNode node(&ref);\n"
+	           "\tattr_info info;\n"
+	           "\tif (node.GetAttrInfo(\"BEOS:TYPE\", &info) != B_OK)\n"
+	           "\t\tnode.WriteAttr(\"BEOS:TYPE\", B_STRING_TYPE, 0, "
+	           "\"text/x-probed\", 14);\n"
+	           "}\n");
+	write_file(source + "/crasher.cpp",
+	           "#include <TrackerAddOn.h>\n"
+	           "extern \"C\" void process_refs(entry_ref, BMessage*, void*)\n"
+	           "{\n"
+	           "\t*(volatile int*)0 = 1;\n"
+	           "}\n");
+	std::string build = path("addon-build");
+	ASSERT_NO_FATAL_FAILURE(build_against(prefix, source, build));
+
+	std::string file = path("file");
+	write_file(file, "");
+	process_options options;
+	options.env = {"BE_BOOT_VOLUME=" + make_folder("boot"),
+	               "XDG_RUNTIME_DIR=" + make_folder("runtime")};
+	options.unset = {"DBUS_SESSION_BUS_ADDRESS"};
+	process_result typed = run_process(
+	    {prefix + "/bin/tracker", "run", build + "/typer.so", file}, options);
+	EXPECT_EQ(typed.status, 0) << typed.err;
+	EXPECT_EQ(typed.err, "");
+	EXPECT_EQ(get_xattr(file, "user.BEOS:TYPE"),
+	          std::string("text/x-probed") + '\0');
+	// With no notification service, the summary says only that it ran.
+	process_result told = run_process(
+	    {prefix + "/bin/tracker", "run", "--notify", build + "/typer.so", file},
+	    options);
+	EXPECT_EQ(told.status, 0);
+	EXPECT_EQ(told.err, "tracker: typer.so: typer.so ran\n");
+
+	process_result crashed = run_process(
+	    {prefix + "/bin/tracker", "run", build + "/crasher.so", file}, options);
+	EXPECT_EQ(crashed.status, 1);
+	EXPECT_EQ(crashed.err,
+	          "tracker: crasher.so: crashed (Segmentation fault)\n");
 }
 
 } // namespace

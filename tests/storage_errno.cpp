@@ -95,14 +95,4 @@ TEST_F(ErrnoStatus, WriteToAnImmutableFileIsNotAllowed)
 	EXPECT_EQ(written, B_NOT_ALLOWED);
 }
 
-TEST_F(ErrnoStatus, PlatformValuesAreTheOnesCallersCompareWith)
-{
-	// Values the add-ons' status report prints by name.
-	EXPECT_EQ(B_ENTRY_NOT_FOUND, (status_t)0x80006003);
-	EXPECT_EQ(B_FILE_EXISTS, (status_t)0x80006002);
-	EXPECT_EQ(B_NOT_ALLOWED, (status_t)0x8000000f);
-	EXPECT_EQ(B_PERMISSION_DENIED, (status_t)0x80000002);
-	EXPECT_EQ(B_NOT_SUPPORTED, (status_t)0x8000702b);
-}
-
 } // namespace

@@ -81,20 +81,27 @@ TEST_F(BootVolume, VolumeGivenThroughALinkStillReadsBoot)
 	EXPECT_STREQ(path.Path(), "/boot/x");
 }
 
+// Unset or empty (an empty setting counts as unset), BE_BOOT_VOLUME leaves
+// the volume in the user's data folder.
 TEST_F(BootVolume, DefaultFolderIsMadeOnFirstUse)
 {
 	const struct {
+		const char* boot;     // BE_BOOT_VOLUME, or unset
 		const char* xdg;      // XDG_DATA_HOME, relative to root()
 		const char* home;     // HOME, relative to root()
 		const char* expected; // the volume, relative to root()
 	} cases[] = {
-	    {"xdg", "home", "xdg/typeclip/boot"},
-	    {nullptr, "home", "home/.local/share/typeclip/boot"},
+	    {nullptr, "xdg", "home", "xdg/typeclip/boot"},
+	    {nullptr, nullptr, "home", "home/.local/share/typeclip/boot"},
+	    {"", "xdg-2", "home", "xdg-2/typeclip/boot"},
 	};
 	std::string savedHome = getenv("HOME") ? getenv("HOME") : "";
-	unsetenv("BE_BOOT_VOLUME");
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.expected);
+		if (c.boot)
+			setenv("BE_BOOT_VOLUME", c.boot, 1);
+		else
+			unsetenv("BE_BOOT_VOLUME");
 		if (c.xdg)
 			setenv("XDG_DATA_HOME", path(c.xdg).c_str(), 1);
 		else

@@ -275,6 +275,8 @@ int run_main(int argc, char** argv)
 	std::string command = argv[1];
 	if (command == "-h" || command == "--help")
 		return print_help(kCommandNone);
+	if (command == "-V" || command == "--version")
+		return print_version();
 
 	// Each command parses its own arguments, with its name as argv[0].
 	int subArgc = argc - 1;

@@ -1,19 +1,12 @@
 #include "notification.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "run_program.h"
 
 namespace
 {
@@ -55,27 +48,6 @@ std::string markup_text(const std::string& text)
 	return escaped;
 }
 
-// Wait for child until the deadline; kill it past that. Its exit status,
-// or -1 when it was killed or could not be waited for.
-int wait_with_deadline(pid_t child)
-{
-	for (int waited = 0;; waited += 10) {
-		int status;
-		pid_t done = waitpid(child, &status, WNOHANG);
-		if (done == child)
-			return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-		if (done < 0 && errno != EINTR)
-			return -1;
-		if (waited >= kTimeoutMilliseconds) {
-			kill(child, SIGKILL);
-			waitpid(child, &status, 0);
-			return -1;
-		}
-		struct timespec pause = {0, 10 * 1000 * 1000};
-		nanosleep(&pause, NULL);
-	}
-}
-
 } // namespace
 
 bool send_notification(const std::string& summary, const std::string& body,
@@ -84,42 +56,20 @@ bool send_notification(const std::string& summary, const std::string& body,
 	if (!has_session_bus())
 		return false;
 	std::string expire = std::to_string(failed ? 10000 : 4000);
-	std::string bodyText = markup_text(body);
-	std::vector<const char*> argv = {
+	std::vector<std::string> argv = {
 	    "notify-send",
 	    "--app-name=typeclip",
 	    failed ? "--icon=dialog-warning" : "--icon=dialog-information",
 	    failed ? "--urgency=normal" : "--urgency=low",
 	    "--expire-time",
-	    expire.c_str(),
+	    expire,
 	    "--",
-	    summary.c_str()};
+	    summary};
 	if (!body.empty())
-		argv.push_back(bodyText.c_str());
-	argv.push_back(NULL);
-
-	// The tool's own words (an error when no service answers) would mix
-	// with the run's trace: all three streams go to /dev/null.
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	for (int fd = 0; fd <= 2; fd++)
-		posix_spawn_file_actions_addopen(&actions, fd, "/dev/null",
-		                                 fd == 0 ? O_RDONLY : O_WRONLY, 0);
-	// Signals the host ignores (a closed trace pipe) are the tool's own
-	// again.
-	posix_spawnattr_t attributes;
-	posix_spawnattr_init(&attributes);
-	sigset_t defaults;
-	sigemptyset(&defaults);
-	sigaddset(&defaults, SIGPIPE);
-	posix_spawnattr_setsigdefault(&attributes, &defaults);
-	posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-	pid_t child;
-	int error = posix_spawnp(&child, "notify-send", &actions, &attributes,
-	                         (char* const*)argv.data(), environ);
-	posix_spawn_file_actions_destroy(&actions);
-	posix_spawnattr_destroy(&attributes);
-	if (error != 0)
-		return false;
-	return wait_with_deadline(child) == 0;
+		argv.push_back(markup_text(body));
+	// The tool's own words (an error when no service answers) are kept
+	// from the run's trace and its one line of outcome.
+	BPrivate::program_result sent =
+	    BPrivate::run_program(argv, kTimeoutMilliseconds);
+	return sent.exited && sent.status == 0;
 }

@@ -2,11 +2,11 @@
 // add-on menu does.
 #include <dlfcn.h>
 #include <errno.h>
+#include <setjmp.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <string>
@@ -21,7 +21,6 @@
 #include "folder_names.h"
 #include "notification.h"
 #include "run_outcome.h"
-#include "run_record.h"
 #include "standard_output.h"
 #include "status_text.h"
 #include "tool_support.h"
@@ -35,15 +34,48 @@ const uint32 kRefsReceived = 'RRCV';
 
 typedef void (*process_refs_hook)(entry_ref, BMessage*, void*);
 
-// A large selection spread over many folders keeps one handle per folder.
-void raise_file_limit()
+// The name by which typeclip's own add-ons leave the report of a run in
+// their image.
+const char kRunReportSymbol[] = "typeclip_run_report";
+
+// The signals of an add-on that crashed, caught while it runs so that the
+// host can still tell the person.
+const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+
+sigjmp_buf sCrashJump;
+volatile sig_atomic_t sCrashSignal = 0;
+
+void on_crash(int signal)
 {
-	struct rlimit limit;
-	if (getrlimit(RLIMIT_NOFILE, &limit) == 0 &&
-	    limit.rlim_cur < limit.rlim_max) {
-		limit.rlim_cur = limit.rlim_max;
-		setrlimit(RLIMIT_NOFILE, &limit);
-	}
+	sCrashSignal = signal;
+	siglongjmp(sCrashJump, 1);
+}
+
+// Call the add-on; false, with the signal in *signal, when it crashed. A
+// stack of its own lets the handler run when the add-on's stack is what
+// overflowed.
+bool call_addon(process_refs_hook hook, const entry_ref& folder,
+                BMessage* message, int* signal)
+{
+	static char crashStack[64 * 1024];
+	stack_t stack = {};
+	stack.ss_sp = crashStack;
+	stack.ss_size = sizeof crashStack;
+	sigaltstack(&stack, NULL);
+	struct sigaction crash = {};
+	crash.sa_handler = on_crash;
+	crash.sa_flags = SA_ONSTACK | SA_NODEFER | SA_RESETHAND;
+	sigemptyset(&crash.sa_mask);
+	struct sigaction before[sizeof kCrashSignals / sizeof kCrashSignals[0]];
+	for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; i++)
+		sigaction(kCrashSignals[i], &crash, &before[i]);
+	bool returned = sigsetjmp(sCrashJump, 1) == 0;
+	if (returned)
+		hook(folder, message, NULL);
+	for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; i++)
+		sigaction(kCrashSignals[i], &before[i], NULL);
+	*signal = returned ? 0 : (int)sCrashSignal;
+	return returned;
 }
 
 // The reference of the folder the add-on is called with; links to a folder
@@ -291,7 +323,6 @@ int run_command(const char* addon, const char* folder,
 	// A reader that closes the trace early must not end the work: writes
 	// to it fail, the work goes on, and the lost trace is told at the end.
 	signal(SIGPIPE, SIG_IGN);
-	raise_file_limit();
 	run_refusal refusal(addon, notify);
 
 	std::string image;
@@ -335,15 +366,21 @@ int run_command(const char* addon, const char* folder,
 		dlclose(handle);
 		return refusal.Refuse(addon, "exports no process_refs");
 	}
-	BPrivate::start_run_record();
-	hook(folderRef, &message, NULL);
-	BPrivate::stop_run_record();
-	fflush(stdout);
-	dlclose(handle);
-
 	std::string label = addon_label(addon);
-	run_outcome outcome =
-	    describe_run(label, BPrivate::last_run_record(), message, folderRef);
+	int crash = 0;
+	if (!call_addon(hook, folderRef, &message, &crash)) {
+		// Its image is left loaded: unloading runs its code again.
+		fflush(stdout);
+		report_outcome(visible_text(label), describe_crash(label, crash),
+		               notify);
+		return finish_output(kExitFailed);
+	}
+	fflush(stdout);
+	// Read before the image, and the report in it, go away.
+	const run_report* report =
+	    (const run_report*)dlsym(handle, kRunReportSymbol);
+	run_outcome outcome = describe_run(label, report, message, folderRef);
+	dlclose(handle);
 	report_outcome(visible_text(label), outcome, notify);
 	return finish_output(outcome.exit);
 }

@@ -7,17 +7,14 @@
 #include <Path.h>
 #include <TypeConstants.h>
 
+#include "clipboard_lock.h"
 #include "folder_names.h"
+#include "refusal_cause.h"
 #include "status_text.h"
 #include "visible_text.h"
 
 namespace
 {
-
-// The clipboard type record's field, which the copy and cut write and the
-// paste reads.
-const char kTypeField[] = "Tolvarin-Brasswold";
-const char kTypeAttribute[] = "BEOS:TYPE";
 
 // A path as the person gave it: relative to the current folder when it
 // lies below it.
@@ -56,9 +53,13 @@ int32 ref_count(const BMessage& message)
 	return count;
 }
 
-// The entry a copy reads: the first selected one, else the folder.
-std::string source_path(const BMessage& message, const entry_ref& folder)
+// The entry a copy reads: the one the add-on named, else the first
+// selected one, else the folder.
+std::string source_path(const run_report& report, const BMessage& message,
+                        const entry_ref& folder)
 {
+	if (report.source.name != NULL)
+		return ref_path(report.source);
 	entry_ref ref;
 	if (message.FindRef("refs", &ref) == B_OK)
 		return ref_path(ref);
@@ -81,44 +82,30 @@ int64 plain_files(const BMessage& message)
 	return files;
 }
 
+std::string count_text(int64 count, const char* one, const char* many)
+{
+	return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::string files_text(int64 count)
 {
-	return std::to_string(count) + (count == 1 ? " file" : " files");
-}
-
-// The type record's text of a clipboard message, when it has one.
-bool type_of(const BMessage& data, std::string* type)
-{
-	const char* text = NULL;
-	if (data.FindString(kTypeField, &text) != B_OK || text == NULL)
-		return false;
-	*type = visible_text(text);
-	return true;
-}
-
-bool has_field(const BMessage& data, const char* name)
-{
-	type_code type;
-	return data.GetInfo(name, &type) == B_OK;
-}
-
-std::string what_of(const std::string& attribute)
-{
-	if (attribute == kTypeAttribute)
-		return "its type";
-	return "its attribute " + visible_text(attribute);
+	return count_text(count, "file", "files");
 }
 
 // Why a write or removal failed, in words, and the same said shortly.
-void change_failure(status_t status, const std::string& attribute, bool removal,
+void change_failure(status_t status, const std::string& path, bool removal,
                     std::string* why, std::string* brief)
 {
-	std::string what = what_of(attribute);
+	std::string cause = refusal_cause(path, status);
 	switch (status) {
 	case B_NOT_ALLOWED:
 	case B_PERMISSION_DENIED:
-		*why = "not allowed to change " + what;
+		*why = "not allowed to change its type";
 		*brief = "not allowed";
+		if (!cause.empty()) {
+			*why += ": " + cause;
+			*brief = cause;
+		}
 		return;
 	case B_NOT_SUPPORTED:
 	case B_UNSUPPORTED:
@@ -126,25 +113,29 @@ void change_failure(status_t status, const std::string& attribute, bool removal,
 		*brief = "no attributes there";
 		return;
 	case B_READ_ONLY_DEVICE:
-		*why = "on a read-only file system";
-		*brief = "read-only";
+		*why = "cannot change its type: " + cause;
+		*brief = cause;
 		return;
 	case B_DEVICE_FULL:
-		*why = "no room left for " + what;
+		*why = "no room left for its type";
 		*brief = "disk full";
 		return;
 	case B_ENTRY_NOT_FOUND:
 		if (removal) {
-			*why = attribute == kTypeAttribute
-			           ? std::string("has no type")
-			           : "has no attribute " + visible_text(attribute);
+			*why = "has no type";
 			*brief = *why;
 			return;
 		}
 		break;
 	}
-	*why = "cannot change " + what + ": " + status_text(status);
+	*why = "cannot change its type: " + std::string(status_text(status));
 	*brief = status_text(status);
+}
+
+run_outcome done(const std::string& summary, const std::string& body = "",
+                 const std::string& note = "")
+{
+	return {0, "", note, summary, body};
 }
 
 run_outcome failed(const std::string& problem, const std::string& summary,
@@ -153,113 +144,195 @@ run_outcome failed(const std::string& problem, const std::string& summary,
 	return {1, problem, "", summary, body};
 }
 
-run_outcome describe_failure(const BPrivate::run_record& record,
-                             const BMessage& message, const entry_ref& folder)
+// How far a walk got: "N of M files typed", "type copied, removed from N
+// of M files" (total < 0: without the "of M"), with the entries skipped.
+std::string progress_text(const run_report& report, int64 total)
 {
-	const BPrivate::run_failure& failure = record.failure;
-	std::string status = status_text(failure.status);
-	if (failure.call == "Lock") {
-		// B_ERROR: the layer gave no reason.
-		std::string reason =
-		    failure.status != B_ERROR ? ": " + status : std::string();
-		return failed("cannot lock the clipboard in " +
-		                  clipboard_folder_text() + reason +
-		                  "; nothing changed",
-		              "Nothing done: the clipboard cannot be locked", status);
-	}
-	if (failure.call == "Commit") {
-		return failed("cannot store the clipboard in " +
-		                  clipboard_folder_text() + ": " + status +
-		                  "; nothing copied",
-		              "Nothing copied: the clipboard cannot be stored", status);
-	}
+	std::string files =
+	    total < 0 ? files_text(report.changed)
+	              : std::to_string(report.changed) + " of " + files_text(total);
+	std::string progress = report.job == RUN_PASTE
+	                           ? files + " typed"
+	                           : "type copied, removed from " + files;
+	if (report.skipped > 0)
+		progress +=
+		    ", " + count_text(report.skipped, "entry", "entries") + " skipped";
+	return progress;
+}
 
-	std::string entry = failure.entry;
-	status_t code = failure.status;
-	if (entry.empty()) {
-		// The node was never set: the entry the copy meant to read.
-		entry = source_path(message, folder);
-		if (access(entry.c_str(), F_OK) != 0)
-			code = B_ENTRY_NOT_FOUND;
-	}
-	std::string where = shown_path(entry);
-	std::string leaf = leaf_name(entry);
-	if (failure.call == "GetAttrInfo") {
-		if (code == B_ENTRY_NOT_FOUND && !failure.entry.empty())
-			return failed(where + ": has no type; nothing copied",
-			              "Nothing copied: " + leaf + " has no type");
+run_outcome describe_capture_stop(const run_report& report,
+                                  const std::string& source)
+{
+	std::string where = shown_path(source);
+	std::string leaf = leaf_name(source);
+	switch (report.stop) {
+	case RUN_NO_TYPE:
+		return failed(where + ": has no type; nothing copied",
+		              "Nothing copied: " + leaf + " has no type");
+	case RUN_TYPE_NOT_READ:
+		return failed(where + ": its type is empty or cannot be read; nothing "
+		                      "copied",
+		              "Nothing copied: " + leaf + " has an empty type");
+	default: {
+		// A node that could not be set says why better than its probe.
+		status_t code =
+		    report.source_status != B_OK ? report.source_status : report.status;
 		return failed(where + ": cannot read its type: " + status_text(code) +
 		                  "; nothing copied",
 		              "Nothing copied from " + leaf, status_text(code));
 	}
-
-	bool removal = failure.call == "RemoveAttr";
-	std::string why;
-	std::string brief;
-	change_failure(code, failure.attribute, removal, &why, &brief);
-	int64 total = plain_files(message);
-	std::string progress;
-	if (removal) {
-		progress = "type removed from " + std::to_string(record.removed) +
-		           " of " + files_text(total);
-		if (record.commits > 0)
-			progress = "type copied, " + progress.substr(5);
-	} else {
-		progress = std::to_string(record.written) + " of " + files_text(total) +
-		           " typed";
 	}
-	return failed(where + ": " + why + "; " + progress,
-	              "Stopped at " + leaf + ": " + brief, progress);
 }
 
-} // namespace
-
-run_outcome describe_run(const std::string& addon,
-                         const BPrivate::run_record& record,
-                         const BMessage& message, const entry_ref& folder)
+run_outcome describe_clipboard_stop(const run_report& report)
 {
-	if (record.failed)
-		return describe_failure(record, message, folder);
-
-	std::string type;
-	if (record.commits > 0) {
-		type_of(record.committedData, &type);
-		std::string source = leaf_name(source_path(message, folder));
-		if (record.removed > 0)
-			return {0, "", "", "Cut " + type + " from " + source,
-			        "Type removed from " + files_text(record.removed)};
-		return {0, "", "", "Copied " + type + " from " + source, ""};
+	switch (report.stop) {
+	case RUN_LOCK_REFUSED: {
+		// The layer keeps why this thread's lock failed; B_OK or B_ERROR:
+		// it gave no reason.
+		status_t status = BPrivate::clipboard_lock_failure();
+		std::string reason = status != B_OK && status != B_ERROR
+		                         ? std::string(": ") + status_text(status)
+		                         : std::string();
+		return failed("cannot lock the clipboard in " +
+		                  clipboard_folder_text() + reason +
+		                  "; nothing changed",
+		              "Nothing done: the clipboard cannot be locked",
+		              status_text(status != B_OK ? status : B_ERROR));
 	}
-	if (record.written > 0) {
-		std::string value = record.writtenValue;
-		if (record.writtenName == kTypeAttribute)
-			value = value.substr(0, value.find('\0'));
-		return {0, "", "",
-		        "Pasted " + visible_text(value) + " onto " +
-		            files_text(record.written),
-		        ""};
-	}
-	if (record.locks > 0) {
-		// The clipboard was read and nothing written.
-		if (type_of(record.lockedData, &type)) {
-			return {0, "", "no plain file in the selection; nothing typed",
-			        "Nothing pasted: no plain file selected", ""};
-		}
-		if (has_field(record.lockedData, "text/plain"))
+	case RUN_NO_CLIPBOARD_DATA:
+		return failed("the clipboard in " + clipboard_folder_text() +
+		                  " gave no data; nothing changed",
+		              "Nothing done: the clipboard gave no data");
+	case RUN_CLIPBOARD_NO_TYPE:
+		if (report.clipboard_text)
 			return failed(
 			    "the clipboard holds text, not a type; nothing typed",
 			    "Nothing pasted: the clipboard holds text, not a type");
 		return failed("the clipboard holds no type; nothing typed",
 		              "Nothing pasted: the clipboard holds no type");
+	default: { // RUN_RECORD_NOT_ADDED, RUN_COMMIT_FAILED
+		std::string status = status_text(report.status);
+		return failed("cannot store the clipboard in " +
+		                  clipboard_folder_text() + ": " + status +
+		                  "; nothing copied",
+		              "Nothing copied: the clipboard cannot be stored", status);
 	}
-	if (record.infos > 0) {
-		// A type was found but never reached the clipboard: the copy read
-		// nothing of it.
-		return failed(shown_path(record.infoEntry) +
-		                  ": its type is empty or cannot be read; nothing "
-		                  "copied",
-		              "Nothing copied: " + leaf_name(record.infoEntry) +
-		                  " has an empty type");
 	}
-	return {0, "", "", visible_text(addon) + " ran; nothing changed", ""};
+}
+
+// A walk stopped by a refused change: the file, why, how far it got, and
+// that the files selected before it are as they were.
+run_outcome describe_refused_change(const run_report& report,
+                                    const BMessage& message)
+{
+	std::string entry = ref_path(report.failed);
+	std::string leaf = leaf_name(entry);
+	std::string why;
+	std::string brief;
+	change_failure(report.status, entry, report.job != RUN_PASTE, &why, &brief);
+	std::string progress = progress_text(report, plain_files(message));
+	return failed(shown_path(entry) + ": " + why + "; " + progress,
+	              "Stopped at " + leaf + ": " + brief,
+	              progress + "; the files selected before " + leaf +
+	                  " were left as they were");
+}
+
+// A walk that went through but could not examine every entry.
+run_outcome describe_skipped(const run_report& report)
+{
+	std::string entry = ref_path(report.first_skipped);
+	std::string reason = status_text(report.skipped_status);
+	std::string progress = progress_text(report, -1);
+	return failed(shown_path(entry) + ": cannot be examined: " + reason + "; " +
+	                  progress,
+	              "Skipped " + leaf_name(entry) + ": " + reason, progress);
+}
+
+std::string type_text(const BString& type)
+{
+	return visible_text(type.String());
+}
+
+run_outcome describe_capture(const run_report& report,
+                             const std::string& source)
+{
+	std::string leaf = leaf_name(source);
+	std::string type = type_text(report.type);
+	std::string note;
+	std::string body;
+	if (report.type.Length() == 0) {
+		type = "an empty type";
+		note = shown_path(source) + ": its type is empty; an empty type was "
+		                            "copied";
+		body = "The type copied is empty";
+	} else if (report.type_cut) {
+		note = shown_path(source) +
+		       ": its type is longer than 256 bytes; only the first 256 were "
+		       "copied";
+		body = "Only the first 256 bytes of its longer type were taken";
+	}
+	if (report.job == RUN_CUT && report.changed > 0) {
+		std::string removed = "Type removed from " + files_text(report.changed);
+		return done("Cut " + type + " from " + leaf,
+		            body.empty() ? removed : removed + ". " + body, note);
+	}
+	return done("Copied " + type + " from " + leaf, body, note);
+}
+
+run_outcome describe_paste(const run_report& report)
+{
+	if (report.changed == 0)
+		return {0, "", "no plain file in the selection; nothing typed",
+		        "Nothing pasted: no plain file selected", ""};
+	std::string files = files_text(report.changed);
+	if (report.type.Length() == 0) {
+		std::string now = files +
+		                  (report.changed == 1 ? " now has" : " now have") +
+		                  " an empty type";
+		return done("Pasted an empty type onto " + files, now,
+		            "the type pasted is empty; " + now);
+	}
+	return done("Pasted " + type_text(report.type) + " onto " + files);
+}
+
+} // namespace
+
+run_outcome describe_run(const std::string& addon, const run_report* report,
+                         const BMessage& message, const entry_ref& folder)
+{
+	// Any other add-on: the host knows only that it returned.
+	if (report == NULL || report->version != TYPECLIP_RUN_REPORT_VERSION ||
+	    report->job == RUN_NOT_STARTED)
+		return done(visible_text(addon) + " ran");
+
+	switch (report->stop) {
+	case RUN_NO_TYPE:
+	case RUN_TYPE_UNREADABLE:
+	case RUN_TYPE_NOT_READ:
+		return describe_capture_stop(*report,
+		                             source_path(*report, message, folder));
+	case RUN_LOCK_REFUSED:
+	case RUN_NO_CLIPBOARD_DATA:
+	case RUN_RECORD_NOT_ADDED:
+	case RUN_COMMIT_FAILED:
+	case RUN_CLIPBOARD_NO_TYPE:
+		return describe_clipboard_stop(*report);
+	case RUN_CHANGE_REFUSED:
+		return describe_refused_change(*report, message);
+	}
+	// Finished (a walk without refs has nothing to do, as one over no plain
+	// file).
+	if (report->skipped > 0)
+		return describe_skipped(*report);
+	if (report->job == RUN_PASTE)
+		return describe_paste(*report);
+	return describe_capture(*report, source_path(*report, message, folder));
+}
+
+run_outcome describe_crash(const std::string& addon, int signal)
+{
+	std::string what = strsignal(signal);
+	return failed("crashed (" + what + ")", visible_text(addon) + " crashed",
+	              what);
 }

@@ -26,7 +26,8 @@ const char kTrackerSynopsis[] =
     "       tracker attr (list | get | set | rm) FILE ...\n"
     "       tracker clipboard [clear | text TEXT]\n"
     "       tracker integrate [--remove]\n"
-    "       tracker COMMAND --help\n";
+    "       tracker COMMAND --help\n"
+    "       tracker --version\n";
 
 const char kRunHelp[] =
     "Load an add-on and call it with a selection, as Tracker's add-on menu "
@@ -126,8 +127,21 @@ const char kTrackerHelp[] =
     "  clipboard  print, clear or fill the system clipboard\n"
     "  integrate  put the add-ons into the file managers' menus\n"
     "\n"
-    "The folder standing for /boot is the setting BE_BOOT_VOLUME.\n"
-    "Run 'tracker COMMAND --help' for the options of a command.\n";
+    "  -h, --help     show this help\n"
+    "  -V, --version  print the version\n"
+    "\n"
+    "Settings, from the environment:\n"
+    "  BE_BOOT_VOLUME       the host folder that stands for /boot, where the\n"
+    "                       clipboard and the add-ons live (default:\n"
+    "                       $XDG_DATA_HOME/typeclip/boot)\n"
+    "  BE_ALERT_CHOICE      answer every alert with this button, from 0,\n"
+    "                       without showing it\n"
+    "  BE_MIME_TYPE_MIRROR  0: do not keep a file's type in step with\n"
+    "                       user.mime_type\n"
+    "\n"
+    "Run 'tracker COMMAND --help' for the options of a command, and\n"
+    "'man tracker' for the manual page: every setting, the file managers'\n"
+    "menus, the exit statuses and examples.\n";
 
 struct command_texts {
 	const char* synopsis;
@@ -161,6 +175,12 @@ int print_help(tracker_command command)
 	fputs(texts.synopsis, stdout);
 	fputs("\n", stdout);
 	fputs(texts.help, stdout);
+	return kExitOK;
+}
+
+int print_version()
+{
+	fputs("tracker (typeclip) " TYPECLIP_VERSION "\n", stdout);
 	return kExitOK;
 }
 

@@ -1,4 +1,5 @@
-// BApplication: the application object of a program.
+// BApplication: the application object of a program. The app kit's
+// application module owns be_app and the running executable's app_info.
 #ifndef _APPLICATION_H
 #define _APPLICATION_H
 

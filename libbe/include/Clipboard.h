@@ -1,4 +1,6 @@
-// BClipboard: a clipboard shared by every process of the user.
+// BClipboard: a clipboard shared by every process of the user. The app
+// kit's clipboard module owns be_clipboard and its data message; the store
+// file and its lock are the clipboard store's (clipboard_store.h).
 #ifndef _CLIPBOARD_H
 #define _CLIPBOARD_H
 

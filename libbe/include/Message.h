@@ -1,4 +1,6 @@
-// BMessage: a command constant and named fields of typed values.
+// BMessage: a command constant and named fields of typed values. The app
+// kit's message module owns the fields (message_body.h), their flattened
+// form (message_flat.h) and their printed form (message_print.h).
 #ifndef _MESSAGE_H
 #define _MESSAGE_H
 

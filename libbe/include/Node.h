@@ -90,12 +90,6 @@ private:
 	status_t _Find(const char* path);
 	status_t _Pin() const;
 	bool _HasTypeXattr() const;
-	// The attribute calls themselves; the public ones note each result in
-	// the host's run record.
-	ssize_t _WriteAttr(const char* name, type_code type, off_t offset,
-	                   const void* buffer, size_t length);
-	status_t _RemoveAttr(const char* name);
-	status_t _GetAttrInfo(const char* name, attr_info* info) const;
 
 	char* fPath; // host path of the node as last seen, or NULL
 	// The folder held open and the node's name in it; set on the first

@@ -1,4 +1,5 @@
-// app_info: what the platform knows of a running application.
+// app_info: what the platform knows of a running application; the app
+// kit's application module fills it.
 #ifndef _ROSTER_H
 #define _ROSTER_H
 

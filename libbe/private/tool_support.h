@@ -48,9 +48,6 @@ std::vector<std::string> xdg_config_dirs();
 // 0x%08x.
 std::string type_code_text(type_code type);
 
-// Whether values of type are text: shown as text, up to the first NUL.
-bool is_text_type(type_code type);
-
 // Write all size bytes of data to fd, going on after a short write or an
 // interruption. 0, or -1 and errno (EIO when nothing more is taken).
 int write_all(int fd, const void* data, size_t size);

@@ -19,23 +19,6 @@ void sleep_ms(long ms)
 
 } // namespace
 
-std::string find_program(const std::string& name)
-{
-	std::string folders = getenv("PATH") != NULL ? getenv("PATH") : "";
-	folders += ":/usr/sbin:/usr/bin:/sbin:/bin";
-	size_t start = 0;
-	while (start <= folders.size()) {
-		size_t end = folders.find(':', start);
-		if (end == std::string::npos)
-			end = folders.size();
-		std::string candidate = folders.substr(start, end - start) + "/" + name;
-		if (end > start && access(candidate.c_str(), X_OK) == 0)
-			return candidate;
-		start = end + 1;
-	}
-	return std::string();
-}
-
 int free_loopback_port()
 {
 	int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

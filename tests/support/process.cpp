@@ -75,6 +75,7 @@ child_process::~child_process()
 	close_fd(fInput);
 	close_fd(fOut);
 	close_fd(fErr);
+	close_fd(fLifeline);
 }
 
 bool child_process::start(const std::vector<std::string>& argv,
@@ -100,13 +101,22 @@ bool child_process::start(const std::vector<std::string>& argv,
 	}
 	if (!options.cwd.empty())
 		posix_spawn_file_actions_addchdir_np(&actions, options.cwd.c_str());
+	// The watchdog's lifeline on descriptor 3: only this process holds the
+	// write end, so it closes when this process ends, however it ends.
+	int lifeline[2] = {-1, -1};
+	std::vector<std::string> args = argv;
+	if (options.watched) {
+		if (pipe2(lifeline, O_CLOEXEC) != 0)
+			throw std::runtime_error("pipe failed");
+		posix_spawn_file_actions_adddup2(&actions, lifeline[0], 3);
+		args.insert(args.begin(), TYPECLIP_WATCHDOG);
+	}
 	posix_spawnattr_t attributes;
 	posix_spawnattr_init(&attributes);
 	// A new session, and so a process group whose id is the child's pid:
 	// no controlling terminal, as under CI, and one kill ends it all.
 	posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
 
-	std::vector<std::string> args = argv;
 	std::vector<std::string> env = merged_environment(options);
 	std::vector<char*> argp = pointers(args);
 	std::vector<char*> envp = pointers(env);
@@ -117,6 +127,8 @@ bool child_process::start(const std::vector<std::string>& argv,
 	close_fd(in[0]);
 	close_fd(out[1]);
 	close_fd(err[1]);
+	close_fd(lifeline[0]);
+	fLifeline = lifeline[1];
 	fInput = in[1];
 	fOut = out[0];
 	fErr = err[0];
@@ -125,6 +137,7 @@ bool child_process::start(const std::vector<std::string>& argv,
 		close_fd(fInput);
 		close_fd(fOut);
 		close_fd(fErr);
+		close_fd(fLifeline);
 		errno = failed;
 		return false;
 	}
@@ -264,12 +277,30 @@ void child_process::stop(int grace_ms)
 	if (fPid < 0 || fReaped)
 		return;
 	kill(-fPid, SIGTERM);
+	close_fd(fLifeline);
 	if (wait_for(grace_ms) >= 0)
 		return;
 	kill(-fPid, SIGKILL);
 	int wstatus;
 	if (waitpid(fPid, &wstatus, 0) == fPid)
 		_Reaped(wstatus);
+}
+
+std::string find_program(const std::string& name)
+{
+	std::string folders = getenv("PATH") != NULL ? getenv("PATH") : "";
+	folders += ":/usr/sbin:/usr/bin:/sbin:/bin";
+	size_t start = 0;
+	while (start <= folders.size()) {
+		size_t end = folders.find(':', start);
+		if (end == std::string::npos)
+			end = folders.size();
+		std::string candidate = folders.substr(start, end - start) + "/" + name;
+		if (end > start && access(candidate.c_str(), X_OK) == 0)
+			return candidate;
+		start = end + 1;
+	}
+	return std::string();
 }
 
 process_result run_process(const std::vector<std::string>& argv,

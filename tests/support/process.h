@@ -23,6 +23,10 @@ struct process_options {
 	std::string input;              // written to standard input, then closed
 	std::string cwd;                // working folder; empty: the current one
 	int timeout_seconds = 60; // the child's group is killed after this long
+	// Run under the watchdog: the child and everything it starts, even in
+	// sessions of their own, end when the test process ends, killed or not
+	// (child_process only; pid() is then the watchdog's).
+	bool watched = false;
 };
 
 // Run argv[0] (a path) with the arguments argv[1...] to its end.
@@ -118,11 +122,40 @@ private:
 	int fInput = -1;
 	int fOut = -1;
 	int fErr = -1;
+	int fLifeline = -1;   // the watchdog's: it ends the child when closed
 	std::string fPending; // input, of which fWritten bytes are written
 	size_t fWritten = 0;
 	bool fCloseWhenWritten = false;
 	std::string fOutput;
 	std::string fErrors;
 };
+
+// A server or a desktop program beside the test, under the watchdog, with
+// its output in a log file, until stop() or the end of the object.
+class background_process : public child_process
+{
+public:
+	// Start argv[0] (a path) with env added to the environment and the
+	// names in unset taken out of it. False when it cannot be started.
+	bool start(const std::vector<std::string>& argv, const std::string& log,
+	           const std::vector<std::string>& env = {},
+	           const std::vector<std::string>& unset = {})
+	{
+		process_options options;
+		options.env = env;
+		options.unset = unset;
+		options.watched = true;
+		return child_process::start(argv, options, log);
+	}
+	// Wait up to seconds for the child to end: its exit status (128 + the
+	// signal that ended it), or -1 when it still runs.
+	int wait(int seconds)
+	{
+		return wait_for(seconds * 1000);
+	}
+};
+
+// The path of program in PATH (or in the usual system folders), or empty.
+std::string find_program(const std::string& name);
 
 #endif

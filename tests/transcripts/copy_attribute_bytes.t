@@ -57,6 +57,7 @@ read_bytes: 1
 buffer length: 0
 read_type() succesfull. :)
 
+! tracker: Lodestrel: file: its type is empty; an empty type was copied
 $ tracker clipboard
 BMessage(0x00000000) {
 	Tolvarin-Brasswold (CSTR, 1 value)
@@ -97,6 +98,7 @@ read_bytes: 256
 buffer length: 256
 read_type() succesfull. :)
 
+! tracker: Lodestrel: file: its type is longer than 256 bytes; only the first 256 were copied
 $ tracker clipboard
 BMessage(0x00000000) {
 	Tolvarin-Brasswold (CSTR, 1 value)

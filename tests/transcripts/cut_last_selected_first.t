@@ -22,7 +22,7 @@ remove_type()
 Removing TYPE of file.
 Removing TYPE of file.
 Could not remove filetype.B_NOT_ALLOWED 
-! tracker: Harrowin: b: not allowed to change its type; type copied, removed from 1 of 3 files
+! tracker: Harrowin: b: not allowed to change its type: it is immutable; type copied, removed from 1 of 3 files
 [exit 1]
 $ chattr -i b
 $ types a b c

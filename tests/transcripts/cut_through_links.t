@@ -20,6 +20,8 @@ read_type() successful. :)
 remove_type() 
 Removing TYPE of file.
 Removing TYPE of file.
+! tracker: Harrowin: dangling: cannot be examined: No such file or directory; type copied, removed from 2 files, 1 entry skipped
+[exit 1]
 $ types a b c folder
 a: (no type)
 b: (no type)

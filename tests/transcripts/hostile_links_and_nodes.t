@@ -30,6 +30,8 @@ Adding TYPE: text/new to file.
 
 BEOS:TYPE = text/new: text/new	9
 
+! tracker: Quennick: loop-1: cannot be examined: Too many symbolic links; 2 files typed, 1 entry skipped
+[exit 1]
 $ types a c
 a: text/new^@
 c: text/new^@
@@ -50,6 +52,8 @@ read_type() successful. :)
 remove_type() 
 Removing TYPE of file.
 Removing TYPE of file.
+! tracker: Harrowin: loop-1: cannot be examined: Too many symbolic links; type copied, removed from 2 files, 1 entry skipped
+[exit 1]
 $ types a c
 a: (no type)
 c: (no type)

@@ -29,7 +29,7 @@ Adding TYPE: text/new to file.
 Writing the BEOS:TYPE attribute: 
  Written_bytes != Length+1.
 
-! tracker: Quennick: b: not allowed to change its type; 1 of 3 files typed
+! tracker: Quennick: b: not allowed to change its type: it is immutable; 1 of 3 files typed
 [exit 1]
 $ chattr -i b
 $ types a b c

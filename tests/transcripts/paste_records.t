@@ -3,6 +3,7 @@
 $ touch a
 # The empty text writes the NUL alone.
 $ tracker attr set a BEOS:TYPE --string ''; tracker run Lodestrel a >/dev/null
+! tracker: Lodestrel: a: its type is empty; an empty type was copied
 $ tracker attr set a BEOS:TYPE --string text/old
 $ tracker run Quennick a
 
@@ -24,6 +25,7 @@ Adding TYPE:  to file.
 
 BEOS:TYPE = : 	1
 
+! tracker: Quennick: the type pasted is empty; 1 file now has an empty type
 $ types a
 a: ^@
 # Format characters are printed and written unchanged.
@@ -54,6 +56,7 @@ a: text/%s%n\%d	x^@
 # A whole record of 256 bytes, from a longer attribute.
 $ printf 'q%.0s' $(seq 256) >value; printf tail >>value; tracker attr set f BEOS:TYPE --from value
 $ tracker run Lodestrel f >/dev/null
+! tracker: Lodestrel: f: its type is longer than 256 bytes; only the first 256 were copied
 $ tracker run Quennick a
 
 Quennick -- process_refs()

@@ -25,6 +25,8 @@ Adding TYPE: text/new to file.
 
 BEOS:TYPE = text/new: text/new	9
 
+! tracker: Quennick: dangling: cannot be examined: No such file or directory; 1 file typed, 1 entry skipped
+[exit 1]
 $ types file folder
 file: text/new^@
 folder: (no type)

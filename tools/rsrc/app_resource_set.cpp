@@ -2,9 +2,12 @@
 
 #include "r5_checksum.h"
 
+#include <Message.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -55,13 +58,17 @@ bool fail_errno(std::string* error, const char* what)
 
 std::string empty_flat_message(bool little)
 {
-	// magic 'FOB1', checksum of size/what/flags, size 18, what 0, header
-	// flags 0x01, terminator.
-	std::string out(18, '\0');
-	put32(out, 0, 0x464f4231, little);
-	put32(out, 8, 18, little);
-	out[16] = 0x01;
-	put32(out, 4, BPrivate::r5_checksum(out.data() + 8, 9), little);
+	// The layer's own flattening, which is little-endian. A big-endian
+	// image turns the header's words (magic, size, what) and sums them
+	// again, as the checksum is taken over the bytes.
+	BMessage empty;
+	std::string out(empty.FlattenedSize(), '\0');
+	empty.Flatten(&out[0], out.size());
+	if (!little) {
+		for (size_t at : {0, 8, 12})
+			std::reverse(out.begin() + at, out.begin() + at + 4);
+		put32(out, 4, BPrivate::r5_checksum(out.data() + 8, 9), little);
+	}
 	return out;
 }
 

@@ -125,7 +125,8 @@ std::string message_text(const std::string& data)
 		uint8_t nameLength = data[at++];
 		if (at + nameLength + uint64_t(dataSize) > data.size())
 			return hex_text(data);
-		fields += " " + quoted(data.data() + at, nameLength) + " " +
+		fields += ' ';
+		fields += quoted(data.data() + at, nameLength) + " " +
 		          type_code_text(type) + " x" + std::to_string(items);
 		at += nameLength + dataSize;
 		count++;

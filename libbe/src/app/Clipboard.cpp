@@ -3,7 +3,6 @@
 #include <Message.h>
 
 #include "clipboard_store.h"
-#include "run_record.h"
 
 using BPrivate::ClipboardStore;
 
@@ -36,9 +35,7 @@ const char* BClipboard::Name() const
 
 bool BClipboard::Lock()
 {
-	bool locked = fStore->Lock();
-	BPrivate::note_clipboard_lock(Name(), locked ? fStore->Data() : NULL);
-	return locked;
+	return fStore->Lock();
 }
 
 void BClipboard::Unlock()
@@ -63,9 +60,7 @@ status_t BClipboard::Commit()
 {
 	if (!fStore->IsLocked())
 		return B_NOT_ALLOWED;
-	status_t status = fStore->Commit();
-	BPrivate::note_clipboard_commit(Name(), fStore->Data(), status);
-	return status;
+	return fStore->Commit();
 }
 
 status_t BClipboard::Revert()

@@ -1,79 +1,19 @@
 #include <Message.h>
 
-#include <stdio.h>
 #include <string.h>
 
 #include <new>
 #include <string>
 
 #include <Entry.h>
-#include <Path.h>
 #include <String.h>
 
 #include "message_body.h"
 #include "message_flat.h"
-#include "tool_support.h"
+#include "message_print.h"
 
 using BPrivate::MessageBody;
 using BPrivate::MessageField;
-
-namespace
-{
-
-void print_type(type_code type)
-{
-	fputs(BPrivate::type_code_text(type).c_str(), stdout);
-}
-
-void print_bytes(const char* data, size_t size)
-{
-	printf("%zu %s", size, size == 1 ? "byte" : "bytes");
-	if (size == 0)
-		return;
-	fputc(':', stdout);
-	const size_t kShown = 16;
-	for (size_t i = 0; i < size && i < kShown; i++)
-		printf(" %02x", (unsigned)(unsigned char)data[i]);
-	if (size > kShown)
-		fputs(" ...", stdout);
-}
-
-void print_value(const MessageField& field, int32 index)
-{
-	printf("[%d] ", (int)index);
-	if (field.type == B_REF_TYPE) {
-		const entry_ref& ref = field.refs[index];
-		BPath path;
-		if (ref.name == NULL)
-			fputs("(empty ref)", stdout);
-		else if (path.SetTo(&ref) == B_OK)
-			fputs(path.Path(), stdout);
-		else {
-			printf("(ref %lld, %lld, \"", (long long)ref.device,
-			       (long long)ref.directory);
-			fputs(ref.name, stdout);
-			fputs("\")", stdout);
-		}
-		fputc('\n', stdout);
-		return;
-	}
-
-	size_t size;
-	const char* value = field.ValueAt(index, &size);
-	if (BPrivate::is_text_type(field.type)) {
-		size_t length = strnlen(value, size);
-		fputc('"', stdout);
-		fwrite(value, 1, length, stdout);
-		fputc('"', stdout);
-		if (size != length + 1)
-			printf(" (%zu bytes)", size);
-	} else {
-		print_bytes(value, size);
-	}
-	fputc('\n', stdout);
-}
-
-} // namespace
 
 BMessage::BMessage() : what(0), fBody(new MessageBody) {}
 
@@ -183,20 +123,7 @@ bool BMessage::IsEmpty() const
 //		or "1 byte: 01"; no data gives "0 bytes"
 void BMessage::PrintToStream() const
 {
-	printf("BMessage(0x%08x) {\n", (unsigned)what);
-	for (const MessageField& field : fBody->Fields()) {
-		int32 count = field.Count();
-		fputc('\t', stdout);
-		fwrite(field.name.data(), 1, field.name.size(), stdout);
-		fputs(" (", stdout);
-		print_type(field.type);
-		printf(", %d %s)\n", (int)count, count == 1 ? "value" : "values");
-		for (int32 i = 0; i < count; i++) {
-			fputs("\t\t", stdout);
-			print_value(field, i);
-		}
-	}
-	fputs("}\n", stdout);
+	BPrivate::print_message(*this, NULL);
 }
 
 status_t BMessage::MakeEmpty()

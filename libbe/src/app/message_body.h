@@ -1,5 +1,6 @@
 // The fields of a BMessage and their values, kept so that every value is
-// reached in constant time by field name and index.
+// reached in constant time by field name and index. The app kit's message
+// module owns it: BMessage holds one, the flattening reads and fills it.
 #ifndef LIBBE_MESSAGE_BODY_H
 #define LIBBE_MESSAGE_BODY_H
 

@@ -1,4 +1,6 @@
 // The R5 flattened message layout ('FOB1'): writing it and reading it back.
+// Owned by the app kit's message module; the clipboard store and the
+// resource tool reach it only through BMessage::Flatten and Unflatten.
 #ifndef LIBBE_MESSAGE_FLAT_H
 #define LIBBE_MESSAGE_FLAT_H
 

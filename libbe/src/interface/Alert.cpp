@@ -3,20 +3,16 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <poll.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "run_program.h"
 #include "settings.h"
-
-extern char** environ;
 
 namespace
 {
@@ -89,72 +85,16 @@ int32 go_with_zenity(const std::string& zenity, const char* title,
 	}
 	args.insert(args.end(),
 	            {"--title", title, "--text", text, "--no-markup", "--no-wrap"});
-	std::vector<char*> argv;
-	for (std::string& arg : args)
-		argv.push_back(arg.data());
-	argv.push_back(NULL);
-
 	// zenity names a pressed extra button on its standard output, and says
 	// on its standard error when it found no display to show the dialog on.
-	int output[2], errors[2];
-	if (pipe2(output, O_CLOEXEC) != 0)
+	BPrivate::program_result ran = BPrivate::run_program(args, -1);
+	if (!ran.started)
 		return -2;
-	if (pipe2(errors, O_CLOEXEC) != 0) {
-		close(output[0]);
-		close(output[1]);
-		return -2;
-	}
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-	posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-	posix_spawn_file_actions_adddup2(&actions, errors[1], 2);
-	pid_t pid;
-	int spawned =
-	    posix_spawn(&pid, argv[0], &actions, NULL, argv.data(), environ);
-	posix_spawn_file_actions_destroy(&actions);
-	close(output[1]);
-	close(errors[1]);
-	if (spawned != 0) {
-		close(output[0]);
-		close(errors[0]);
-		return -2;
-	}
-	std::string printed, complaints;
-	pollfd streams[2] = {{output[0], POLLIN, 0}, {errors[0], POLLIN, 0}};
-	while (streams[0].fd >= 0 || streams[1].fd >= 0) {
-		if (poll(streams, 2, -1) < 0) {
-			if (errno == EINTR)
-				continue;
-			break;
-		}
-		for (pollfd& stream : streams) {
-			if (stream.fd < 0 || stream.revents == 0)
-				continue;
-			char buffer[512];
-			ssize_t got = read(stream.fd, buffer, sizeof(buffer));
-			if (got < 0 && errno == EINTR)
-				continue;
-			if (got <= 0) {
-				close(stream.fd);
-				stream.fd = -1;
-				continue;
-			}
-			(&stream == &streams[0] ? printed : complaints).append(buffer, got);
-		}
-	}
-	for (pollfd& stream : streams) {
-		if (stream.fd >= 0)
-			close(stream.fd);
-	}
-	int status;
-	while (waitpid(pid, &status, 0) < 0) {
-		if (errno != EINTR)
-			return -2;
-	}
-	if (!WIFEXITED(status))
+	const std::string& printed = ran.out;
+	const std::string& complaints = ran.err;
+	if (!ran.exited)
 		return -1;
-	switch (WEXITSTATUS(status)) {
+	switch (ran.status) {
 	case 0:
 		return count - 1;
 	case 1:

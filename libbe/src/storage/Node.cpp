@@ -22,7 +22,6 @@
 #include "entry_folder.h"
 #include "errno_status.h"
 #include "file_type.h"
-#include "run_record.h"
 
 using BPrivate::entry_get_xattr;
 using BPrivate::entry_list_xattrs;
@@ -285,14 +284,6 @@ void BNode::Unset()
 ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
                          const void* buffer, size_t length)
 {
-	ssize_t result = _WriteAttr(name, type, offset, buffer, length);
-	BPrivate::note_attr_write(fPath, name, buffer, length, result);
-	return result;
-}
-
-ssize_t BNode::_WriteAttr(const char* name, type_code type, off_t offset,
-                          const void* buffer, size_t length)
-{
 	(void)type; // the code is what the bytes say
 	if (fCStatus != B_OK)
 		return B_NO_INIT;
@@ -379,13 +370,6 @@ ssize_t BNode::ReadAttr(const char* name, type_code type, off_t offset,
 
 status_t BNode::RemoveAttr(const char* name)
 {
-	status_t result = _RemoveAttr(name);
-	BPrivate::note_attr_remove(fPath, name, result);
-	return result;
-}
-
-status_t BNode::_RemoveAttr(const char* name)
-{
 	if (fCStatus != B_OK)
 		return B_NO_INIT;
 	xattr_name xattr;
@@ -402,13 +386,6 @@ status_t BNode::_RemoveAttr(const char* name)
 }
 
 status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
-{
-	status_t result = _GetAttrInfo(name, info);
-	BPrivate::note_attr_info(fPath, name, result);
-	return result;
-}
-
-status_t BNode::_GetAttrInfo(const char* name, attr_info* info) const
 {
 	if (fCStatus != B_OK)
 		return B_NO_INIT;

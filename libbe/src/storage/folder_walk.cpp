@@ -24,7 +24,7 @@ bool plain_name(const char* name)
 
 std::string joined(const std::string& folder, const char* name)
 {
-	return folder == "/" ? "/" + std::string(name) : folder + "/" + name;
+	return folder == "/" ? std::string("/") + name : folder + "/" + name;
 }
 
 } // namespace

@@ -3,8 +3,6 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include <TypeConstants.h>
-
 #include "tool_support.h"
 
 namespace BPrivate
@@ -25,12 +23,6 @@ std::string type_code_text(type_code type)
 	}
 	snprintf(text, sizeof text, "0x%08x", (unsigned)type);
 	return text;
-}
-
-bool is_text_type(type_code type)
-{
-	return type == B_STRING_TYPE || type == B_MIME_TYPE ||
-	       type == B_MIME_STRING_TYPE || type == B_ASCII_TYPE;
 }
 
 int write_all(int fd, const void* data, size_t size)

@@ -1,20 +1,24 @@
-// A desktop session of the test's own: an X server, a session bus, a
-// notification server (dunst) and a monitor that logs every call made on
-// the bus, so that a test sees the notifications that reach the server.
+// A desktop session of the test's own in a scratch folder: an X server, a
+// session bus, a notification server (dunst) and a monitor that logs every
+// call made on the bus, so that a test sees the notifications that reach
+// the server. Every program of the session, and every service the bus
+// starts, gets the session's own HOME and XDG_* folders, so that nothing is
+// written outside the folder; all of it ends with the test (the watchdog).
 #ifndef TYPECLIP_TEST_DESKTOP_SESSION_H
 #define TYPECLIP_TEST_DESKTOP_SESSION_H
 
 #include <string>
 #include <vector>
 
-#include "desktop/background.h"
+#include "process.h"
+#include "x_server.h"
 
 class desktop_session
 {
 public:
-	// Start what is asked for in folder (for the sockets and logs). Empty
-	// when all started, else why not: a program missing or one that does
-	// not come up.
+	// Start what is asked for in folder (for the sockets, logs and the
+	// session's home). Empty when all started, else why not: a program
+	// missing or one that does not come up.
 	std::string start(const std::string& folder, bool notifications = true);
 
 	// The environment a program of the session runs with.
@@ -27,14 +31,18 @@ public:
 
 	const std::string& display() const
 	{
-		return fDisplay;
+		return fX.display();
+	}
+	// The session user's home folder.
+	std::string home() const
+	{
+		return fFolder + "/home";
 	}
 
 private:
 	std::string fFolder;
-	std::string fDisplay;
 	std::string fBus;
-	background_process fX;
+	x_server fX;
 	background_process fDaemon;
 	background_process fMonitor;
 	background_process fDunst;
