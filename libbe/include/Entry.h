@@ -19,7 +19,9 @@ struct pinned_folder;
 // Names one entry by the device and inode of the folder that holds it and
 // its name. The entry need not exist; its folder must. A ref resolves
 // whenever this process has seen its folder (through a path, a listing or
-// another ref), as long as that folder is still where it was seen.
+// another ref): the first entry set in it holds the folder open, checked
+// against the numbers where it was seen, and reaches it wherever it then
+// moves.
 struct entry_ref {
 	// An empty reference: device and directory -1, name NULL.
 	entry_ref();
