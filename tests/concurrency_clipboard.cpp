@@ -261,9 +261,9 @@ TEST_F(Concurrency, PastesAndCutsAtOnceLeaveTypeAndMirrorAgreeing)
 				    "-o",
 				    "/dev/null",
 				    "-e",
-				    "trace=lsetxattr",
+				    "trace=fsetxattr",
 				    "-e",
-				    "inject=lsetxattr:delay_exit=3000",
+				    "inject=fsetxattr:delay_exit=3000",
 				    bin_path("enosys_xattrat"),
 				    bin_path("tracker")};
 				traced.insert(traced.end(), args.begin(), args.end());
@@ -327,8 +327,8 @@ TEST_F(Concurrency, APasteInsideAnotherOnesWritesLeavesThemAgreeing)
 	process_result slow;
 	std::thread slowed([&] {
 		slow = run_process({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null",
-		                    "-e", "trace=lsetxattr", "-e",
-		                    "inject=lsetxattr:delay_enter=200000",
+		                    "-e", "trace=lsetxattr,fsetxattr", "-e",
+		                    "inject=lsetxattr,fsetxattr:delay_enter=200000",
 		                    bin_path("enosys_xattrat"), bin_path("tracker"),
 		                    "run", bin_path("Quennick"), file},
 		                   options[0]);

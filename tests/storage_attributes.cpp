@@ -235,16 +235,16 @@ TEST_F(Attributes, KilledBetweenTwoWritesLeavesNoTypeThatDisagrees)
 		int when;
 		bool typed; // the file has the old type and its mirror before
 	} cases[] = {
-	    {"Quennick", "lsetxattr", 1, false},
-	    {"Quennick", "lsetxattr", 2, false},
-	    {"Quennick", "lsetxattr", 1, true},
-	    {"Quennick", "lsetxattr", 2, true},
-	    {"Quennick", "lsetxattr", 3, true},
-	    {"Quennick", "lsetxattr", 4, true},
-	    {"Quennick", "lremovexattr", 1, true},
-	    {"Quennick", "lremovexattr", 2, true},
-	    {"Harrowin", "lremovexattr", 1, true},
-	    {"Harrowin", "lremovexattr", 2, true},
+	    {"Quennick", "fsetxattr", 1, false},
+	    {"Quennick", "fsetxattr", 2, false},
+	    {"Quennick", "fsetxattr", 1, true},
+	    {"Quennick", "fsetxattr", 2, true},
+	    {"Quennick", "fsetxattr", 3, true},
+	    {"Quennick", "fsetxattr", 4, true},
+	    {"Quennick", "fremovexattr", 1, true},
+	    {"Quennick", "fremovexattr", 2, true},
+	    {"Harrowin", "fremovexattr", 1, true},
+	    {"Harrowin", "fremovexattr", 2, true},
 	};
 	int index = 0;
 	for (const auto& c : cases) {
@@ -264,8 +264,8 @@ TEST_F(Attributes, KilledBetweenTwoWritesLeavesNoTypeThatDisagrees)
 		    std::string("trace=") + c.call, "-e",
 		    std::string("inject=") + c.call +
 		        ":signal=KILL:when=" + std::to_string(c.when),
-		    // The /proc spelling: strace 6.1 has no names for the *xattrat
-		    // calls, and the order of the calls is the same in both.
+		    // The spelling without *xattrat: strace 6.1 has no names for them,
+		    // and the order of the calls is the same in both.
 		    bin_path("enosys_xattrat"), bin_path("tracker"), "run",
 		    bin_path(c.addon), file};
 		run_process(args);

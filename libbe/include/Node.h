@@ -96,6 +96,8 @@ private:
 	// call for a node set by its path.
 	mutable BPrivate::pinned_folder* fFolder;
 	mutable char* fName;
+	// Seen to be a plain file, which a call may open.
+	mutable bool fPlain;
 	status_t fCStatus;
 	char* fAttrNames; // names listed by GetNextAttrName, or NULL
 	size_t fAttrNamesSize;

@@ -23,10 +23,7 @@
 #include "errno_status.h"
 #include "file_type.h"
 
-using BPrivate::entry_get_xattr;
-using BPrivate::entry_list_xattrs;
-using BPrivate::entry_remove_xattr;
-using BPrivate::entry_set_xattr;
+using BPrivate::entry_xattrs;
 using BPrivate::is_file_type;
 using BPrivate::status_from_errno;
 
@@ -67,14 +64,14 @@ status_t make_xattr_name(const char* name, xattr_name* out)
 // The whole value of the attribute name (the type as one value with its
 // mirror; mirrored tells a type read from the mirror alone). B_OK,
 // B_ENTRY_NOT_FOUND, B_NO_MEMORY, or the failing call's status.
-status_t read_whole(int folder, const char* entry, const char* name,
-                    const char* xattr, std::string* value, bool* mirrored)
+status_t read_whole(entry_xattrs& entry, const char* name, const char* xattr,
+                    std::string* value, bool* mirrored)
 {
 	if (is_file_type(name))
-		return BPrivate::read_file_type(folder, entry, value, mirrored);
+		return BPrivate::read_file_type(entry, value, mirrored);
 	*mirrored = false;
 	for (;;) {
-		ssize_t size = entry_get_xattr(folder, entry, xattr, NULL, 0);
+		ssize_t size = entry.get(xattr, NULL, 0);
 		if (size < 0)
 			return status_from_errno(errno);
 		try {
@@ -82,8 +79,7 @@ status_t read_whole(int folder, const char* entry, const char* name,
 		} catch (const std::bad_alloc&) {
 			return B_NO_MEMORY;
 		}
-		ssize_t read =
-		    entry_get_xattr(folder, entry, xattr, value->data(), value->size());
+		ssize_t read = entry.get(xattr, value->data(), value->size());
 		if (read >= 0) {
 			value->resize((size_t)read);
 			return B_OK;
@@ -97,8 +93,8 @@ status_t read_whole(int folder, const char* entry, const char* name,
 } // namespace
 
 BNode::BNode()
-    : fPath(NULL), fFolder(NULL), fName(NULL), fCStatus(B_NO_INIT),
-      fAttrNames(NULL), fAttrNamesSize(0), fAttrNamesPos(0)
+    : fPath(NULL), fFolder(NULL), fName(NULL), fPlain(false),
+      fCStatus(B_NO_INIT), fAttrNames(NULL), fAttrNamesSize(0), fAttrNamesPos(0)
 {
 }
 
@@ -189,6 +185,7 @@ status_t BNode::_Pin() const
 	fName = ref.name;
 	ref.name = NULL;
 	fFolder = folder;
+	fPlain = false;
 	return B_OK;
 }
 
@@ -208,6 +205,7 @@ status_t BNode::SetTo(const entry_ref* ref)
 		BPrivate::release_folder(folder);
 		return fCStatus = status_from_errno(errno);
 	}
+	fPlain = S_ISREG(st.st_mode);
 	std::string path;
 	try {
 		status = BPrivate::folder_seen_path(ref->device, ref->directory, &path);
@@ -246,6 +244,7 @@ status_t BNode::SetTo(const BEntry* entry)
 		return fCStatus = B_ENTRY_NOT_FOUND;
 	if (_SetPath(entry->fPath) != B_OK)
 		return fCStatus;
+	fPlain = S_ISREG(entry->fMode);
 	BPrivate::hold_folder(entry->fFolder);
 	return _SetEntry(entry->fFolder, entry->fRef.name);
 }
@@ -296,7 +295,7 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 		status = _Pin();
 	if (status != B_OK)
 		return status;
-	int folder = fFolder->fd;
+	entry_xattrs entry(fFolder->fd, fName, fPlain);
 
 	// The whole new value: the common case replaces it as a whole.
 	const char* value = (const char*)buffer;
@@ -304,8 +303,7 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 	std::string spliced;
 	if (offset != 0) {
 		bool mirrored;
-		status =
-		    read_whole(folder, fName, name, xattr.text, &spliced, &mirrored);
+		status = read_whole(entry, name, xattr.text, &spliced, &mirrored);
 		if (status != B_OK && status != B_ENTRY_NOT_FOUND)
 			return status;
 		try {
@@ -321,8 +319,8 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 	}
 
 	if (is_file_type(name))
-		status = BPrivate::write_file_type(fFolder, fName, value, size);
-	else if (entry_set_xattr(folder, fName, xattr.text, value, size, 0) != 0)
+		status = BPrivate::write_file_type(fFolder, entry, value, size);
+	else if (entry.set(xattr.text, value, size, 0) != 0)
 		status = status_from_errno(errno);
 	return status == B_OK ? (ssize_t)length : status;
 }
@@ -341,11 +339,10 @@ ssize_t BNode::ReadAttr(const char* name, type_code type, off_t offset,
 		status = _Pin();
 	if (status != B_OK)
 		return status;
-	int folder = fFolder->fd;
+	entry_xattrs entry(fFolder->fd, fName, fPlain);
 
 	if (offset == 0 && length > 0) {
-		ssize_t read =
-		    entry_get_xattr(folder, fName, xattr.text, buffer, length);
+		ssize_t read = entry.get(xattr.text, buffer, length);
 		if (read >= 0)
 			return read;
 		// ERANGE: the value is longer than the buffer; take its start below.
@@ -355,7 +352,7 @@ ssize_t BNode::ReadAttr(const char* name, type_code type, off_t offset,
 
 	std::string value;
 	bool mirrored;
-	status = read_whole(folder, fName, name, xattr.text, &value, &mirrored);
+	status = read_whole(entry, name, xattr.text, &value, &mirrored);
 	if (status != B_OK)
 		return status;
 	if ((uint64)offset >= value.size())
@@ -378,9 +375,10 @@ status_t BNode::RemoveAttr(const char* name)
 		status = _Pin();
 	if (status != B_OK)
 		return status;
+	entry_xattrs entry(fFolder->fd, fName, fPlain);
 	if (is_file_type(name))
-		return BPrivate::remove_file_type(fFolder, fName);
-	if (entry_remove_xattr(fFolder->fd, fName, xattr.text) != 0)
+		return BPrivate::remove_file_type(fFolder, entry);
+	if (entry.remove(xattr.text) != 0)
 		return status_from_errno(errno);
 	return B_OK;
 }
@@ -397,10 +395,10 @@ status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
 		status = _Pin();
 	if (status != B_OK)
 		return status;
+	entry_xattrs entry(fFolder->fd, fName, fPlain);
 	std::string value;
 	bool mirrored;
-	status =
-	    read_whole(fFolder->fd, fName, name, xattr.text, &value, &mirrored);
+	status = read_whole(entry, name, xattr.text, &value, &mirrored);
 	if (status != B_OK)
 		return status;
 	info->size = (off_t)value.size();
@@ -421,8 +419,9 @@ status_t BNode::GetNextAttrName(char* buffer)
 		status_t status = _Pin();
 		if (status != B_OK)
 			return status;
+		entry_xattrs entry(fFolder->fd, fName, fPlain);
 		for (;;) {
-			ssize_t size = entry_list_xattrs(fFolder->fd, fName, NULL, 0);
+			ssize_t size = entry.list(NULL, 0);
 			if (size < 0) {
 				// No user attributes at all on such a file system.
 				if (errno == ENOTSUP)
@@ -432,8 +431,7 @@ status_t BNode::GetNextAttrName(char* buffer)
 			char* names = (char*)malloc((size_t)size + 1);
 			if (names == NULL)
 				return B_NO_MEMORY;
-			ssize_t listed =
-			    entry_list_xattrs(fFolder->fd, fName, names, (size_t)size);
+			ssize_t listed = entry.list(names, (size_t)size);
 			if (listed >= 0) {
 				fAttrNames = names;
 				fAttrNamesSize = (size_t)listed;
@@ -509,6 +507,7 @@ BNode& BNode::operator=(const BNode& node)
 	if (_SetPath(node.fPath) == B_OK && node.fFolder != NULL) {
 		BPrivate::hold_folder(node.fFolder);
 		_SetEntry(node.fFolder, node.fName);
+		fPlain = node.fPlain;
 	}
 	return *this;
 }

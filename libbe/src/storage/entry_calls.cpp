@@ -1,7 +1,8 @@
 // The entry calls over Linux: fstatat, and the *xattrat calls (Linux 6.13)
-// or, on a kernel that answers them ENOSYS (Debian 12's 6.1), the l*xattr
-// calls through the folder's /proc/self/fd link, which reaches the very
-// folder the descriptor holds wherever it now is.
+// or, on a kernel that answers them ENOSYS (Debian 12's 6.1), the f*xattr
+// calls on the plain file opened in the pinned folder, or the l*xattr calls
+// through the folder's /proc/self/fd link; both reach the very folder the
+// descriptor holds wherever it now is.
 #include "entry_calls.h"
 
 #include <errno.h>
@@ -78,70 +79,97 @@ int entry_stat(int folder, const char* name, struct stat* st)
 	return fstatat(folder, name, st, AT_SYMLINK_NOFOLLOW);
 }
 
-ssize_t entry_get_xattr(int folder, const char* name, const char* xattr,
-                        void* value, size_t size)
+entry_xattrs::entry_xattrs(int folder, const char* name, bool plain)
+    : fFolder(folder), fName(name), fPlain(plain), fFile(-1)
+{
+}
+
+entry_xattrs::~entry_xattrs()
+{
+	if (fFile >= 0)
+		close(fFile);
+}
+
+// The plain file's descriptor for the calls without *xattrat, or -1 to go
+// through /proc.
+int entry_xattrs::_File()
+{
+	if (fFile == -1) {
+		int fd = fPlain ? openat(fFolder, fName,
+		                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
+		                             O_CLOEXEC)
+		                : -1;
+		fFile = fd >= 0 ? fd : -2;
+	}
+	return fFile >= 0 ? fFile : -1;
+}
+
+ssize_t entry_xattrs::get(const char* xattr, void* value, size_t size)
 {
 	if (try_xattrat()) {
 		xattr_args args = {(uint64_t)(uintptr_t)value, (uint32_t)size, 0};
-		long result = syscall(kGetXattrAt, folder, name, AT_SYMLINK_NOFOLLOW,
+		long result = syscall(kGetXattrAt, fFolder, fName, AT_SYMLINK_NOFOLLOW,
 		                      xattr, &args, sizeof args);
 		if (!answered_enosys(result))
 			return result;
 	}
+	if (_File() >= 0)
+		return fgetxattr(fFile, xattr, value, size);
 	proc_path path;
-	if (proc_path_of(folder, name, &path) == NULL)
+	if (proc_path_of(fFolder, fName, &path) == NULL)
 		return -1;
 	return lgetxattr(path.text, xattr, value, size);
 }
 
-int entry_set_xattr(int folder, const char* name, const char* xattr,
-                    const void* value, size_t size, int flags)
+int entry_xattrs::set(const char* xattr, const void* value, size_t size,
+                      int flags)
 {
 	if (try_xattrat()) {
 		xattr_args args = {(uint64_t)(uintptr_t)value, (uint32_t)size,
 		                   (uint32_t)flags};
-		long result = syscall(kSetXattrAt, folder, name, AT_SYMLINK_NOFOLLOW,
+		long result = syscall(kSetXattrAt, fFolder, fName, AT_SYMLINK_NOFOLLOW,
 		                      xattr, &args, sizeof args);
 		if (!answered_enosys(result))
 			return (int)result;
 	}
+	if (_File() >= 0)
+		return fsetxattr(fFile, xattr, value, size, flags);
 	proc_path path;
-	if (proc_path_of(folder, name, &path) == NULL)
+	if (proc_path_of(fFolder, fName, &path) == NULL)
 		return -1;
 	return lsetxattr(path.text, xattr, value, size, flags);
 }
 
-int entry_remove_xattr(int folder, const char* name, const char* xattr)
+int entry_xattrs::remove(const char* xattr)
 {
 	if (try_xattrat()) {
 		long result =
-		    syscall(kRemoveXattrAt, folder, name, AT_SYMLINK_NOFOLLOW, xattr);
+		    syscall(kRemoveXattrAt, fFolder, fName, AT_SYMLINK_NOFOLLOW, xattr);
 		if (!answered_enosys(result))
 			return (int)result;
 	}
+	if (_File() >= 0)
+		return fremovexattr(fFile, xattr);
 	proc_path path;
-	if (proc_path_of(folder, name, &path) == NULL)
+	if (proc_path_of(fFolder, fName, &path) == NULL)
 		return -1;
 	return lremovexattr(path.text, xattr);
 }
 
-ssize_t entry_list_xattrs(int folder, const char* name, char* list, size_t size)
+ssize_t entry_xattrs::list(char* names, size_t size)
 {
 	if (try_xattrat()) {
-		long result = syscall(kListXattrAt, folder, name, AT_SYMLINK_NOFOLLOW,
-		                      list, size);
+		long result = syscall(kListXattrAt, fFolder, fName, AT_SYMLINK_NOFOLLOW,
+		                      names, size);
 		if (!answered_enosys(result))
 			return result;
 	}
+	if (_File() >= 0)
+		return flistxattr(fFile, names, size);
 	proc_path path;
-	if (proc_path_of(folder, name, &path) == NULL)
+	if (proc_path_of(fFolder, fName, &path) == NULL)
 		return -1;
-	return llistxattr(path.text, list, size);
-}
-
-bool entry_calls_use_xattrat()
-{
-	return sSpelling.load(std::memory_order_relaxed) == kXattrAt;
+	return llistxattr(path.text, names, size);
 }
 
 } // namespace BPrivate

@@ -14,17 +14,34 @@ namespace BPrivate
 {
 
 int entry_stat(int folder, const char* name, struct stat* st);
-ssize_t entry_get_xattr(int folder, const char* name, const char* xattr,
-                        void* value, size_t size);
-int entry_set_xattr(int folder, const char* name, const char* xattr,
-                    const void* value, size_t size, int flags);
-int entry_remove_xattr(int folder, const char* name, const char* xattr);
-ssize_t entry_list_xattrs(int folder, const char* name, char* list,
-                          size_t size);
 
-// Whether the calls use the *xattrat spelling (false before the first call
-// and on a kernel without them).
-bool entry_calls_use_xattrat();
+// The attribute calls on one entry, for the length of one operation. On a
+// kernel without the *xattrat calls, a plain file is opened once (read
+// only, no link followed) and reached by its descriptor, which costs less
+// than a walk through /proc; anything else, or a file that cannot be
+// opened, is reached through /proc/self/fd/N/NAME.
+class entry_xattrs
+{
+public:
+	// plain: the entry was seen to be a plain file, which may be opened.
+	entry_xattrs(int folder, const char* name, bool plain);
+	~entry_xattrs();
+	entry_xattrs(const entry_xattrs&) = delete;
+	entry_xattrs& operator=(const entry_xattrs&) = delete;
+
+	ssize_t get(const char* xattr, void* value, size_t size);
+	int set(const char* xattr, const void* value, size_t size, int flags);
+	int remove(const char* xattr);
+	ssize_t list(char* names, size_t size);
+
+private:
+	int _File();
+
+	int fFolder;
+	const char* fName;
+	bool fPlain;
+	int fFile; // -1 not opened yet, -2 not to be opened
+};
 
 } // namespace BPrivate
 

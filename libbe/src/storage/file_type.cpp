@@ -78,23 +78,21 @@ private:
 // The whole value of xattr: one call for a value that fits a type's
 // length, a size probe for a longer one. B_OK, B_ENTRY_NOT_FOUND,
 // B_NO_MEMORY, or the failing call's status.
-status_t read_whole(int folder, const char* name, const char* xattr,
-                    std::string* value)
+status_t read_whole(entry_xattrs& entry, const char* xattr, std::string* value)
 {
 	char small[256];
-	ssize_t read = entry_get_xattr(folder, name, xattr, small, sizeof small);
+	ssize_t read = entry.get(xattr, small, sizeof small);
 	try {
 		if (read >= 0) {
 			value->assign(small, (size_t)read);
 			return B_OK;
 		}
 		while (errno == ERANGE) {
-			ssize_t size = entry_get_xattr(folder, name, xattr, NULL, 0);
+			ssize_t size = entry.get(xattr, NULL, 0);
 			if (size < 0)
 				break;
 			value->resize((size_t)size);
-			read = entry_get_xattr(folder, name, xattr, value->data(),
-			                       value->size());
+			read = entry.get(xattr, value->data(), value->size());
 			if (read >= 0) {
 				value->resize((size_t)read);
 				return B_OK;
@@ -107,13 +105,12 @@ status_t read_whole(int folder, const char* name, const char* xattr,
 }
 
 // Put xattr back as it was (absent when had is false); 0 or -1 and errno.
-int put_back(int folder, const char* name, const char* xattr, bool had,
+int put_back(entry_xattrs& entry, const char* xattr, bool had,
              const std::string& value)
 {
 	if (had)
-		return entry_set_xattr(folder, name, xattr, value.data(), value.size(),
-		                       0);
-	int result = entry_remove_xattr(folder, name, xattr);
+		return entry.set(xattr, value.data(), value.size(), 0);
+	int result = entry.remove(xattr);
 	return result == 0 || errno == ENODATA ? 0 : -1;
 }
 
@@ -137,21 +134,19 @@ bool is_file_type(const char* name)
 	return strcmp(name, kTypeName) == 0 && mime_type_mirror_enabled();
 }
 
-status_t read_file_type(int folder, const char* name, std::string* value,
-                        bool* mirrored)
+status_t read_file_type(entry_xattrs& entry, std::string* value, bool* mirrored)
 {
 	*mirrored = false;
-	status_t status = read_whole(folder, name, kTypeXattr, value);
+	status_t status = read_whole(entry, kTypeXattr, value);
 	if (status != B_ENTRY_NOT_FOUND)
 		return status;
 	*mirrored = true;
-	return read_whole(folder, name, kMimeTypeXattr, value);
+	return read_whole(entry, kMimeTypeXattr, value);
 }
 
-status_t write_file_type(pinned_folder* pinned, const char* name,
+status_t write_file_type(pinned_folder* pinned, entry_xattrs& entry,
                          const void* value, size_t size)
 {
-	int folder = pinned->fd;
 	size_t text = strnlen((const char*)value, size);
 	type_lock lock(pinned);
 
@@ -160,30 +155,27 @@ status_t write_file_type(pinned_folder* pinned, const char* name,
 		// between it has the mirror alone. Only a file that had a type
 		// without a mirror (written with the mirror off) shows, in that
 		// moment, the new mirror beside the old type.
-		if (entry_set_xattr(folder, name, kMimeTypeXattr, value, text,
-		                    XATTR_CREATE) == 0) {
-			if (entry_set_xattr(folder, name, kTypeXattr, value, size,
-			                    XATTR_CREATE) == 0)
+		if (entry.set(kMimeTypeXattr, value, text, XATTR_CREATE) == 0) {
+			if (entry.set(kTypeXattr, value, size, XATTR_CREATE) == 0)
 				return B_OK;
 			int error = errno;
 			if (error == EEXIST) {
-				if (entry_set_xattr(folder, name, kTypeXattr, value, size, 0) ==
-				    0)
+				if (entry.set(kTypeXattr, value, size, 0) == 0)
 					return B_OK;
 				error = errno;
 			}
-			entry_remove_xattr(folder, name, kMimeTypeXattr);
+			entry.remove(kMimeTypeXattr);
 			// Both do not fit (a file system keeps all of a file's xattrs
 			// in one block): the type goes in alone.
 			if (!is_full(error))
 				return status_from_errno(error);
-			if (entry_set_xattr(folder, name, kTypeXattr, value, size, 0) == 0)
+			if (entry.set(kTypeXattr, value, size, 0) == 0)
 				return B_OK;
 			return status_from_errno(errno);
 		}
 		if (is_full(errno)) {
 			// Not even the mirror fits: the type goes in alone, if it can.
-			if (entry_set_xattr(folder, name, kTypeXattr, value, size, 0) == 0)
+			if (entry.set(kTypeXattr, value, size, 0) == 0)
 				return B_OK;
 			return status_from_errno(errno);
 		}
@@ -195,48 +187,45 @@ status_t write_file_type(pinned_folder* pinned, const char* name,
 	// until the new type is in.
 	std::string oldType;
 	std::string oldMirror;
-	status_t typeRead = read_whole(folder, name, kTypeXattr, &oldType);
+	status_t typeRead = read_whole(entry, kTypeXattr, &oldType);
 	if (!is_answer(typeRead))
 		return typeRead;
-	status_t mirrorRead = read_whole(folder, name, kMimeTypeXattr, &oldMirror);
+	status_t mirrorRead = read_whole(entry, kMimeTypeXattr, &oldMirror);
 	if (!is_answer(mirrorRead))
 		return mirrorRead;
 	bool hadType = typeRead == B_OK;
 	bool hadMirror = mirrorRead == B_OK;
 
-	if (hadMirror && entry_remove_xattr(folder, name, kMimeTypeXattr) != 0 &&
-	    errno != ENODATA)
+	if (hadMirror && entry.remove(kMimeTypeXattr) != 0 && errno != ENODATA)
 		return status_from_errno(errno);
-	if (entry_set_xattr(folder, name, kTypeXattr, value, size, 0) != 0) {
+	if (entry.set(kTypeXattr, value, size, 0) != 0) {
 		int error = errno;
-		put_back(folder, name, kMimeTypeXattr, hadMirror, oldMirror);
+		put_back(entry, kMimeTypeXattr, hadMirror, oldMirror);
 		return status_from_errno(error);
 	}
-	if (text > 0 &&
-	    entry_set_xattr(folder, name, kMimeTypeXattr, value, text, 0) != 0) {
+	if (text > 0 && entry.set(kMimeTypeXattr, value, text, 0) != 0) {
 		int error = errno;
 		// The type is in, and its mirror does not fit beside it: the type
 		// stays alone, and other programs see no type rather than the old
 		// one.
 		if (is_full(error))
 			return B_OK;
-		put_back(folder, name, kTypeXattr, hadType, oldType);
-		put_back(folder, name, kMimeTypeXattr, hadMirror, oldMirror);
+		put_back(entry, kTypeXattr, hadType, oldType);
+		put_back(entry, kMimeTypeXattr, hadMirror, oldMirror);
 		return status_from_errno(error);
 	}
 	return B_OK;
 }
 
-status_t remove_file_type(pinned_folder* pinned, const char* name)
+status_t remove_file_type(pinned_folder* pinned, entry_xattrs& entry)
 {
-	int folder = pinned->fd;
 	type_lock lock(pinned);
-	bool typeRemoved = entry_remove_xattr(folder, name, kTypeXattr) == 0;
+	bool typeRemoved = entry.remove(kTypeXattr) == 0;
 	if (!typeRemoved && errno != ENODATA)
 		return status_from_errno(errno);
 	// Killed here, the file keeps the mirror alone, which still reads as
 	// its type.
-	if (entry_remove_xattr(folder, name, kMimeTypeXattr) == 0)
+	if (entry.remove(kMimeTypeXattr) == 0)
 		return B_OK;
 	if (errno == ENODATA)
 		return typeRemoved ? B_OK : B_ENTRY_NOT_FOUND;
@@ -244,9 +233,8 @@ status_t remove_file_type(pinned_folder* pinned, const char* name)
 	if (typeRemoved) {
 		// The mirror stays: the type goes back, as the text it mirrors.
 		std::string mirror;
-		if (read_whole(folder, name, kMimeTypeXattr, &mirror) == B_OK)
-			entry_set_xattr(folder, name, kTypeXattr, mirror.c_str(),
-			                mirror.size() + 1, 0);
+		if (read_whole(entry, kMimeTypeXattr, &mirror) == B_OK)
+			entry.set(kTypeXattr, mirror.c_str(), mirror.size() + 1, 0);
 	}
 	return status_from_errno(error);
 }
