@@ -195,6 +195,15 @@ TEST_F(Concurrency, AnotherUserCanNeitherReadNorWriteTheClipboard)
 namespace
 {
 
+// The setting for a program run under strace: LeakSanitizer cannot work in
+// a traced process, so a sanitized build's leak check is off there.
+std::string traced_asan_options()
+{
+	const char* options = getenv("ASAN_OPTIONS");
+	return std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") +
+	       ":detect_leaks=0";
+}
+
 // Twelve processes at once over the same 30 files, each with a clipboard
 // of its own: pastes of two types (one of them as a second user, one with
 // every attribute write slowed by strace), and cuts. Afterwards every file
@@ -229,6 +238,8 @@ TEST_F(Concurrency, PastesAndCutsAtOnceLeaveTypeAndMirrorAgreeing)
 		                       ? nobody_boot()
 		                       : make_folder("boot-" + std::to_string(w));
 		one.env = {"BE_BOOT_VOLUME=" + boot};
+		if (one.slowed)
+			one.env.push_back(traced_asan_options());
 		// Each clipboard holds one of the two types.
 		std::string seed = make_file("seed-" + std::to_string(w));
 		give_type(seed, types[w % 2] + kNul);
@@ -325,6 +336,7 @@ TEST_F(Concurrency, APasteInsideAnotherOnesWritesLeavesThemAgreeing)
 	}
 
 	process_result slow;
+	options[0].env.push_back(traced_asan_options());
 	std::thread slowed([&] {
 		slow = run_process({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null",
 		                    "-e", "trace=lsetxattr,fsetxattr", "-e",

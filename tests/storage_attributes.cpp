@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -268,7 +269,13 @@ TEST_F(Attributes, KilledBetweenTwoWritesLeavesNoTypeThatDisagrees)
 		    // and the order of the calls is the same in both.
 		    bin_path("enosys_xattrat"), bin_path("tracker"), "run",
 		    bin_path(c.addon), file};
-		run_process(args);
+		// LeakSanitizer cannot work in a traced process: a sanitized build's
+		// leak check is off there.
+		const char* asan = getenv("ASAN_OPTIONS");
+		process_options options;
+		options.env = {std::string("ASAN_OPTIONS=") +
+		               (asan != nullptr ? asan : "") + ":detect_leaks=0"};
+		run_process(args, options);
 
 		std::optional<std::string> type = get_xattr(file, "user.BEOS:TYPE");
 		std::optional<std::string> mirror = get_xattr(file, "user.mime_type");
