@@ -29,6 +29,10 @@ function(typeclip_find_interpreter out)
   set(${out} ${interp} PARENT_SCOPE)
 endfunction()
 
+# The system Tracker add-on folder under the prefix: the layer finds it
+# beside the library folder it was loaded from.
+set(TYPECLIP_INSTALL_ADDONDIR ${CMAKE_INSTALL_LIBDIR}/typeclip/add-ons/Tracker)
+
 if(NOT TYPECLIP_INTERP)
   typeclip_find_interpreter(interp)
   set(TYPECLIP_INTERP ${interp} CACHE STRING
@@ -42,7 +46,9 @@ endif()
 
 # typeclip_addon(NAME [TEST] SOURCES src... LIBS part...)
 # One deliverable: a single file in bin/ that Tracker loads as an add-on
-# image and that runs as a program. It is linked as a shared object (the C
+# image and that runs as a program. It is installed into the system
+# Tracker add-on folder, LIBDIR/typeclip/add-ons/Tracker, where the host
+# finds it by name for every user. It is linked as a shared object (the C
 # library refuses to load a position-independent executable as a library)
 # and given a program interpreter and an entry of its own, so that the
 # kernel can start it too. The build then attaches its application
@@ -64,14 +70,14 @@ function(typeclip_addon name)
   target_compile_options(${name} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:-fno-gnu-unique>)
   target_link_options(${name} PRIVATE -Wl,-e,typeclip_start)
-  # A deliverable moves itself out of bin/: it finds the platform layer
-  # where it was built, and once installed beside itself or where it was
+  # A deliverable may move itself: it finds the platform layer where it
+  # was built, and once installed three folders up from the system add-on
+  # folder (LIBDIR, wherever the install went) or where it was to be
   # installed. The install edits the built path in place, so the built one
   # is made long enough for it by naming the build's folder again. (CMake's
   # own edit in place ends the built path with an empty entry, which the
   # loader takes as the current folder.)
-  set(install_rpath
-    "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}:${CMAKE_INSTALL_FULL_LIBDIR}")
+  set(install_rpath "$ORIGIN/../../..:${CMAKE_INSTALL_FULL_LIBDIR}")
   set(build_rpath "${PROJECT_BINARY_DIR}/lib")
   string(LENGTH "${install_rpath}" install_length)
   string(LENGTH "${build_rpath}" build_length)
@@ -91,11 +97,11 @@ function(typeclip_addon name)
       LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   else()
     # A program: executable, whatever mode shared objects get by default.
-    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR}
+    install(TARGETS ${name} LIBRARY DESTINATION ${TYPECLIP_INSTALL_ADDONDIR}
       PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
         GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
     set(installed
-      "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${name}")
+      "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TYPECLIP_INSTALL_ADDONDIR}/${name}")
     install(CODE "file(RPATH_CHANGE FILE \"${installed}\"
       OLD_RPATH \"${build_rpath}\" NEW_RPATH \"${install_rpath}\")")
     # A stripped install drops what follows the ELF image: attach again.

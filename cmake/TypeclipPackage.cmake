@@ -44,4 +44,5 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
 # No maintainer scripts: every program finds libbe through its run path,
 # so the library cache needs no update.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(TypeclipFileManagersPackage)
 include(CPack)

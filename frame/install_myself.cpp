@@ -4,6 +4,10 @@
 #include <Path.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "folder_walk.h"
 
 #include "shared_state.h"
 #include "standalone.h"
@@ -17,6 +21,55 @@ void move_failed()
 {
 	printf("Help! Something's wrong. I can't move myself to \n"
 	       "/boot/home/config/add-ons/Tracker/");
+}
+
+// Whether entry lies in the system Tracker add-on folder, where the
+// install put it for every user (a package's own file).
+bool in_system_folder(const BEntry& entry)
+{
+	BPath system;
+	BPath mine(&entry);
+	BPath folder;
+	return find_directory(B_BEOS_ADDONS_DIRECTORY, &system, false, NULL) ==
+	           B_OK &&
+	       system.Append("Tracker") == B_OK && mine.InitCheck() == B_OK &&
+	       mine.GetParent(&folder) == B_OK &&
+	       strcmp(folder.Path(), system.Path()) == 0;
+}
+
+// Put a link to the system's tool into the user's Tracker folder, in place
+// of an entry of its name: made under a name of its own, then moved over.
+status_t link_into(const BPath& addons_path, BDirectory* tracker_folder,
+                   const BEntry& entry)
+{
+	BPath mine(&entry);
+	std::string temporary = std::string(".") + mine.Leaf() + ".link";
+	status_t result =
+	    tracker_folder->CreateSymLink(temporary.c_str(), mine.Path(), NULL);
+	if (result != B_OK)
+		return result;
+	BPath made(addons_path);
+	made.Append("Tracker");
+	made.Append(temporary.c_str());
+	BEntry link(made.Path(), false);
+	return link.MoveTo(tracker_folder, mine.Leaf(), true);
+}
+
+// Whether the Tracker folder is one that only the user or root controls,
+// checked as the host checks a folder before it loads an add-on from it:
+// a tool moved into a folder that another user can write would be theirs
+// to take or replace. When it is not, says why on standard error, which
+// the trace does not use.
+bool folder_is_trusted(const char* folder)
+{
+	std::string refused;
+	std::string reason;
+	if (BPrivate::check_code_folder(folder, &refused, &reason) == B_OK)
+		return true;
+	fprintf(stderr, "%s: %s: %s, so it is not moved there\n",
+	        my_app_info.ref.name != NULL ? my_app_info.ref.name : "",
+	        refused.c_str(), reason.c_str());
+	return false;
 }
 
 } // namespace
@@ -51,7 +104,18 @@ void install_myself()
 	if (tracker_folder.InitCheck() != B_OK)
 		return move_failed();
 
-	status = my_entry.MoveTo(&tracker_folder, NULL, true);
+	BPath tracker_path(addons_path.Path(), "Tracker");
+	if (tracker_path.InitCheck() != B_OK ||
+	    !folder_is_trusted(tracker_path.Path()))
+		return move_failed();
+
+	// Moving the system's copy would take it from every other user (and
+	// from the package that installed it); the user gets a link to it,
+	// which follows its upgrades.
+	if (in_system_folder(my_entry))
+		status = link_into(addons_path, &tracker_folder, my_entry);
+	else
+		status = my_entry.MoveTo(&tracker_folder, NULL, true);
 	if (status != B_OK && status != B_FILE_EXISTS)
 		return move_failed();
 }

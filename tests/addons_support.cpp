@@ -1,5 +1,7 @@
 #include "addons_support.h"
 
+#include <filesystem>
+
 std::string AddonTest::run_addon(const std::string& name,
                                  const std::vector<std::string>& paths,
                                  const std::string& folder)
@@ -51,4 +53,10 @@ std::string AddonTest::clipboard_dump()
 	process_result result = run_tracker({"clipboard"});
 	EXPECT_EQ(result.status, 0) << result.err;
 	return result.out;
+}
+
+std::string system_addon_folder()
+{
+	return std::filesystem::canonical(TYPECLIP_LIB_DIR).string() +
+	       "/typeclip/add-ons/Tracker";
 }

@@ -63,4 +63,8 @@ protected:
 	static std::optional<std::string> clipboard_record();
 };
 
+// The system Tracker add-on folder of the build's layer: typeclip/add-ons
+// beside the library folder libbe.so is loaded from.
+std::string system_addon_folder();
+
 #endif

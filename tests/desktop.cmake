@@ -19,6 +19,17 @@ foreach(area mime_type integrate dialog package notification file_manager)
   endforeach()
 endforeach()
 
+# GLib's own markup parser, which Thunar reads uca.xml with.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+add_executable(markup_check desktop/markup_check.c)
+set_target_properties(markup_check PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+target_link_libraries(markup_check PRIVATE PkgConfig::GLIB)
+add_dependencies(desktop_integrate markup_check)
+target_compile_definitions(desktop_integrate PRIVATE
+  TYPECLIP_MARKUP_CHECK="${PROJECT_BINARY_DIR}/tests/markup_check")
+
 # The driver that chooses a menu entry through the accessibility bus.
 target_compile_definitions(desktop_file_manager PRIVATE
   TYPECLIP_SOURCE_TESTS="${CMAKE_CURRENT_SOURCE_DIR}")

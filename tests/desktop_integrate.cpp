@@ -3,6 +3,7 @@
 // and --remove, which takes away exactly what integrate made.
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -343,6 +344,20 @@ const file_manager kFileManagers[] = {
 	     return t->run_argv(desktop_exec(key_value(text, group, "Exec"), paths),
 	                        folder);
      }},
+    {"PCManFM",
+     [](Integrate* t, const std::string& addon, const std::string& folder,
+        const std::vector<std::string>& names) {
+	     std::string action = read_file(
+	         t->data("file-manager/actions/typeclip-" + addon + ".desktop"));
+	     EXPECT_EQ(key_value(action, "Desktop Entry", "Name"), label(addon));
+	     EXPECT_EQ(key_value(action, "Desktop Entry", "Profiles"), "typeclip;");
+	     EXPECT_EQ(key_value(action, "X-Action-Profile typeclip", "MimeTypes"),
+	               "all/all;");
+	     // %F: the selected paths, each quoted as GLib quotes them.
+	     return t->run_shell_command(
+	         key_value(action, "X-Action-Profile typeclip", "Exec"),
+	         {{"%F", Integrate::quoted_paths(folder, names)}}, folder);
+     }},
     {"Thunar",
      [](Integrate* t, const std::string& addon, const std::string& folder,
         const std::vector<std::string>& names) {
@@ -384,8 +399,9 @@ TEST_F(Integrate, EachEntryCarriesTheSelectionAsTheFileManagerPassesIt)
 		process_result copied =
 		    manager.start(this, "Lodestrel", folder, {"source file.png"});
 		EXPECT_EQ(copied.status, 0) << copied.err;
-		EXPECT_NE(copied.out.find("type : image/png"), std::string::npos)
-		    << copied.out << copied.err;
+		// The trace goes nowhere: no line of it reaches the file
+		// manager's output, which ends in the session's log.
+		EXPECT_EQ(copied.out, "");
 
 		process_result pasted =
 		    manager.start(this, "Quennick", folder, targets);
@@ -475,6 +491,7 @@ TEST_F(Integrate, RemoveTakesExactlyWhatIntegrateMade)
 	EXPECT_FALSE(fs::exists(data("nautilus/scripts/" + label("Lodestrel"))));
 	EXPECT_TRUE(fs::is_empty(data("nemo/actions")));
 	EXPECT_TRUE(fs::is_empty(data("kio/servicemenus")));
+	EXPECT_TRUE(fs::is_empty(data("file-manager/actions")));
 	EXPECT_TRUE(fs::is_empty(config("caja/scripts")));
 }
 
@@ -496,9 +513,13 @@ TEST_F(Integrate, EntriesFollowTheInstalledAddons)
 	EXPECT_EQ(none.status, 0);
 	EXPECT_NE(none.out.find("\nNo add-on is installed in "
 	                        "/boot/home/config/add-ons/Tracker (" +
-	                        boot() +
-	                        "/home/config/add-ons/Tracker): no entries "
-	                        "made.\n"),
+	                        boot() + "/home/config/add-ons/Tracker) or "),
+	          std::string::npos)
+	    << none.out;
+	EXPECT_NE(none.out.find("/typeclip/add-ons/Tracker: no entries made. "
+	                        "Install a tool by starting it on its own and "
+	                        "choosing \"Move\", or install the typeclip "
+	                        "package, then run tracker integrate again.\n"),
 	          std::string::npos)
 	    << none.out;
 	EXPECT_NE(none.out.find("removed " + data("nautilus/scripts/") +
@@ -516,8 +537,10 @@ TEST_F(Integrate, AThunarFileItCannotReadIsLeftAsItIs)
 	write_file(config("Thunar/uca.xml"), garbled);
 	process_result made = integrate();
 	EXPECT_EQ(made.status, 1);
-	EXPECT_EQ(made.err, "tracker: " + config("Thunar/uca.xml") +
-	                        ": holds no <actions> list; left as it is\n");
+	EXPECT_EQ(made.err,
+	          "tracker: " + config("Thunar/uca.xml") +
+	              ": not well-formed XML: Error parsing start element "
+	              "tag (line 3); left as it is\n");
 	EXPECT_EQ(read_file(config("Thunar/uca.xml")), garbled);
 	// The other file managers still get theirs.
 	EXPECT_TRUE(fs::exists(data("nautilus/scripts/" + label("Quennick"))));
@@ -672,14 +695,241 @@ TEST_F(Integrate, AnEntryWhoseTrackerIsGoneSaysSo)
 	fs::rename(fTracker, fTracker + ".moved");
 	std::string folder = make_folder("window");
 	make_file("window/a");
-	const std::string said =
-	    "tracker: " + fTracker + ": gone; run tracker integrate again\n";
+	// It names the entry to delete, since the tracker that would remove
+	// it is gone.
+	const std::string said = "tracker: " + fTracker +
+	                         ": gone; install typeclip again and run tracker "
+	                         "integrate, or delete ";
 	for (const file_manager& manager : kFileManagers) {
 		SCOPED_TRACE(manager.name);
 		process_result r = manager.start(this, "Quennick", folder, {"a"});
 		EXPECT_EQ(r.status, 127);
-		EXPECT_EQ(r.err, said);
+		ASSERT_EQ(r.err.substr(0, said.size()), said) << r.err;
+		std::string entry = r.err.substr(said.size());
+		ASSERT_FALSE(entry.empty());
+		entry.pop_back();
+		EXPECT_TRUE(entry.starts_with(fHome + "/")) << entry;
+		EXPECT_TRUE(fs::is_regular_file(entry)) << entry;
 	}
+}
+
+} // namespace
+
+namespace
+{
+
+// Each entry is told as made, changed, unchanged or removed, one a line.
+TEST_F(Integrate, SaysWhatBecameOfEachEntry)
+{
+	const std::string script = data("nautilus/scripts/" + label("Quennick"));
+	const std::string thunar = config("Thunar/uca.xml") + ": ";
+	process_result first = integrate();
+	ASSERT_EQ(first.status, 0) << first.err;
+	EXPECT_NE(first.out.find("made " + script + "\n"), std::string::npos);
+	EXPECT_NE(first.out.find("made " + thunar + label("Quennick") + "\n"),
+	          std::string::npos);
+
+	process_result again = integrate();
+	EXPECT_EQ(again.status, 0) << again.err;
+	EXPECT_EQ(again.out.find("made "), std::string::npos) << again.out;
+	EXPECT_NE(again.out.find("unchanged " + script + "\n"), std::string::npos);
+	EXPECT_NE(again.out.find("unchanged " + thunar + label("Quennick") + "\n"),
+	          std::string::npos);
+	// Nothing changed for Thunar: nothing to restart.
+	EXPECT_EQ(again.out.find("Restart Thunar"), std::string::npos) << again.out;
+
+	write_file(script, read_file(script) + "# edited\n");
+	fs::remove(boot() + "/home/config/add-ons/Tracker/Harrowin");
+	process_result changed = integrate();
+	EXPECT_EQ(changed.status, 0) << changed.err;
+	EXPECT_NE(changed.out.find("changed " + script + "\n"), std::string::npos)
+	    << changed.out;
+	EXPECT_NE(changed.out.find("removed " +
+	                           data("nautilus/scripts/" + label("Harrowin")) +
+	                           "\n"),
+	          std::string::npos)
+	    << changed.out;
+	EXPECT_NE(changed.out.find("removed " + thunar + label("Harrowin") + "\n"),
+	          std::string::npos)
+	    << changed.out;
+	EXPECT_NE(changed.out.find("unchanged " + thunar + label("Quennick")),
+	          std::string::npos)
+	    << changed.out;
+}
+
+} // namespace
+
+namespace
+{
+
+// What GLib's parser, Thunar's own, sees in a file: the unique-id of each
+// action, one a line; false when it refuses the file.
+bool glib_reads(const std::string& file, std::string* ids)
+{
+	process_result r = run_process({TYPECLIP_MARKUP_CHECK, file});
+	*ids = r.out;
+	EXPECT_EQ(r.err, "") << file;
+	return r.status == 0;
+}
+
+// uca.xml is read as XML: what looks like markup inside a comment, a CDATA
+// section or an attribute misleads nothing, the user's bytes outside our
+// actions stay, and GLib reads the result.
+TEST_F(Integrate, ThunarFileIsEditedAsXmlAndGlibReadsIt)
+{
+	const std::string before =
+	    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+	    "<!-- my actions; the list ends with </actions> -->\n"
+	    "<actions   >\n"
+	    "<action>\n\t<name>Caf\xc3\xa9 &amp; more</name>\n"
+	    "\t<unique-id>1-1</unique-id>\n"
+	    "\t<command><![CDATA[echo </actions> %f]]></command>\n"
+	    "</action>\n"
+	    "<!-- <action><unique-id>typeclip-Old</unique-id></action> -->\n";
+	const std::string after = "</actions  >\n<!-- trailing </actions> -->\n";
+	fs::create_directories(config("Thunar"));
+	write_file(config("Thunar/uca.xml"), before + after);
+
+	process_result made = integrate();
+	ASSERT_EQ(made.status, 0) << made.err;
+	std::string uca = read_file(config("Thunar/uca.xml"));
+	EXPECT_EQ(uca.substr(0, before.size()), before);
+	EXPECT_EQ(uca.substr(uca.size() - after.size()), after);
+	std::string ids;
+	EXPECT_TRUE(glib_reads(config("Thunar/uca.xml"), &ids)) << uca;
+	EXPECT_EQ(ids, "1-1\ntypeclip-Harrowin\ntypeclip-Lodestrel\n"
+	               "typeclip-Quennick\n");
+
+	ASSERT_EQ(integrate({"--remove"}).status, 0);
+	EXPECT_EQ(read_file(config("Thunar/uca.xml")), before + after);
+
+	// A list without an end tag opens up for ours.
+	write_file(config("Thunar/uca.xml"), "<actions/>\n");
+	ASSERT_EQ(integrate().status, 0);
+	EXPECT_TRUE(glib_reads(config("Thunar/uca.xml"), &ids));
+	EXPECT_EQ(ids, "typeclip-Harrowin\ntypeclip-Lodestrel\n"
+	               "typeclip-Quennick\n");
+}
+
+// Text that is not UTF-8 is refused with the reason, in the file and in
+// what an entry would carry; nothing is written that GLib cannot read.
+TEST_F(Integrate, TextThatIsNotUtf8IsRefused)
+{
+	fs::create_directories(config("Thunar"));
+	const std::string latin1 =
+	    "<?xml version=\"1.0\"?>\n<actions>\n<action><name>Caf\xe9</name>"
+	    "<unique-id>1</unique-id></action>\n</actions>\n";
+	write_file(config("Thunar/uca.xml"), latin1);
+	process_result made = integrate();
+	EXPECT_EQ(made.status, 1);
+	EXPECT_EQ(made.err,
+	          "tracker: " + config("Thunar/uca.xml") +
+	              ": not UTF-8 text, which Thunar needs; left as it is\n");
+	EXPECT_EQ(read_file(config("Thunar/uca.xml")), latin1);
+
+	fs::remove(config("Thunar/uca.xml"));
+
+	// A boot volume whose name is not UTF-8 cannot be named by an entry.
+	std::string odd = make_folder("boot\xff");
+	process_options options = session();
+	options.env.push_back("BE_BOOT_VOLUME=" + odd);
+	process_result refused = run_process({fTracker, "integrate"}, options);
+	EXPECT_EQ(refused.status, 1);
+	EXPECT_EQ(refused.err,
+	          "tracker: " + odd + ": a menu entry cannot name this path\n");
+	EXPECT_FALSE(fs::exists(config("Thunar/uca.xml")));
+}
+
+} // namespace
+
+namespace
+{
+
+constexpr uid_t kOtherUser = 65534; // nobody
+
+// The folders integrate writes in are reached one component at a time: a
+// link or a folder of another user on the way stops it there, and a HOME
+// that is not the caller's is refused whole (root with sudo -E).
+TEST_F(Integrate, FollowsNoLinkAndWritesIntoNoFolderOfAnotherUser)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "another user's folders need root";
+	// Another user's home: nothing is written anywhere.
+	std::string theirs = make_folder("their home");
+	ASSERT_EQ(chown(theirs.c_str(), kOtherUser, kOtherUser), 0);
+	process_options options = session();
+	options.env.push_back("HOME=" + theirs);
+	process_result refused = run_process({fTracker, "integrate"}, options);
+	EXPECT_EQ(refused.status, 1);
+	EXPECT_EQ(refused.err, "tracker: " + theirs +
+	                           ": the home folder belongs to uid 65534, not to "
+	                           "the caller; run tracker integrate as that "
+	                           "user\n");
+	EXPECT_TRUE(fs::is_empty(theirs));
+
+	// A link where the scripts' folder would be, into a folder of root's.
+	std::string rootOnly = make_folder("root only");
+	fs::create_directories(data(""));
+	fs::create_symlink(rootOnly, data("nautilus"));
+	// A folder of another user on the way to Caja's scripts.
+	fs::create_directories(config("caja"));
+	ASSERT_EQ(chown(config("caja").c_str(), kOtherUser, kOtherUser), 0);
+	process_result made = integrate();
+	EXPECT_EQ(made.status, 1);
+	EXPECT_NE(made.err.find("tracker: " + data("nautilus") +
+	                        ": a symbolic link, so no menu entry is written "
+	                        "there\n"),
+	          std::string::npos)
+	    << made.err;
+	EXPECT_NE(made.err.find("tracker: " + config("caja") +
+	                        ": owned by uid 65534, neither the caller nor "
+	                        "root, so no menu entry is written there\n"),
+	          std::string::npos)
+	    << made.err;
+	EXPECT_TRUE(fs::is_empty(rootOnly));
+	EXPECT_TRUE(fs::is_empty(config("caja")));
+	// The other file managers still get theirs.
+	EXPECT_TRUE(fs::exists(data("nemo/actions/typeclip-Quennick.nemo_action")));
+}
+
+// A uca.xml kept as a link into a dotfiles repository is edited where it
+// leads, and stays a link; a link to another user's file is left alone.
+TEST_F(Integrate, AThunarFileKeptAsALinkIsEditedWhereItLeads)
+{
+	const std::string theirs =
+	    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n"
+	    "\t<name>Mine</name>\n\t<unique-id>1-1</unique-id>\n</action>\n"
+	    "</actions>\n";
+	std::string dotfiles = make_folder("home/dotfiles/thunar");
+	write_file(dotfiles + "/uca.xml", theirs);
+	fs::create_directories(config("Thunar"));
+	fs::create_symlink("../../dotfiles/thunar/uca.xml",
+	                   config("Thunar/uca.xml"));
+
+	process_result made = integrate();
+	ASSERT_EQ(made.status, 0) << made.err;
+	EXPECT_TRUE(fs::is_symlink(config("Thunar/uca.xml")));
+	std::string ids;
+	EXPECT_TRUE(glib_reads(dotfiles + "/uca.xml", &ids));
+	EXPECT_EQ(ids, "1-1\ntypeclip-Harrowin\ntypeclip-Lodestrel\n"
+	               "typeclip-Quennick\n");
+	ASSERT_EQ(integrate({"--remove"}).status, 0);
+	EXPECT_TRUE(fs::is_symlink(config("Thunar/uca.xml")));
+	EXPECT_EQ(read_file(dotfiles + "/uca.xml"), theirs);
+
+	if (geteuid() != 0)
+		return;
+	ASSERT_EQ(chown((dotfiles + "/uca.xml").c_str(), kOtherUser, kOtherUser),
+	          0);
+	process_result refused = integrate();
+	EXPECT_EQ(refused.status, 1);
+	EXPECT_NE(refused.err.find("tracker: " + config("Thunar/uca.xml") +
+	                           ": leads to " + dotfiles +
+	                           "/uca.xml, not a plain file of the caller's "
+	                           "own that only they may write; left as it is\n"),
+	          std::string::npos)
+	    << refused.err;
+	EXPECT_EQ(read_file(dotfiles + "/uca.xml"), theirs);
 }
 
 } // namespace

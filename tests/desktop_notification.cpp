@@ -217,9 +217,9 @@ TEST_F(Notification, ABrokenEntryTellsTheUser)
 	    notify_call("dialog-warning", "Gone cannot run") +
 	    "   string \"Gone: no such add-on in "
 	    "/boot/home/config/add-ons/Tracker (" +
-	    boot() +
-	    "/home/config/add-ons/Tracker); run 'tracker integrate' "
-	    "again if it was removed\"\n"))
+	    boot() + "/home/config/add-ons/Tracker) or " + system_addon_folder() +
+	    "; if it was removed, run 'tracker integrate' to delete its menu "
+	    "entries\"\n"))
 	    << session.calls();
 
 	// A tracker that made its entries, then went away.
@@ -247,8 +247,9 @@ TEST_F(Notification, ABrokenEntryTellsTheUser)
 	EXPECT_TRUE(session.wait_for_call(
 	    notify_call("dialog-warning", "typeclip cannot run") + "   string \"" +
 	    tools +
-	    "/bin/tracker is gone: install typeclip again, then run tracker "
-	    "integrate\"\n"))
+	    "/bin/tracker is gone: install typeclip again and run tracker "
+	    "integrate, or delete " +
+	    path("home/.config/caja/scripts/Copy type (Lodestrel)") + "\"\n"))
 	    << session.calls();
 }
 

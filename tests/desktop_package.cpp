@@ -29,6 +29,9 @@ process_options waiting_up_to(int seconds)
 
 const char* const kAddons[] = {"Harrowin", "Lodestrel", "Quennick"};
 
+// The ordinary user the package is used as (nobody).
+constexpr uid_t kUser = 65534;
+
 std::vector<std::string> lines(const std::string& text)
 {
 	std::vector<std::string> result;
@@ -49,44 +52,67 @@ protected:
 		return listed.out;
 	}
 
-	// Copy, paste and cut with the host and add-ons in bin, as the demo
-	// does: types move between real files.
-	void use(const std::string& bin)
+	// Copy, paste and cut with the host in bin and the add-ons found by
+	// name in the system add-on folder: types move between real files.
+	// With runAs, as that user (files and folders made theirs).
+	void use(const std::string& bin, const std::string& addons,
+	         std::vector<std::string> runAs = {})
 	{
-		make_folder("files");
+		std::string files = make_folder("files");
 		std::string source = make_file("files/source.png");
 		std::string a = make_file("files/a b");
 		std::string b = make_file("files/b");
-		process_result set =
-		    run_process({bin + "/tracker", "attr", "set", source, "BEOS:TYPE",
-		                 "--string", "image/png"});
-		ASSERT_EQ(set.status, 0) << set.err;
-		for (const auto& [addon, files] :
+		if (!runAs.empty()) {
+			for (const std::string& file : {files, source, a, b})
+				EXPECT_EQ(chown(file.c_str(), kUser, kUser), 0) << file;
+		}
+		auto run = [&](std::vector<std::string> argv) {
+			argv.insert(argv.begin(), runAs.begin(), runAs.end());
+			return run_process(argv);
+		};
+		process_result set = run({bin + "/tracker", "attr", "set", source,
+		                          "BEOS:TYPE", "--string", "image/png"});
+		ASSERT_EQ(set.status, 0) << set.out << set.err;
+		process_result listed = run({bin + "/tracker", "list"});
+		EXPECT_EQ(listed.out, "Harrowin\t" + addons + "\nLodestrel\t" + addons +
+		                          "\nQuennick\t" + addons + "\n")
+		    << listed.err;
+		for (const auto& [addon, selection] :
 		     std::vector<std::pair<std::string, std::vector<std::string>>>{
 		         {"Lodestrel", {source}},
 		         {"Quennick", {a, b}},
 		         {"Harrowin", {b}}}) {
-			std::vector<std::string> argv{bin + "/tracker", "run",
-			                              bin + "/" + addon, "--"};
-			argv.insert(argv.end(), files.begin(), files.end());
-			process_result ran = run_process(argv);
+			std::vector<std::string> argv{bin + "/tracker", "run", addon, "--"};
+			argv.insert(argv.end(), selection.begin(), selection.end());
+			process_result ran = run(argv);
 			EXPECT_EQ(ran.status, 0) << addon << ": " << ran.err;
 			EXPECT_EQ(ran.err, "");
 		}
 		EXPECT_EQ(type_of(a), std::string("image/png") + kNul);
 		EXPECT_EQ(get_xattr(a, "user.mime_type"), "image/png");
 		EXPECT_EQ(type_of(b), std::nullopt);
-
-		// Started on its own, an installed add-on finds the installed
-		// layer and makes its offer.
-		process_options options;
-		options.env = {"BE_ALERT_CHOICE=0"};
-		process_result alone = run_process({bin + "/Quennick"}, options);
-		EXPECT_EQ(alone.status, 0) << alone.err;
-		EXPECT_NE(alone.out.find("\n" + bin + "/\n"), std::string::npos)
-		    << alone.out;
 	}
 
+	// Started on its own, an installed add-on finds the installed layer
+	// and makes its offer; "Move" leaves the system's copy where it is and
+	// puts a link to it into the user's add-on folder.
+	void start_and_move(const std::string& addons)
+	{
+		std::string tool = addons + "/Quennick";
+		std::string bytes = read_file(tool);
+		process_options options;
+		options.env = {"BE_ALERT_CHOICE=1"};
+		options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+		process_result alone = run_process({tool}, options);
+		EXPECT_EQ(alone.status, 0) << alone.err;
+		EXPECT_NE(alone.out.find("\n" + addons + "/\n"), std::string::npos)
+		    << alone.out;
+		EXPECT_EQ(alone.out.find("Help!"), std::string::npos) << alone.out;
+		EXPECT_EQ(read_file(tool), bytes);
+		std::string mine = boot() + "/home/config/add-ons/Tracker/Quennick";
+		EXPECT_EQ(fs::read_symlink(mine), tool);
+		fs::remove(mine);
+	}
 	// Which libbe the program at path loads, as the dynamic loader says.
 	static std::string loaded_libbe(const std::string& program)
 	{
@@ -115,12 +141,15 @@ TEST_F(Installed, CmakeInstallGivesAWorkingSetInAnyPrefix)
 
 	std::string bin = prefix + "/" TYPECLIP_INSTALL_BINDIR;
 	std::string lib = prefix + "/" TYPECLIP_INSTALL_LIBDIR;
-	for (const std::string& program :
-	     {std::string("tracker"), std::string("Harrowin"),
-	      std::string("Lodestrel"), std::string("Quennick")}) {
-		struct stat st;
-		ASSERT_EQ(stat((bin + "/" + program).c_str(), &st), 0) << program;
-		EXPECT_EQ(st.st_mode & 0777, 0755u) << program;
+	std::string addons = lib + "/typeclip/add-ons/Tracker";
+	struct stat st;
+	ASSERT_EQ(stat((bin + "/tracker").c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 0777, 0755u);
+	// The tools go into the system add-on folder, not into bin.
+	for (const char* addon : kAddons) {
+		ASSERT_EQ(stat((addons + "/" + addon).c_str(), &st), 0) << addon;
+		EXPECT_EQ(st.st_mode & 0777, 0755u) << addon;
+		EXPECT_FALSE(fs::exists(bin + "/" + addon)) << addon;
 	}
 	EXPECT_TRUE(fs::exists(lib + "/libbe.so.0"));
 	EXPECT_EQ(read_file(prefix + "/" TYPECLIP_INSTALL_MANDIR "/man1/tracker.1"),
@@ -128,7 +157,7 @@ TEST_F(Installed, CmakeInstallGivesAWorkingSetInAnyPrefix)
 	// The resources after the ELF image survive the install's rewrite of
 	// the run path.
 	for (const char* addon : kAddons) {
-		std::string listed = resources(bin + "/" + addon);
+		std::string listed = resources(addons + "/" + addon);
 		EXPECT_NE(listed.find("BEOS:APP_SIG"), std::string::npos) << listed;
 		EXPECT_EQ(listed, resources(bin_path(addon))) << addon;
 	}
@@ -136,7 +165,17 @@ TEST_F(Installed, CmakeInstallGivesAWorkingSetInAnyPrefix)
 	EXPECT_EQ(fs::path(loaded_libbe(bin + "/tracker")).lexically_normal(),
 	          fs::path(lib + "/libbe.so.0").lexically_normal());
 
-	use(bin);
+	use(bin, fs::canonical(addons));
+	start_and_move(fs::canonical(addons));
+
+	// The system add-on folder passes the same checks as the user's.
+	ASSERT_EQ(chmod(addons.c_str(), 0777), 0);
+	process_result refused =
+	    run_process({bin + "/tracker", "run", "Lodestrel", path("files/b")});
+	EXPECT_EQ(refused.status, 2);
+	EXPECT_EQ(refused.err, "tracker: " + fs::canonical(addons).string() +
+	                           ": writable by others, so Lodestrel is not "
+	                           "loaded\n");
 }
 
 // dpkg into a root of the test's own: its own database, and the
@@ -203,17 +242,78 @@ TEST_F(DebianPackage, InstallsWorksAndPurgesClean)
 	std::vector<std::string> files =
 	    lines(dpkg({"--listfiles", "typeclip"}).out);
 	std::set<std::string> listed(files.begin(), files.end());
-	for (const char* expected :
-	     {"/usr/bin/tracker", "/usr/bin/Harrowin", "/usr/bin/Lodestrel",
-	      "/usr/bin/Quennick", "/usr/share/man/man1/tracker.1"})
+	const std::string addons =
+	    "/usr/" TYPECLIP_INSTALL_LIBDIR "/typeclip/add-ons/Tracker";
+	for (const std::string& expected :
+	     {std::string("/usr/bin/tracker"), addons + "/Harrowin",
+	      addons + "/Lodestrel", addons + "/Quennick",
+	      std::string("/usr/share/man/man1/tracker.1")})
 		EXPECT_EQ(listed.count(expected), 1u) << expected;
 	for (const std::string& file : files)
 		EXPECT_TRUE(fs::exists(fs::symlink_status(fRoot + file))) << file;
-	for (const char* addon : kAddons)
-		EXPECT_EQ(resources(fRoot + "/usr/bin/" + addon),
+	for (const char* addon : kAddons) {
+		EXPECT_FALSE(fs::exists(fRoot + "/usr/bin/" + addon)) << addon;
+		EXPECT_EQ(resources(fRoot + addons + "/" + addon),
 		          resources(bin_path(addon)));
+	}
 
-	use(fRoot + "/usr/bin");
+	// An ordinary user of the package: the tools are there by name, and
+	// tracker integrate puts them into the menus.
+	for (const std::string& folder : {root(), fRoot})
+		ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+	std::string home = make_folder("user-home");
+	std::string userBoot = make_folder("user-boot");
+	for (const std::string& folder : {home, userBoot})
+		ASSERT_EQ(chown(folder.c_str(), kUser, kUser), 0);
+	const std::vector<std::string> asUser = {"/usr/bin/setpriv",
+	                                         "--reuid=" + std::to_string(kUser),
+	                                         "--regid=" + std::to_string(kUser),
+	                                         "--clear-groups",
+	                                         "/usr/bin/env",
+	                                         "-u",
+	                                         "XDG_DATA_HOME",
+	                                         "-u",
+	                                         "XDG_CONFIG_HOME",
+	                                         "-u",
+	                                         "DBUS_SESSION_BUS_ADDRESS",
+	                                         "HOME=" + home,
+	                                         "BE_BOOT_VOLUME=" + userBoot,
+	                                         "XDG_CONFIG_DIRS=" +
+	                                             make_folder("etc-xdg")};
+	std::string systemAddons = fs::canonical(fRoot + addons);
+	use(fRoot + "/usr/bin", systemAddons, asUser);
+
+	std::vector<std::string> integrate = asUser;
+	integrate.insert(integrate.end(),
+	                 {fRoot + "/usr/bin/tracker", "integrate"});
+	process_result made = run_process(integrate);
+	EXPECT_EQ(made.status, 0) << made.err;
+	std::string script = home + "/.config/caja/scripts/Paste type (Quennick)";
+	EXPECT_NE(made.out.find("made " + script + "\n"), std::string::npos)
+	    << made.out;
+	std::string c = make_file("files/c");
+	ASSERT_EQ(chown(c.c_str(), kUser, kUser), 0);
+	std::vector<std::string> paste = asUser;
+	paste.insert(paste.end(), {script, "c"});
+	process_options inFiles;
+	inFiles.cwd = path("files");
+	process_result pasted = run_process(paste, inFiles);
+	EXPECT_EQ(pasted.status, 0) << pasted.err;
+	EXPECT_EQ(pasted.out, "");
+	EXPECT_EQ(type_of(c), std::string("image/png") + kNul);
+
+	// Root starting a tool of the package and choosing "Move" leaves the
+	// package's file where it is.
+	start_and_move(systemAddons);
+	process_result verified = dpkg({"--verify", "typeclip"});
+	EXPECT_EQ(verified.status, 0) << verified.err;
+	EXPECT_EQ(verified.out, "");
+
+	// Before the package goes, its entries go.
+	integrate.push_back("--remove");
+	process_result removed = run_process(integrate);
+	EXPECT_EQ(removed.status, 0) << removed.err;
+	EXPECT_TRUE(fs::is_empty(home + "/.config/caja/scripts"));
 
 	process_result purged = dpkg({"--purge", "typeclip"});
 	EXPECT_EQ(purged.status, 0) << purged.out << purged.err;

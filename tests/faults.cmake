@@ -7,6 +7,11 @@ set_target_properties(faults_clipboard_helper PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
 target_link_libraries(faults_clipboard_helper PRIVATE be)
 
+# Swaps two folders as another user would, for the race tests.
+add_executable(faults_exchange_helper faults_exchange_helper.c)
+set_target_properties(faults_exchange_helper PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+
 # Fails chosen system calls in a program under test (LD_PRELOAD), for the
 # faults no real file system can be made to show.
 add_library(fault_injector SHARED fault_injector.c)
@@ -29,7 +34,8 @@ foreach(test faults_filesystems faults_permissions faults_entries
     concurrency_clipboard)
   typeclip_test(${test} SOURCES ${test}.cpp
     LIBS typeclip_faults_test_support)
-  add_dependencies(${test} faults_clipboard_helper fault_injector)
+  add_dependencies(${test} faults_clipboard_helper faults_exchange_helper
+    fault_injector)
   foreach(program tracker Lodestrel Harrowin Quennick)
     if(TARGET ${program})
       add_dependencies(${test} ${program})

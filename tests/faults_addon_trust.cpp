@@ -181,6 +181,17 @@ TEST_F(AddonTrust, AddonByPathIsCheckedFromItsFolder)
 	               theirs + "/Quennick");
 }
 
+// The refusal line shows the names it quotes escaped, DEL too.
+TEST_F(AddonTrust, RefusalLineEscapesTheNamesItShows)
+{
+	std::string open = make_folder("open\x7f\x1b[2J");
+	install(open + "/Quennick");
+	ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+	std::string shown = fs::canonical(root()).string() + "/open\\x7f\\x1b[2J";
+	expect_refused(paste(open + "/Quennick"), shown, "writable by others",
+	               root() + "/open\\x7f\\x1b[2J/Quennick");
+}
+
 // Another user trusts root's add-on in their own boot volume, and refuses
 // root's copy of theirs nothing: the check is by the caller.
 TEST_F(AddonTrust, AnotherUserLoadsRootsAddonInTheirOwnTree)
@@ -214,6 +225,70 @@ TEST_F(AddonTrust, AnotherUserLoadsRootsAddonInTheirOwnTree)
 	EXPECT_EQ(r.err,
 	          "tracker: " + tracker +
 	              ": writable by its group, so Quennick is not loaded\n");
+}
+
+// The folders above the boot volume's root are checked too.
+TEST_F(AddonTrust, RefusesABootVolumeBelowAnotherUsersFolder)
+{
+	std::string theirs = make_folder("theirs");
+	std::string boot = theirs + "/boot";
+	std::string tracker = boot + "/home/config/add-ons/Tracker";
+	install(tracker + "/Quennick");
+	ASSERT_EQ(chown(theirs.c_str(), kNobody, kNobody), 0);
+	process_options options;
+	options.env = {"BE_BOOT_VOLUME=" + boot};
+	expect_refused(run_tracker({"run", "Quennick", fTarget}, options),
+	               fs::canonical(theirs), kNobodyOwns);
+}
+
+// Another user swaps the folder that holds root's add-on with one of their
+// own (renameat2 RENAME_EXCHANGE in a folder of theirs, as fast as they
+// can) while root runs it by path and through a link in the add-on folder:
+// their code never runs as root.
+TEST_F(AddonTrust, AnotherUsersSwapAboveNeverLoadsTheirCode)
+{
+	if (!nobody_can_run_tracker())
+		GTEST_SKIP() << "user 65534 cannot run the built programs";
+	std::string shared = make_folder("shared");
+	install(shared + "/good/Quennick");
+	// Their add-on of the same name: the copy add-on, so its trace shows.
+	fs::create_directories(shared + "/evil");
+	fs::copy_file(bin_path("Lodestrel"), shared + "/evil/Quennick");
+	for (const std::string& p :
+	     {shared, shared + "/evil", shared + "/evil/Quennick"})
+		ASSERT_EQ(chown(p.c_str(), kNobody, kNobody), 0);
+	fs::create_directories(fTracker);
+	fs::create_symlink(shared + "/good/Quennick", fTracker + "/Quennick");
+
+	BackgroundProcess swapper(
+	    {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+	     std::string(TYPECLIP_TEST_DIR) + "/faults_exchange_helper", shared,
+	     "good", "evil"});
+	ASSERT_EQ(swapper.read_line(), "swapping\n") << swapper.output();
+
+	// Every run is refused, at the folder of theirs or at their folder in
+	// the place of root's: they are counted apart from loads of either.
+	const int rounds = 300;
+	const std::string refusedAt = "tracker: " + fs::canonical(shared).string();
+	int theirsRan = 0;
+	int rootsRan = 0;
+	int refused = 0;
+	for (int round = 0; round < rounds; round++) {
+		std::string addon = round % 2 == 0 ? shared + "/good/Quennick"
+		                                   : std::string("Quennick");
+		process_result r = paste(addon);
+		if (r.out.find("Lodestrel") != std::string::npos)
+			theirsRan++;
+		else if (r.out.find("Quennick") != std::string::npos)
+			rootsRan++;
+		else if (r.status == 2 && r.err.rfind(refusedAt, 0) == 0)
+			refused++;
+		else
+			ADD_FAILURE() << r.status << " " << r.out << r.err;
+	}
+	EXPECT_EQ(theirsRan, 0) << "of " << rounds << " root runs";
+	EXPECT_EQ(refused, rounds)
+	    << theirsRan << " ran theirs, " << rootsRan << " ran root's";
 }
 
 } // namespace

@@ -211,4 +211,89 @@ TEST_F(ClipboardFolders, LockOutOfDescriptorsKeepsItsReason)
 	    << held.out;
 }
 
+// A refused lock names the folder and why, in tracker clipboard's line and
+// in the line that ends a run, as the add-on check does.
+TEST_F(ClipboardFolders, RefusedLockNamesTheFolderAndWhy)
+{
+	if (!is_root())
+		GTEST_SKIP() << "giving folders away needs root";
+	const std::string settings = boot() + "/home/config/settings";
+	struct refusal {
+		const char* what;
+		std::function<void()> plant;
+		std::string refused; // below settings
+		std::string reason;
+	};
+	const std::vector<refusal> refusals{
+	    {"typeclip a link",
+	     [&] {
+		     fs::create_directories(settings);
+		     fs::create_symlink(make_folder("roots"), settings + "/typeclip");
+	     },
+	     "/typeclip", "a symbolic link"},
+	    {"typeclip of another user",
+	     [&] {
+		     fs::create_directories(settings + "/typeclip");
+		     ASSERT_EQ(
+		         chown((settings + "/typeclip").c_str(), kNobody, kNobody), 0);
+	     },
+	     "/typeclip", "owned by uid 65534, neither the caller nor root"},
+	    {"settings writable by everyone",
+	     [&] {
+		     fs::create_directories(settings);
+		     ASSERT_EQ(chmod(settings.c_str(), 0777), 0);
+	     },
+	     "", "writable by others"},
+	};
+	for (const refusal& c : refusals) {
+		SCOPED_TRACE(c.what);
+		fs::remove_all(boot() + "/home");
+		fs::remove_all(path("roots"));
+		c.plant();
+		std::string line = settings + c.refused + ": " + c.reason +
+		                   ", so the clipboard is not locked";
+		process_result shown = run_tracker({"clipboard"});
+		EXPECT_EQ(shown.status, 1);
+		EXPECT_EQ(shown.err, "tracker: " + line + "\n");
+		process_result copy =
+		    run_tracker({"run", bin_path("Lodestrel"), path("source")});
+		EXPECT_EQ(copy.status, 1);
+		EXPECT_EQ(copy.err,
+		          "tracker: Lodestrel: " + line + "; nothing changed\n");
+	}
+}
+
+// An unprivileged user whose clipboard folder is root's (mode 0755, so
+// they could read it) is refused at the lock, and told whose it is.
+TEST_F(ClipboardFolders, UnprivilegedUserRefusesRootsClipboardFolder)
+{
+	if (!is_root() || !nobody_can_run_tracker())
+		GTEST_SKIP() << "needs root, and user 65534 able to run the tracker";
+	std::string boot = nobody_boot();
+	std::string clipboard = boot + "/home/config/settings/typeclip/clipboard";
+	fs::create_directories(clipboard);
+	for (const std::string& p :
+	     {boot + "/home", boot + "/home/config", boot + "/home/config/settings",
+	      boot + "/home/config/settings/typeclip"})
+		ASSERT_EQ(chown(p.c_str(), kNobody, kNobody), 0);
+	ASSERT_EQ(chmod(clipboard.c_str(), 0755), 0);
+	process_options as_nobody;
+	as_nobody.env = {"BE_BOOT_VOLUME=" + boot};
+	const std::string line =
+	    clipboard + ": owned by uid 0, not by the caller, so the clipboard "
+	                "is not locked";
+
+	process_result shown = run_tracker_as_nobody({"clipboard"}, as_nobody);
+	EXPECT_EQ(shown.status, 1);
+	EXPECT_EQ(shown.out, "");
+	EXPECT_EQ(shown.err, "tracker: " + line + "\n");
+	process_result copy = run_tracker_as_nobody(
+	    {"run", bin_path("Lodestrel"), path("source")}, as_nobody);
+	EXPECT_EQ(copy.status, 1);
+	EXPECT_TRUE(copy.out.ends_with("Could not lock clipboard.\n\n"))
+	    << copy.out;
+	EXPECT_EQ(copy.err, "tracker: Lodestrel: " + line + "; nothing changed\n");
+	EXPECT_TRUE(fs::is_empty(clipboard));
+}
+
 } // namespace

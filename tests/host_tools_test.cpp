@@ -191,7 +191,8 @@ TEST_F(HostToolsTest, ListShowsExecutableFilesAndLinksToThem)
 	r = run_tracker({"list"});
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(r.err, "");
-	EXPECT_EQ(r.out, "Alpha\nLink\nZeta\n");
+	const std::string from = "\t/boot/home/config/add-ons/Tracker\n";
+	EXPECT_EQ(r.out, "Alpha" + from + "Link" + from + "Zeta" + from);
 }
 
 // The dump is the host's own: a type that holds a terminal's escape
@@ -215,6 +216,43 @@ TEST_F(HostToolsTest, ClipboardDumpShowsControlCharactersEscaped)
 	    run_tracker({"run", bin_path("Quennick"), make_file("target")});
 	EXPECT_NE(pasted.out.find("text/\x1b]2;owned\x07x\nline\\"),
 	          std::string::npos);
+}
+
+// Every character a terminal would obey, or that turns the line around, is
+// written out; other text, UTF-8 or not, stays as it is.
+TEST_F(HostToolsTest, ClipboardDumpEscapesWhatATerminalWouldObey)
+{
+	struct escape {
+		std::string text;
+		std::string shown;
+	};
+	const std::vector<escape> cases{
+	    {"a\x1b[31mb\x07", "a\\x1b[31mb\\x07"},    // C0
+	    {"x\x7f", "x\\x7f"},                       // DEL
+	    {"\\ \n \t", "\\\\ \\n \\t"},              // backslash, line feed, tab
+	    {"\xc2\x9b[2J", "\\u009b[2J"},             // C1 in UTF-8: CSI
+	    {"\xc2\x80 \xc2\x9f", "\\u0080 \\u009f"},  // the C1 bounds
+	    {"\x9b[2J \x80", "\\x9b[2J \\x80"},        // C1 as single bytes
+	    {"txt\xe2\x80\xae.exe", "txt\\u202e.exe"}, // right-to-left override
+	    {"\xe2\x80\xaa \xe2\x81\xa6 \xe2\x81\xa9",
+	     "\\u202a \\u2066 \\u2069"}, // embedding, isolates
+	    {"\xe2\x80\xaf \xe2\x81\xa5",
+	     "\xe2\x80\xaf \xe2\x81\xa5"},                            // neighbours
+	    {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"}, // é, €
+	    {"caf\xe9 \xc2", "caf\xe9 \xc2"},   // Latin-1, a cut sequence
+	    {"\xe0\x82\x9b", "\xe0\\x82\\x9b"}, // an overlong CSI
+	};
+	for (const escape& c : cases) {
+		SCOPED_TRACE(c.shown);
+		ASSERT_EQ(run_tracker({"clipboard", "text", c.text}).status, 0);
+		process_result r = run_tracker({"clipboard"});
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_EQ(r.out, "BMessage(0x00000000) {\n"
+		                 "\ttext/plain (MIME, 1 value)\n"
+		                 "\t\t[0] \"" +
+		                     c.shown + "\" (" + std::to_string(c.text.size()) +
+		                     " bytes)\n}\n");
+	}
 }
 
 TEST_F(HostToolsTest, ClipboardTextIsSeenByAnotherProcess)

@@ -61,8 +61,11 @@ TEST_F(DevelopmentPackage, AProgramBuildsAgainstTheInstalledLibbe)
 	std::vector<std::string> install{"/usr/bin/dpkg", "--root=" + root,
 	                                 "--force-depends",
 	                                 "--force-script-chrootless", "--install"};
+	// typeclip and typeclip-dev; typeclip-file-managers is tested apart.
 	for (const fs::directory_entry& entry : fs::directory_iterator(packages))
-		if (entry.path().extension() == ".deb")
+		if (entry.path().extension() == ".deb" &&
+		    !entry.path().filename().string().starts_with(
+		        "typeclip-file-managers"))
 			install.push_back(entry.path());
 	ASSERT_EQ(install.size(), 7u) << packed.out; // both packages
 	process_result installed = run_process(install, waiting_up_to(60));

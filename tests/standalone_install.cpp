@@ -2,8 +2,14 @@
 // up: a move the platform refuses, and what a start leaves alone.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <memory>
+
+#include "mount.h"
 #include "standalone_support.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +38,16 @@ protected:
 	std::string fImmutable;
 };
 
+// Quennick's trace when it is started from /boot/apps, "Move" is pressed
+// and the move is refused.
+const char kRefusedMoveTrace[] = R"(
+Quennick -- main()
+addon_is_at_home():my_app_entry.SetTo()B_OK 
+addon_is_at_home():my_app_path.SetTo()B_OK 
+/boot/apps/
+Help! Something's wrong. I can't move myself to 
+/boot/home/config/add-ons/Tracker/)";
+
 } // namespace
 
 // The move into the add-on folder after "Move", and what the host then
@@ -45,16 +61,32 @@ TEST_F(Install, RefusedMoveKeepsTheFolderItMade)
 	if (!make_immutable(path("boot/apps")))
 		GTEST_SKIP() << "chattr +i is not available here";
 	process_result r = start(file, "1");
-	EXPECT_EQ(r.out, R"(
-Quennick -- main()
-addon_is_at_home():my_app_entry.SetTo()B_OK 
-addon_is_at_home():my_app_path.SetTo()B_OK 
-/boot/apps/
-Help! Something's wrong. I can't move myself to 
-/boot/home/config/add-ons/Tracker/)");
+	EXPECT_EQ(r.out, kRefusedMoveTrace);
 	EXPECT_EQ(r.status, 0);
 	EXPECT_TRUE(fs::exists(file));
 	EXPECT_TRUE(fs::is_directory(path(kTrackerFolder)));
+	EXPECT_TRUE(fs::is_empty(path(kTrackerFolder)));
+}
+
+// The add-on folder belongs to another user, who may write into it: the
+// tool is not moved there (that user could take or replace it), says why
+// on standard error and keeps its trace.
+TEST_F(Install, RefusesAnAddonFolderAnotherUserControls)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "giving a folder away needs root";
+	std::string file = place("Quennick", "boot/apps");
+	std::string addons = path("boot/home/config/add-ons");
+	fs::create_directories(addons);
+	ASSERT_EQ(chown(addons.c_str(), 65534, 65534), 0);
+	ASSERT_EQ(chmod(addons.c_str(), 0777), 0);
+	process_result r = start(file, "1");
+	EXPECT_EQ(r.out, kRefusedMoveTrace);
+	EXPECT_EQ(r.err, "Quennick: " + fs::canonical(addons).string() +
+	                     ": owned by uid 65534, neither the caller nor root, "
+	                     "so it is not moved there\n");
+	EXPECT_EQ(r.status, 0);
+	EXPECT_TRUE(fs::exists(file));
 	EXPECT_TRUE(fs::is_empty(path(kTrackerFolder)));
 }
 
@@ -78,5 +110,129 @@ TEST_F(Install, AStartTouchesNoClipboardAndNoType)
 		EXPECT_EQ(get_xattr(neighbour, "user.BEOS:TYPE"), type);
 		EXPECT_EQ(get_xattr(moved, "user.BEOS:TYPE"), type);
 		EXPECT_EQ(run_tracker({"clipboard"}).out, clipboard);
+	}
+}
+
+namespace
+{
+
+// The add-on folder on a file system of its own, as when the boot volume
+// and a download sit on two disks.
+class InstallAcross : public Install
+{
+protected:
+	void SetUp() override
+	{
+		Install::SetUp();
+		fMount = std::make_unique<ScratchMount>("tmpfs", make_folder("boot"));
+		if (!fMount->failure().empty())
+			GTEST_SKIP() << fMount->failure();
+		fTool = place("Quennick", "downloads");
+		chmod(fTool.c_str(), 0750);
+		set_xattr(fTool, "user.BEOS:TYPE",
+		          std::string("application/x-vnd.Be-elfexecutable") + '\0');
+		fBytes = read_file(fTool);
+	}
+	void TearDown() override
+	{
+		fMount.reset();
+		Install::TearDown();
+	}
+
+	std::string installed() const
+	{
+		return path(kTrackerFolder) + "/Quennick";
+	}
+
+	std::unique_ptr<ScratchMount> fMount;
+	std::string fTool;
+	std::string fBytes;
+};
+
+} // namespace
+
+// "Move" onto another file system copies, renames into place and removes
+// the original, as mv does: the same bytes, mode and attributes, and no
+// temporary file left beside it.
+TEST_F(InstallAcross, AMoveToAnotherFileSystemLandsWhole)
+{
+	process_result r = start(fTool, "1");
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.out.find("Help!"), std::string::npos) << r.out;
+	EXPECT_FALSE(fs::exists(fs::symlink_status(fTool)));
+	EXPECT_EQ(read_file(installed()), fBytes);
+	struct stat st;
+	ASSERT_EQ(stat(installed().c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0750u);
+	EXPECT_EQ(get_xattr(installed(), "user.BEOS:TYPE"),
+	          std::string("application/x-vnd.Be-elfexecutable") + '\0');
+	std::vector<std::string> names;
+	for (const fs::directory_entry& entry :
+	     fs::directory_iterator(path(kTrackerFolder)))
+		names.push_back(entry.path().filename());
+	EXPECT_EQ(names, std::vector<std::string>{"Quennick"});
+	// At home now: the next start says so.
+	EXPECT_NE(start(installed(), "").out.find("Add-On is at home."),
+	          std::string::npos);
+}
+
+// Killed (SIGKILL from strace) at each step of the move, the tool leaves
+// one whole executable: the original, the installed one, or both; never
+// none, and never a part of one under the tool's name.
+TEST_F(InstallAcross, AMoveKilledAtAnyStepLeavesOneWholeExecutable)
+{
+	if (access("/usr/bin/strace", X_OK) != 0)
+		GTEST_SKIP() << "strace is not installed";
+	const struct {
+		const char* call;
+		int when;
+	} cases[] = {
+	    {"copy_file_range", 1}, // before the first byte is copied
+	    {"fchmod", 1},          // copied, not yet executable
+	    {"fsync", 1},           // whole, not yet renamed
+	    {"rename", 2},          // the first rename is refused across
+	    {"unlink", 1},          // renamed into place, the original not gone
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.when));
+		// The folders are there: the tool's only calls of these are the
+		// move's.
+		fs::remove_all(path(kTrackerFolder));
+		fs::create_directories(path(kTrackerFolder));
+		fTool = place("Quennick", "downloads");
+		process_options options;
+		options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+		options.env = {"BE_ALERT_CHOICE=1"};
+		process_result r =
+		    run_process({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null",
+		                 "-e", std::string("trace=") + c.call, "-e",
+		                 std::string("inject=") + c.call +
+		                     ":signal=KILL:when=" + std::to_string(c.when),
+		                 fTool},
+		                options);
+		EXPECT_EQ(r.status, 128 + SIGKILL) << r.out << r.err;
+		bool original = fs::exists(fs::symlink_status(fTool));
+		bool moved = fs::exists(fs::symlink_status(installed()));
+		EXPECT_TRUE(original || moved);
+		if (original) {
+			EXPECT_EQ(read_file(fTool), fBytes);
+		}
+		if (moved) {
+			EXPECT_EQ(read_file(installed()), fBytes);
+		}
+		// What a kill leaves beside it is hidden, and no program until it
+		// is whole.
+		for (const fs::directory_entry& entry :
+		     fs::directory_iterator(path(kTrackerFolder))) {
+			std::string name = entry.path().filename();
+			if (name == "Quennick")
+				continue;
+			EXPECT_EQ(name[0], '.') << name;
+			struct stat st;
+			ASSERT_EQ(lstat(entry.path().c_str(), &st), 0);
+			if ((st.st_mode & 0111) != 0) {
+				EXPECT_EQ(read_file(entry.path()), fBytes) << name;
+			}
+		}
 	}
 }

@@ -35,8 +35,9 @@ std::map<unsigned long, std::string> globals_of(const std::string& file)
 }
 
 // The log as "ctor NAME" and "dtor NAME" lines for the objects that are
-// exactly the deliverable's globals; members of them and other images'
-// objects drop out.
+// exactly the deliverable's globals, in the image whose name ends in image
+// (or, with image ending in '/', begins with it); members of them and other
+// images' objects drop out.
 std::string events_for(const std::string& log, const std::string& image,
                        const std::map<unsigned long, std::string>& globals)
 {
@@ -48,9 +49,10 @@ std::string events_for(const std::string& log, const std::string& image,
 		std::string what, cls, offset, object;
 		fields >> what >> cls >> offset;
 		std::getline(fields >> std::ws, object);
+		bool prefix = image.back() == '/';
 		if (object.size() < image.size() ||
-		    object.compare(object.size() - image.size(), image.size(), image) !=
-		        0)
+		    object.compare(prefix ? 0 : object.size() - image.size(),
+		                   image.size(), image) != 0)
 			continue;
 		auto global = globals.find(std::stoul(offset, nullptr, 16));
 		if (global != globals.end())
@@ -103,7 +105,8 @@ TEST_F(Lifecycle, GlobalsInOrderOnBothPaths)
 		    run_tracker({"run", name, make_file("some.txt")}, options);
 		// A file without a type: a run that did its job or one that failed.
 		ASSERT_TRUE(run.status == 0 || run.status == 1) << run.out << run.err;
-		EXPECT_EQ(events_for(read_file(log), "/" + name, globals),
+		// The host loads the file it checked, through its descriptor.
+		EXPECT_EQ(events_for(read_file(log), "/proc/self/fd/", globals),
 		          expected_events(name));
 	}
 }

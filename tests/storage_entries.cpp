@@ -360,17 +360,40 @@ TEST_F(Moves, RefusedMovesLeaveEverythingInPlace)
 	EXPECT_EQ(unsetEntry.MoveTo(&target, nullptr, true), B_NO_INIT);
 }
 
-TEST_F(Moves, MoveToAnotherFileSystemIsCrossDevice)
+// Across file systems a file moves as with mv, and replaces an entry only
+// with clobber; a folder does not cross.
+TEST_F(Moves, MoveToAnotherFileSystemCopiesRenamesAndRemoves)
 {
 	std::string other = make_folder("tmpfs");
 	ScratchMount mount("tmpfs", other);
 	if (!mount.failure().empty())
 		GTEST_SKIP() << mount.failure();
-	write_file(path("tool"), "x");
-	BEntry entry(path("tool").c_str());
 	BDirectory target(other.c_str());
-	EXPECT_EQ(entry.MoveTo(&target, nullptr, true), B_CROSS_DEVICE_LINK);
-	EXPECT_TRUE(std::filesystem::exists(path("tool")));
+
+	write_file(path("tool"), "new");
+	chmod(path("tool").c_str(), 0741);
+	write_file(other + "/tool", "old");
+	BEntry entry(path("tool").c_str());
+	EXPECT_EQ(entry.MoveTo(&target, nullptr, false), B_FILE_EXISTS);
+	EXPECT_EQ(read_file(other + "/tool"), "old");
+	EXPECT_EQ(entry.MoveTo(&target, nullptr, true), B_OK);
+	EXPECT_FALSE(std::filesystem::exists(path("tool")));
+	EXPECT_EQ(read_file(other + "/tool"), "new");
+	struct stat st;
+	ASSERT_EQ(stat((other + "/tool").c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0741u);
+	BPath moved(&entry);
+	EXPECT_EQ(std::string(moved.Path()), other + "/tool");
+
+	std::filesystem::create_symlink("tool", path("link"));
+	BEntry link(path("link").c_str());
+	EXPECT_EQ(link.MoveTo(&target, nullptr, false), B_OK);
+	EXPECT_EQ(std::filesystem::read_symlink(other + "/link"), "tool");
+
+	make_folder("folder");
+	BEntry folder(path("folder").c_str());
+	EXPECT_EQ(folder.MoveTo(&target, nullptr, true), B_CROSS_DEVICE_LINK);
+	EXPECT_TRUE(std::filesystem::is_directory(path("folder")));
 }
 
 using Folders = ScratchTest;

@@ -1,6 +1,57 @@
 #include "addon_folder.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include <Directory.h>
+#include <Entry.h>
 #include <FindDirectory.h>
+
+#include "folder_names.h"
+
+namespace
+{
+
+// An add-on is a plain file, or a link that leads to one, that someone may
+// execute: what the loader can take. Folders and other entries are left out.
+bool is_addon(const BEntry& target)
+{
+	struct stat st;
+	return target.InitCheck() == B_OK && target.GetStat(&st) == B_OK &&
+	       S_ISREG(st.st_mode) &&
+	       (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
+// The add-ons of one folder, added to list unless a name is there already.
+// A folder that cannot be read is noted in unread; a missing one holds
+// nothing.
+void add_addons(const BPath& folder, bool system,
+                std::vector<installed_addon>* list,
+                std::vector<unread_folder>* unread)
+{
+	BDirectory directory;
+	if (folder.InitCheck() != B_OK)
+		return;
+	status_t status = directory.SetTo(folder.Path());
+	if (status != B_OK) {
+		if (status != B_ENTRY_NOT_FOUND && unread != NULL)
+			unread->push_back({folder.Path(), status});
+		return;
+	}
+	entry_ref ref;
+	while (directory.GetNextRef(&ref) == B_OK) {
+		if (!is_addon(BEntry(&ref, true)) ||
+		    std::any_of(list->begin(), list->end(),
+		                [&](const installed_addon& addon) {
+			                return addon.name == ref.name;
+		                }))
+			continue;
+		list->push_back({ref.name, folder.Path(), system});
+	}
+}
+
+} // namespace
 
 status_t tracker_addon_folder(BPath* path)
 {
@@ -8,4 +59,55 @@ status_t tracker_addon_folder(BPath* path)
 	if (status != B_OK)
 		return status;
 	return path->Append("Tracker");
+}
+
+status_t system_tracker_addon_folder(BPath* path)
+{
+	status_t status = find_directory(B_BEOS_ADDONS_DIRECTORY, path, false);
+	if (status != B_OK)
+		return status;
+	return path->Append("Tracker");
+}
+
+std::vector<installed_addon>
+installed_addons(std::vector<unread_folder>* unread)
+{
+	std::vector<installed_addon> list;
+	BPath user, system;
+	if (tracker_addon_folder(&user) == B_OK)
+		add_addons(user, false, &list, unread);
+	if (system_tracker_addon_folder(&system) == B_OK)
+		add_addons(system, true, &list, unread);
+	std::sort(list.begin(), list.end(),
+	          [](const installed_addon& a, const installed_addon& b) {
+		          return a.name < b.name;
+	          });
+	return list;
+}
+
+bool find_installed_addon(const std::string& name, installed_addon* addon)
+{
+	BPath folders[2];
+	tracker_addon_folder(&folders[0]);
+	system_tracker_addon_folder(&folders[1]);
+	for (int i = 0; i < 2; i++) {
+		BPath file = folders[i];
+		if (file.InitCheck() != B_OK || file.Append(name.c_str()) != B_OK ||
+		    !is_addon(BEntry(file.Path(), true)))
+			continue;
+		*addon = {name, folders[i].Path(), i == 1};
+		return true;
+	}
+	return false;
+}
+
+std::string addon_folders_text()
+{
+	BPath user, system;
+	std::string text = tracker_addon_folder(&user) == B_OK
+	                       ? folder_text(user.Path())
+	                       : "/boot/home/config/add-ons/Tracker";
+	if (system_tracker_addon_folder(&system) == B_OK)
+		text += " or " + folder_text(system.Path());
+	return text;
 }

@@ -6,85 +6,89 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include "folder_walk.h"
-#include "tool_support.h"
+#include "status_text.h"
+#include "visible_text.h"
 
 namespace
 {
 
-// The user Tracker add-on folder below the boot volume.
-const char* const kAddonFolder[] = {"home", "config", "add-ons", "Tracker"};
-
-bool refuse(const char* addon, const BPrivate::FolderWalk& walk)
+bool refuse(const std::string& label, const std::string& path,
+            const std::string& reason)
 {
 	fprintf(stderr, "tracker: %s: %s, so %s is not loaded\n",
-	        walk.RefusedPath().c_str(), walk.Reason().c_str(), addon);
+	        visible_text(path).c_str(), visible_text(reason).c_str(),
+	        visible_text(label).c_str());
 	return false;
 }
 
-// The file's folder and the file, at the path with every link resolved
-// (in *checked).
-bool open_by_path(const char* addon, const std::string& path, int* fd,
-                  std::string* checked)
+// A refusal by the check, or a call that failed on the way.
+bool walk_failed(const std::string& label, const BPrivate::FolderWalk& walk,
+                 status_t status)
 {
-	char resolved[PATH_MAX];
-	if (realpath(path.c_str(), resolved) == NULL) {
-		fprintf(stderr, "tracker: %s: cannot load: %s\n", addon,
-		        strerror(errno));
-		return false;
+	if (status == B_NOT_ALLOWED)
+		return refuse(label, walk.RefusedPath(), walk.Reason());
+	fprintf(stderr, "tracker: %s: cannot load: %s\n",
+	        visible_text(walk.RefusedPath()).c_str(),
+	        visible_text(walk.Reason()).c_str());
+	return false;
+}
+
+// The folder walked from "/" down, then below; false after a refusal.
+bool walk_to(BPrivate::FolderWalk* walk, const std::string& below,
+             const std::string& label)
+{
+	size_t start = 0;
+	while (walk->InitCheck() == B_OK && start < below.size()) {
+		size_t end = below.find('/', start);
+		if (end == std::string::npos)
+			end = below.size();
+		walk->Enter(below.substr(start, end - start).c_str());
+		start = end + 1;
 	}
-	std::string file = resolved;
-	size_t slash = file.rfind('/');
-	BPrivate::FolderWalk walk(slash == 0 ? "/" : file.substr(0, slash));
-	if (walk.InitCheck() != B_OK ||
-	    walk.OpenFile(file.c_str() + slash + 1, O_RDONLY, fd) != B_OK)
-		return refuse(addon, walk);
-	*checked = file;
+	if (walk->InitCheck() != B_OK)
+		return walk_failed(label, *walk, walk->InitCheck());
 	return true;
 }
 
-// The add-on folder from the boot volume's root down, then the add-on; a
-// link there (placed by the caller or root) is checked where it leads.
-bool open_by_name(const char* addon, const std::string& image, int* fd,
-                  std::string* checked)
+bool open_checked(const std::string& folder, const std::string& below,
+                  const std::string& name, const std::string& label, int* fd,
+                  bool followLink)
 {
-	std::string boot;
-	if (BPrivate::boot_volume_folder(&boot) != B_OK) {
-		fprintf(stderr, "tracker: %s: the boot volume cannot be used\n",
-		        boot.c_str());
+	BPrivate::FolderWalk walk(folder, true);
+	if (!walk_to(&walk, below, label))
 		return false;
+	status_t status = walk.OpenFile(name.c_str(), O_RDONLY, fd);
+	std::string file = walk.Path() + (walk.Path() == "/" ? "" : "/") + name;
+	if (status == B_NOT_ALLOWED && followLink &&
+	    walk.Reason() == "a symbolic link" && walk.RefusedPath() == file) {
+		// A link placed by the caller or root: checked where it leads.
+		char resolved[PATH_MAX];
+		if (realpath(file.c_str(), resolved) == NULL) {
+			fprintf(stderr, "tracker: %s: cannot load: %s\n",
+			        visible_text(file).c_str(), errno_text(errno));
+			return false;
+		}
+		std::string target = resolved;
+		size_t slash = target.rfind('/');
+		return open_checked(slash == 0 ? "/" : target.substr(0, slash), "",
+		                    target.substr(slash + 1), label, fd, false);
 	}
-	BPrivate::FolderWalk walk(boot);
-	for (const char* name : kAddonFolder)
-		walk.Enter(name);
-	status_t status = walk.OpenFile(addon, O_RDONLY, fd);
-	if (status == B_NOT_ALLOWED && walk.Reason() == "a symbolic link" &&
-	    walk.RefusedPath() == walk.Path() + "/" + addon)
-		return open_by_path(addon, image, fd, checked);
 	if (status != B_OK)
-		return refuse(addon, walk);
-	*checked = walk.Path() + "/" + addon;
+		return walk_failed(label, walk, status);
 	return true;
 }
 
 } // namespace
 
-bool trust_addon(const char* addon, std::string* image)
+bool trust_addon(const std::string& folder, const std::string& below,
+                 const std::string& name, const std::string& label, int* fd)
 {
-	int fd = -1;
-	std::string checked;
-	bool trusted = strchr(addon, '/') != NULL
-	                   ? open_by_path(addon, *image, &fd, &checked)
-	                   : open_by_name(addon, *image, &fd, &checked);
-	if (!trusted)
-		return false;
-	// Loaded by the path checked, so the image keeps its name for the
-	// loader, debuggers and dladdr; every folder on that path was found to
-	// be the caller's or root's, so nobody else can swap the file between
-	// the check and the load.
-	close(fd);
-	*image = checked;
-	return true;
+	return open_checked(folder, below, name, label, fd, true);
+}
+
+std::string descriptor_path(int fd)
+{
+	return "/proc/self/fd/" + std::to_string(fd);
 }

@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "status_text.h"
 #include "tool_support.h"
+#include "visible_text.h"
 
 namespace
 {
@@ -23,7 +24,8 @@ const size_t kLargestValue = 65536;
 
 int fail(const char* file, status_t status)
 {
-	fprintf(stderr, "tracker: %s: %s\n", file, status_text(status));
+	fprintf(stderr, "tracker: %s: %s\n", visible_text(file).c_str(),
+	        status_text(status));
 	return kExitFailed;
 }
 
@@ -32,7 +34,8 @@ int fail(const char* file, status_t status)
 int fail_attr(const char* file, const char* name, status_t status)
 {
 	if (status == B_ENTRY_NOT_FOUND) {
-		fprintf(stderr, "tracker: %s: %s: No such attribute\n", file, name);
+		fprintf(stderr, "tracker: %s: %s: No such attribute\n",
+		        visible_text(file).c_str(), visible_text(name).c_str());
 		return kExitFailed;
 	}
 	return fail(file, status);
@@ -58,7 +61,8 @@ bool read_value_file(const char* name, std::string* value)
 	bool isStdin = strcmp(name, "-") == 0;
 	FILE* file = isStdin ? stdin : fopen(name, "rb");
 	if (file == NULL) {
-		fprintf(stderr, "tracker: %s: %s\n", name, errno_text(errno));
+		fprintf(stderr, "tracker: %s: %s\n", visible_text(name).c_str(),
+		        errno_text(errno));
 		return false;
 	}
 	value->resize(kLargestValue + 1);
@@ -66,12 +70,13 @@ bool read_value_file(const char* name, std::string* value)
 	value->resize(got);
 	bool ok = !ferror(file);
 	if (!ok)
-		fprintf(stderr, "tracker: %s: %s\n", name, errno_text(errno));
+		fprintf(stderr, "tracker: %s: %s\n", visible_text(name).c_str(),
+		        errno_text(errno));
 	else if (got > kLargestValue) {
 		fprintf(stderr,
 		        "tracker: %s: more than %zu bytes; an attribute holds at "
 		        "most 64 KiB\n",
-		        name, kLargestValue);
+		        visible_text(name).c_str(), kLargestValue);
 		ok = false;
 	}
 	if (!isStdin)
@@ -159,8 +164,9 @@ int attr_set_command(const char* file, const char* name, type_code type,
 	if (written < 0)
 		return fail(file, written);
 	if ((size_t)written != size) {
-		fprintf(stderr, "tracker: %s: wrote %zd of %zu bytes of %s\n", file,
-		        written, size, name);
+		fprintf(stderr, "tracker: %s: wrote %zd of %zu bytes of %s\n",
+		        visible_text(file).c_str(), written, size,
+		        visible_text(name).c_str());
 		return kExitFailed;
 	}
 	return kExitOK;

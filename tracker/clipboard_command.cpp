@@ -8,6 +8,7 @@
 #include <Clipboard.h>
 #include <Message.h>
 
+#include "clipboard_refusal.h"
 #include "commands.h"
 #include "folder_names.h"
 #include "message_print.h"
@@ -20,6 +21,11 @@ namespace
 int cannot_lock()
 {
 	int error = errno;
+	std::string refusal = clipboard_refusal();
+	if (!refusal.empty()) {
+		fprintf(stderr, "tracker: %s\n", refusal.c_str());
+		return kExitFailed;
+	}
 	std::string line =
 	    "cannot lock the clipboard in " + clipboard_folder_text();
 	if (error != 0)

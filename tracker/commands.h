@@ -23,7 +23,8 @@ struct selection_source {
 };
 
 // Build the selection message from sources, load addon (a path when it
-// holds a '/', else a name in the user Tracker add-on folder), call its
+// holds a '/', else a name in the user's or else the system's Tracker
+// add-on folder), call its
 // process_refs with the folder (the current one when NULL) and the message,
 // and unload it. Every reference is checked before anything is loaded.
 // The outcome is read from the layer's record of the run: 0 when the
@@ -34,8 +35,9 @@ struct selection_source {
 int run_command(const char* addon, const char* folder,
                 const std::vector<selection_source>& sources, bool notify);
 
-// Print the names of the add-ons in the user Tracker add-on folder, sorted.
-// 0, or 1 when the folder cannot be read.
+// Print the add-ons of the user's and the system's Tracker add-on folders,
+// sorted, each with its folder after a tab; the user's hides the same name
+// in the system's. 0, or 1 when a folder cannot be read.
 int list_command();
 
 // Attributes of file, whose links are followed. 0, or 1 on failure.

@@ -28,9 +28,13 @@
 
 #include "addon_folder.h"
 #include "commands.h"
+#include "file_manager_extensions.h"
 #include "folder_names.h"
 #include "status_text.h"
+#include "thunar_actions.h"
 #include "tool_support.h"
+#include "user_folders.h"
+#include "visible_text.h"
 
 namespace fs = std::filesystem;
 
@@ -101,38 +105,28 @@ std::string tooltip_of(const std::string& name)
 	           : "Run the Tracker add-on " + name + " on the selected files";
 }
 
-// What the person is told at the end, one a line: each entry made or
-// removed.
-std::vector<std::string> made;
-std::vector<std::string> removed;
+// What became of each entry, told one a line as "WORD ENTRY": "made",
+// "changed", "unchanged" or "removed".
+std::vector<std::pair<std::string, std::string>> outcomes;
 bool thunarChanged = false;
+
+void note(const char* word, const std::string& entry)
+{
+	outcomes.push_back({word, entry});
+}
 
 void report(const std::string& path, const std::string& problem)
 {
-	fprintf(stderr, "tracker: %s: %s\n", path.c_str(), problem.c_str());
+	fprintf(stderr, "tracker: %s: %s\n", visible_text(path).c_str(),
+	        problem.c_str());
 	failures++;
 }
 
-// The add-ons Tracker's menu would offer: executable plain files in the user
-// Tracker add-on folder, or links that lead to one, sorted by name.
-std::vector<std::string> installed_addons()
+// A line that names its path itself.
+void report(const std::string& line)
 {
-	std::vector<std::string> names;
-	BPath path;
-	BDirectory folder;
-	if (tracker_addon_folder(&path) != B_OK ||
-	    folder.SetTo(path.Path()) != B_OK)
-		return names;
-	entry_ref ref;
-	while (folder.GetNextRef(&ref) == B_OK) {
-		BEntry target(&ref, true);
-		struct stat st;
-		if (target.InitCheck() == B_OK && target.GetStat(&st) == B_OK &&
-		    S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0)
-			names.push_back(ref.name);
-	}
-	std::sort(names.begin(), names.end());
-	return names;
+	fprintf(stderr, "tracker: %s\n", visible_text(line).c_str());
+	failures++;
 }
 
 // Text for sh in single quotes, which keep every byte as it is.
@@ -203,38 +197,47 @@ std::string xml_text(const std::string& text)
 	return escaped;
 }
 
-// The few lines of sh that start the host: when it is gone (moved or
-// removed since the entry was made), the person is told on the desktop
-// rather than in a log no one reads. $0 is the host, the rest its
-// arguments.
+// The few lines of sh that start the host. The tools' trace goes nowhere:
+// a file manager's standard output ends in the session's log, and the
+// notification is the one report of a run. When the host is gone (moved,
+// or its package removed since the entry was made), the person is told on
+// the desktop how to mend or delete the entry. $0 is the host, $1 the
+// entry's file, the rest the host's arguments.
 const char kLauncher[] =
-    "if [ -x \"$0\" ]; then exec \"$0\" \"$@\"; fi; "
+    "t=$0; e=$1; shift; if [ -x \"$t\" ]; then exec \"$t\" \"$@\" "
+    ">/dev/null; fi; "
     "notify-send --app-name=typeclip --icon=dialog-warning -- "
     "\"typeclip cannot run\" "
-    "\"$0 is gone: install typeclip again, then run tracker integrate\" "
-    "2>/dev/null || echo \"tracker: $0: gone; run tracker integrate "
-    "again\" >&2; exit 127";
+    "\"$t is gone: install typeclip again and run tracker integrate, or "
+    "delete $e\" "
+    "2>/dev/null || echo \"tracker: $t: gone; install typeclip again and run "
+    "tracker integrate, or delete $e\" >&2; exit 127";
 
-// The start of an Exec line:
-// "[env BE_BOOT_VOLUME=...] sh -c LAUNCHER TRACKER run --notify NAME".
-std::string exec_start(const entry_command& command, const std::string& name)
+// The start of an Exec line: "[env BE_BOOT_VOLUME=...] sh -c LAUNCHER
+// TRACKER ENTRY run --notify NAME".
+std::string exec_start(const entry_command& command, const std::string& entry,
+                       const std::string& name)
 {
 	std::string start;
 	if (!command.bootVolume.empty())
 		start =
 		    "env " + exec_quoted("BE_BOOT_VOLUME=" + command.bootVolume) + " ";
 	return start + "sh -c " + exec_quoted(kLauncher) + " " +
-	       exec_quoted(command.tracker) + " run --notify " + exec_quoted(name);
+	       exec_quoted(command.tracker) + " " + exec_quoted(entry) +
+	       " run --notify " + exec_quoted(name);
 }
 
 // A script for the file managers that run scripts (GNOME Files, Caja): they
 // start it in the window's folder with the selected names as arguments.
-std::string script_text(const entry_command& command, const std::string& name)
+std::string script_text(const entry_command& command, const std::string&,
+                        const std::string& name)
 {
 	std::string text = "#!/bin/sh\n";
 	text += kMarkLine;
 	text += "# Runs the Tracker add-on " + name +
-	        " on the selected files; the window's folder is the current one.\n";
+	        " on the selected files; the window's folder is the current one.\n"
+	        "# The tools' trace goes nowhere; the notification tells the "
+	        "outcome.\n";
 	if (!command.bootVolume.empty())
 		text += "BE_BOOT_VOLUME=" + shell_quoted(command.bootVolume) +
 		        "\nexport BE_BOOT_VOLUME\n";
@@ -242,43 +245,61 @@ std::string script_text(const entry_command& command, const std::string& name)
 	text += std::string("if [ ! -x \"$tracker\" ]; then\n"
 	                    "\tnotify-send --app-name=typeclip "
 	                    "--icon=dialog-warning -- \"typeclip cannot run\" "
-	                    "\"$tracker is gone: install typeclip again, then run "
-	                    "tracker integrate\" 2>/dev/null ||\n"
-	                    "\t\techo \"tracker: $tracker: gone; run tracker "
-	                    "integrate again\" >&2\n"
+	                    "\"$tracker is gone: install typeclip again and run "
+	                    "tracker integrate, or delete $0\" 2>/dev/null ||\n"
+	                    "\t\techo \"tracker: $tracker: gone; install typeclip "
+	                    "again and run tracker integrate, or delete $0\" >&2\n"
 	                    "\texit 127\n"
 	                    "fi\n");
 	text += "exec \"$tracker\" run --notify " + shell_quoted(name) +
-	        " --folder . -- \"$@\"\n";
+	        " --folder . -- \"$@\" >/dev/null\n";
 	return text;
 }
 
 std::string nemo_action_text(const entry_command& command,
-                             const std::string& name)
+                             const std::string& entry, const std::string& name)
 {
 	// Folders may be among the selection: the tools skip them.
 	return std::string(kMarkLine) + "[Nemo Action]\n" + "Active=true\n" +
 	       "Name=" + key_value(label_of(name)) + "\n" +
 	       "Comment=" + key_value(tooltip_of(name)) + "\n" +
 	       "Icon-Name=" + icon_of(name) + "\n" +
-	       "Exec=" + key_value(exec_start(command, name)) +
+	       "Exec=" + key_value(exec_start(command, entry, name)) +
 	       " --folder %P -- %F\n" + "Selection=notnone\n" + "Extensions=any;\n";
 }
 
 // Dolphin starts a service menu's command in the folder of the first
 // selected file, which the host takes as the folder when none is given.
 std::string dolphin_menu_text(const entry_command& command,
-                              const std::string& name)
+                              const std::string& entry, const std::string& name)
 {
 	return std::string(kMarkLine) + "[Desktop Entry]\n" + "Type=Service\n" +
 	       "MimeType=all/all;\n" + "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n" +
 	       "Actions=typeclipRun;\n" + "\n" + "[Desktop Action typeclipRun]\n" +
 	       "Name=" + key_value(label_of(name)) + "\n" +
 	       "Icon=" + icon_of(name) + "\n" +
-	       "Exec=" + key_value(exec_start(command, name)) + " -- %F\n";
+	       "Exec=" + key_value(exec_start(command, entry, name)) + " -- %F\n";
+}
+
+// A file-manager action (the format PCManFM and PCManFM-Qt read): one
+// profile for any selection of any type. Its command holds only the plural
+// %F: a singular code (%d, the folder) before it would run the command
+// once for each selected file. The folder is then the one it is started
+// in.
+std::string file_manager_action_text(const entry_command& command,
+                                     const std::string& entry,
+                                     const std::string& name)
+{
+	return std::string(kMarkLine) + "[Desktop Entry]\n" + "Type=Action\n" +
+	       "Name=" + key_value(label_of(name)) + "\n" +
+	       "Tooltip=" + key_value(tooltip_of(name)) + "\n" +
+	       "Icon=" + icon_of(name) + "\n" + "Profiles=typeclip;\n" + "\n" +
+	       "[X-Action-Profile typeclip]\n" + "MimeTypes=all/all;\n" +
+	       "Exec=" + key_value(exec_start(command, entry, name)) + " -- %F\n";
 }
 
 std::string thunar_action_text(const entry_command& command,
+                               const std::string& entry,
                                const std::string& name)
 {
 	return "<action>\n"
@@ -293,7 +314,7 @@ std::string thunar_action_text(const entry_command& command,
 	       kThunarIdPrefix + xml_text(name) +
 	       "</unique-id>\n"
 	       "\t<command>" +
-	       xml_text(exec_start(command, name)) +
+	       xml_text(exec_start(command, entry, name)) +
 	       " --folder %d -- %F</command>\n"
 	       "\t<description>" +
 	       xml_text(tooltip_of(name)) +
@@ -356,17 +377,6 @@ bool write_whole(const std::string& path, const std::string& text, mode_t mode)
 	return true;
 }
 
-bool make_folders(const std::string& folder)
-{
-	std::error_code error;
-	fs::create_directories(folder, error);
-	if (error) {
-		report(folder, errno_text(error.value()));
-		return false;
-	}
-	return true;
-}
-
 // Whether the file at path is one this command made: its mark stands in
 // its first lines.
 bool is_marked(const std::string& path)
@@ -381,80 +391,113 @@ bool is_marked(const std::string& path)
 // The entries of one kind of file-manager menu: one file per add-on in a
 // folder.
 struct file_menu {
-	std::string folder;
-	std::string prefix; // of the file name, before the add-on's name
-	std::string suffix; // after it
+	std::string base;     // an XDG base folder
+	std::string relative; // the menu's folder below it
+	std::string prefix;   // of the file name, before the add-on's name
+	std::string suffix;   // after it
 	mode_t mode;
-	std::string (*text)(const entry_command&, const std::string&);
+	std::string (*text)(const entry_command&, const std::string& entry,
+	                    const std::string& name);
 	bool labelled; // the file name is the label, as for scripts
 };
 
-// Remove the marked files of menu; the user's own files stay.
-void remove_files(const file_menu& menu)
+bool has_affixes(const std::string& name, const file_menu& menu)
 {
-	std::error_code error;
-	fs::directory_iterator it(menu.folder, error);
-	if (error)
-		return; // no folder: nothing was made there
-	for (const fs::directory_entry& entry : it) {
-		std::string name = entry.path().filename();
-		if (name.size() < menu.prefix.size() + menu.suffix.size() ||
-		    name.compare(0, menu.prefix.size(), menu.prefix) != 0 ||
-		    name.compare(name.size() - menu.suffix.size(), menu.suffix.size(),
-		                 menu.suffix) != 0)
-			continue;
-		// Only plain files were made; a link is the user's.
-		if (!entry.is_regular_file(error) || entry.is_symlink(error) ||
-		    !is_marked(entry.path()))
-			continue;
-		if (unlink(entry.path().c_str()) != 0)
-			report(entry.path(), errno_text(errno));
-		else
-			removed.push_back(entry.path());
-	}
+	return name.size() >= menu.prefix.size() + menu.suffix.size() &&
+	       name.compare(0, menu.prefix.size(), menu.prefix) == 0 &&
+	       name.compare(name.size() - menu.suffix.size(), menu.suffix.size(),
+	                    menu.suffix) == 0;
 }
 
-void make_files(const file_menu& menu, const entry_command& command,
-                const std::vector<std::string>& addons)
+// Bring the files of menu in line with addons: each made, changed or left
+// unchanged; the marked files of add-ons that are gone removed. The user's
+// own files stay.
+void update_files(const std::string& home, const file_menu& menu,
+                  const entry_command& command,
+                  const std::vector<std::string>& addons)
 {
-	if (addons.empty() || !make_folders(menu.folder))
-		return;
-	for (const std::string& name : addons) {
-		std::string path = menu.folder + "/" + menu.prefix +
-		                   (menu.labelled ? label_of(name) : name) +
-		                   menu.suffix;
+	reached_folder folder;
+	bool missing;
+	std::string why;
+	if (!folder.Reach(home, menu.base, menu.relative, !addons.empty(), &missing,
+	                  &why)) {
+		if (!missing)
+			report(why);
+		return; // no folder: nothing was made there
+	}
+	std::vector<std::string> wanted;
+	for (const std::string& name : addons)
+		wanted.push_back(menu.prefix + (menu.labelled ? label_of(name) : name) +
+		                 menu.suffix);
+
+	std::error_code error;
+	std::vector<std::string> gone;
+	for (const fs::directory_entry& entry :
+	     fs::directory_iterator(folder.reach(), error)) {
+		std::string name = entry.path().filename();
+		// Only plain files were made; a link is the user's.
+		if (!has_affixes(name, menu) ||
+		    std::find(wanted.begin(), wanted.end(), name) != wanted.end() ||
+		    !entry.is_regular_file(error) || entry.is_symlink(error) ||
+		    !is_marked(folder.file(name)))
+			continue;
+		gone.push_back(name);
+	}
+	std::sort(gone.begin(), gone.end());
+	for (const std::string& name : gone) {
+		if (unlink(folder.file(name).c_str()) != 0)
+			report(folder.shown() + "/" + name, errno_text(errno));
+		else
+			note("removed", folder.shown() + "/" + name);
+	}
+
+	for (size_t i = 0; i < addons.size(); i++) {
+		std::string shown = folder.shown() + "/" + wanted[i];
+		std::string path = folder.file(wanted[i]);
+		std::string text = menu.text(command, shown, addons[i]);
 		struct stat st;
-		if (lstat(path.c_str(), &st) == 0 && !is_marked(path)) {
-			report(path, "not made by tracker integrate; left as it is");
+		bool exists = lstat(path.c_str(), &st) == 0;
+		if (exists && (!S_ISREG(st.st_mode) || !is_marked(path))) {
+			report(shown, "not made by tracker integrate; left as it is");
 			continue;
 		}
-		if (!write_whole(path, menu.text(command, name), menu.mode))
-			report(path, errno_text(errno));
+		std::string old;
+		if (exists && read_whole(path, &old) && old == text &&
+		    (st.st_mode & 07777) == menu.mode) {
+			note("unchanged", shown);
+			continue;
+		}
+		if (!write_whole(path, text, menu.mode))
+			report(shown, errno_text(errno));
 		else
-			made.push_back(path);
+			note(exists ? "changed" : "made", shown);
 	}
 }
 
 // Thunar keeps all custom actions in one file, uca.xml, with the user's
-// own. Ours are the <action> blocks whose unique-id starts with
-// "typeclip-"; the rest of the file is kept byte for byte.
+// own. Ours are the <action> elements of the list whose unique-id starts
+// with "typeclip-"; the rest of the file is kept byte for byte.
 struct thunar_actions {
-	std::string before; // up to the closing </actions>, without our blocks
-	std::string after;  // the closing </actions> and what follows
+	std::string before; // up to the end of the list, without our actions
+	std::string after;  // the list's end tag and what follows
 	bool madeByUs;      // the file was made by this command
-	std::vector<std::string> ours; // the add-ons of our blocks found
+	bool othersThere;   // it holds actions that are not ours
+	// The add-ons of our actions found, and each one's bytes.
+	std::vector<std::pair<std::string, std::string>> ours;
 };
 
 // What Thunar shows while the user has no file of their own: the first
 // Thunar/uca.xml of the system's configuration folders ($XDG_CONFIG_DIRS,
-// by default /etc/xdg), with our mark after its XML declaration. Without
-// one, a file of our own actions only.
+// by default /etc/xdg) that holds a list, with our mark after its XML
+// declaration. Without one, a file of our own actions only.
 std::string thunar_start_text()
 {
 	for (const std::string& dir : BPrivate::xdg_config_dirs()) {
 		std::string text;
+		thunar_layout layout;
+		std::string why;
 		if (!read_whole(dir + "/Thunar/uca.xml", &text) ||
-		    text.rfind("</actions>") == std::string::npos)
+		    !read_thunar_layout(text, kThunarIdPrefix, &layout, &why))
 			continue;
 		size_t at = 0;
 		if (text.compare(0, 5, "<?xml") == 0 &&
@@ -466,101 +509,160 @@ std::string thunar_start_text()
 	       kThunarFileMark + "\n<actions>\n</actions>\n";
 }
 
-bool read_thunar_actions(const std::string& path, thunar_actions* actions,
-                         bool* exists)
+// Read the file at io (shown as path).
+bool read_thunar_actions(const std::string& io, const std::string& path,
+                         thunar_actions* actions, bool* exists)
 {
 	std::string text;
-	*exists = read_whole(path, &text);
+	*exists = read_whole(io, &text);
 	if (!*exists)
 		text = thunar_start_text();
-	size_t close = text.rfind("</actions>");
-	if (close == std::string::npos) {
-		report(path, "holds no <actions> list; left as it is");
+	thunar_layout layout;
+	std::string why;
+	if (!read_thunar_layout(text, kThunarIdPrefix, &layout, &why)) {
+		report(path, why);
 		return false;
 	}
-	std::string body = text.substr(0, close);
-	actions->after = text.substr(close);
 	actions->madeByUs = text.find(kThunarFileMark) != std::string::npos;
+	actions->othersThere = layout.othersThere;
 	actions->before.clear();
 	size_t pos = 0;
-	while (true) {
-		size_t start = body.find("<action>", pos);
-		if (start == std::string::npos)
-			break;
-		size_t end = body.find("</action>", start);
-		if (end == std::string::npos)
-			break;
-		end += strlen("</action>");
-		std::string block = body.substr(start, end - start);
-		std::string idStart = std::string("<unique-id>") + kThunarIdPrefix;
-		size_t id = block.find(idStart);
-		bool ours = id != std::string::npos;
-		actions->before += body.substr(pos, start - pos);
-		if (ours) {
-			id += idStart.size();
-			actions->ours.push_back(
-			    block.substr(id, block.find("</unique-id>", id) - id));
-			// Its line goes with it.
-			if (end < body.size() && body[end] == '\n')
-				end++;
-		} else {
-			actions->before += block;
-		}
-		pos = end;
+	for (const thunar_layout::block& block : layout.ours) {
+		actions->before += text.substr(pos, block.start - pos);
+		actions->ours.push_back(
+		    {block.id, text.substr(block.start, block.end - block.start)});
+		pos = block.end;
 	}
-	actions->before += body.substr(pos);
+	if (layout.emptyRoot) {
+		// <actions/> opens up to take ours.
+		actions->before +=
+		    text.substr(pos, layout.rootStart - pos) + "<actions>\n";
+		actions->after = "</actions>" + text.substr(layout.rootEnd);
+	} else {
+		actions->before += text.substr(pos, layout.insertAt - pos);
+		actions->after = text.substr(layout.insertAt);
+	}
 	return true;
 }
 
-// Note the Thunar actions taken away (gone) and made (added).
-void note_thunar(const std::string& path, const std::vector<std::string>& gone,
-                 const std::vector<std::string>& added)
+// Where uca.xml is read and written: in the Thunar folder, or where it
+// leads when it is a link (as into a dotfiles repository), after the same
+// checks of that folder; the link itself stays. False after a report.
+bool reach_thunar_file(const std::string& home, const reached_folder& thunar,
+                       reached_folder* target, std::string* io, bool* linked)
 {
-	for (const std::string& name : gone) {
-		if (std::find(added.begin(), added.end(), name) == added.end())
-			removed.push_back(path + ": " + label_of(name));
+	std::string shown = thunar.shown() + "/uca.xml";
+	*io = thunar.file("uca.xml");
+	*linked = false;
+	struct stat st;
+	if (lstat(io->c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+		return true;
+	char buffer[PATH_MAX];
+	ssize_t length = readlink(io->c_str(), buffer, sizeof buffer - 1);
+	if (length <= 0) {
+		report(shown, errno_text(errno));
+		return false;
 	}
-	for (const std::string& name : added)
-		made.push_back(path + ": " + label_of(name));
-	thunarChanged = thunarChanged || !gone.empty() || !added.empty();
+	std::string to(buffer, (size_t)length);
+	if (to[0] != '/')
+		to = thunar.shown() + "/" + to;
+	fs::path where = fs::path(to).lexically_normal();
+	bool missing;
+	std::string why;
+	if (!target->Reach(home, where.parent_path(), "", false, &missing, &why)) {
+		report(missing ? shown + ": a link into a folder that is missing; "
+		                         "left as it is"
+		               : why);
+		return false;
+	}
+	*io = target->file(where.filename());
+	*linked = true;
+	if (lstat(io->c_str(), &st) == 0 &&
+	    (!S_ISREG(st.st_mode) || (st.st_uid != geteuid() && st.st_uid != 0) ||
+	     (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)) {
+		report(shown, "leads to " + where.string() +
+		                  ", not a plain file of the caller's own that only "
+		                  "they may write; left as it is");
+		return false;
+	}
+	return true;
 }
 
-void update_thunar(const std::string& path, const entry_command& command,
-                   const std::vector<std::string>& addons, bool remove)
+void update_thunar(const std::string& home, const std::string& config,
+                   const entry_command& command,
+                   const std::vector<std::string>& addons)
 {
+	reached_folder thunar;
+	bool missing;
+	std::string why;
+	if (!thunar.Reach(home, config, "Thunar", !addons.empty(), &missing,
+	                  &why)) {
+		if (!missing)
+			report(why);
+		return;
+	}
+	const std::string path = thunar.shown() + "/uca.xml";
+	reached_folder target;
+	std::string io;
+	bool linked;
+	if (!reach_thunar_file(home, thunar, &target, &io, &linked))
+		return;
 	thunar_actions actions;
 	bool exists;
-	if (!read_thunar_actions(path, &actions, &exists))
+	if (!read_thunar_actions(io, path, &actions, &exists))
 		return;
-	std::vector<std::string> gone = actions.ours;
-	if (remove || addons.empty()) {
+	auto old_block = [&](const std::string& name) -> const std::string* {
+		for (const auto& [ours, block] : actions.ours) {
+			if (ours == name)
+				return &block;
+		}
+		return NULL;
+	};
+	std::vector<std::pair<const char*, std::string>> told;
+	std::string added;
+	bool changed = false;
+	for (const auto& [name, block] : actions.ours) {
+		if (std::find(addons.begin(), addons.end(), name) == addons.end()) {
+			told.push_back({"removed", name});
+			changed = true;
+		}
+	}
+	for (const std::string& name : addons) {
+		std::string block = thunar_action_text(command, path, name);
+		const std::string* old = old_block(name);
+		const char* word = old == NULL     ? "made"
+		                   : *old == block ? "unchanged"
+		                                   : "changed";
+		changed = changed || old == NULL || *old != block;
+		told.push_back({word, name});
+		added += block;
+	}
+	auto tell = [&]() {
+		for (const auto& [word, name] : told)
+			note(word, path + ": " + label_of(name));
+		thunarChanged = thunarChanged || changed;
+	};
+	if (!changed)
+		return tell();
+
+	if (addons.empty()) {
 		if (!exists)
 			return;
 		// A file this command made, holding nothing but what it started
 		// from, goes whole: the user had none.
-		if (actions.madeByUs &&
+		if (!linked && actions.madeByUs &&
 		    (actions.before + actions.after == thunar_start_text() ||
-		     actions.before.find("<action>") == std::string::npos)) {
-			if (unlink(path.c_str()) != 0) {
-				report(path, errno_text(errno));
-				return;
-			}
-			note_thunar(path, gone, {});
-			return;
+		     !actions.othersThere)) {
+			if (unlink(io.c_str()) != 0)
+				return report(path, errno_text(errno));
+			return tell();
 		}
-	} else {
-		if (!make_folders(fs::path(path).parent_path()))
-			return;
-		for (const std::string& name : addons)
-			actions.before += thunar_action_text(command, name);
 	}
 	struct stat st;
-	mode_t mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-	if (!write_whole(path, actions.before + actions.after, mode)) {
-		report(path, errno_text(errno));
-		return;
-	}
-	note_thunar(path, gone, remove ? std::vector<std::string>() : addons);
+	mode_t mode = stat(io.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+	if (!write_whole(io, actions.before + added + actions.after, mode))
+		return report(path, errno_text(errno));
+	tell();
 }
 
 // The absolute path of the running tracker executable.
@@ -575,9 +677,11 @@ bool own_path(std::string* path)
 }
 
 // Texts that no menu file can carry whole: control characters would end a
-// line, and '%' would start a file manager's code.
+// line, '%' would start a file manager's code, and the files are UTF-8.
 bool fits_in_menus(const std::string& text)
 {
+	if (!is_utf8_text(text))
+		return false;
 	for (unsigned char c : text) {
 		if (c < 0x20 || c == 0x7f || c == '%')
 			return false;
@@ -590,8 +694,7 @@ bool fits_in_menus(const std::string& text)
 int integrate_command(bool remove)
 {
 	failures = 0;
-	made.clear();
-	removed.clear();
+	outcomes.clear();
 	thunarChanged = false;
 	entry_command command;
 	if (!own_path(&command.tracker)) {
@@ -619,50 +722,58 @@ int integrate_command(bool remove)
 
 	std::vector<std::string> addons;
 	if (!remove) {
-		for (const std::string& name : installed_addons()) {
-			if (fits_in_menus(name))
-				addons.push_back(name);
+		for (const installed_addon& addon : installed_addons()) {
+			if (fits_in_menus(addon.name))
+				addons.push_back(addon.name);
 			else
-				report(name, "a menu entry cannot name this add-on; skipped");
+				report(addon.name,
+				       "a menu entry cannot name this add-on; skipped");
 		}
 	}
 
+	// Every folder is reached below a home that is the caller's own: run
+	// as root with another user's HOME (sudo -E), it writes nothing.
+	std::string home, why;
+	if (!own_home(&home, &why)) {
+		report(why);
+		return kExitFailed;
+	}
 	std::string data = BPrivate::xdg_data_home();
 	std::string config = BPrivate::xdg_config_home();
 	const file_menu menus[] = {
-	    {data + "/nautilus/scripts", "", "", 0755, script_text, true},
-	    {config + "/caja/scripts", "", "", 0755, script_text, true},
-	    {data + "/nemo/actions", "typeclip-", ".nemo_action", 0644,
+	    {data, "nautilus/scripts", "", "", 0755, script_text, true},
+	    {config, "caja/scripts", "", "", 0755, script_text, true},
+	    {data, "nemo/actions", "typeclip-", ".nemo_action", 0644,
 	     nemo_action_text, false},
-	    {data + "/kio/servicemenus", "typeclip-", ".desktop", 0755,
+	    {data, "kio/servicemenus", "typeclip-", ".desktop", 0755,
 	     dolphin_menu_text, false},
+	    {data, "file-manager/actions", "typeclip-", ".desktop", 0644,
+	     file_manager_action_text, false},
 	};
-	// Entries of add-ons that are gone go too: every entry is made anew.
 	for (const file_menu& menu : menus) {
-		remove_files(menu);
-		if (!remove)
-			make_files(menu, command, addons);
+		if (!remove && !fits_in_menus(menu.base)) {
+			report(menu.base, "a menu entry cannot name this path");
+			continue;
+		}
+		update_files(home, menu, command, addons);
 	}
-	update_thunar(config + "/Thunar/uca.xml", command, addons, remove);
+	if (remove || fits_in_menus(config))
+		update_thunar(home, config, command, addons);
+	else
+		report(config, "a menu entry cannot name this path");
 
-	// Each entry made, and each removed and not made again, one a line.
-	std::sort(removed.begin(), removed.end());
-	for (const std::string& entry : removed) {
-		if (std::find(made.begin(), made.end(), entry) == made.end())
-			printf("removed %s\n", entry.c_str());
-	}
-	for (const std::string& entry : made)
-		printf("made %s\n", entry.c_str());
-	if (!remove && addons.empty()) {
-		BPath folder;
-		std::string where = tracker_addon_folder(&folder) == B_OK
-		                        ? folder_text(folder.Path())
-		                        : "/boot/home/config/add-ons/Tracker";
-		printf("No add-on is installed in %s: no entries made.\n",
-		       where.c_str());
-	}
-	// Caja, Nemo, GNOME Files and Dolphin see the change at once; Thunar
-	// reads its actions when it starts.
+	for (const auto& [word, entry] : outcomes)
+		printf("%s %s\n", word.c_str(), visible_text(entry).c_str());
+	if (!remove && addons.empty())
+		printf("No add-on is installed in %s: no entries made. Install a "
+		       "tool by starting it on its own and choosing \"Move\", or "
+		       "install the typeclip package, then run tracker integrate "
+		       "again.\n",
+		       addon_folders_text().c_str());
+	if (!remove)
+		report_file_manager_extensions();
+	// Caja, Nemo, GNOME Files, Dolphin and PCManFM see the change at once;
+	// Thunar reads its actions when it starts.
 	if (thunarChanged)
 		printf("Restart Thunar to see the change: thunar -q\n");
 	return failures == 0 ? kExitOK : kExitFailed;

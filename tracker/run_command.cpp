@@ -19,6 +19,7 @@
 #include "addon_trust.h"
 #include "commands.h"
 #include "folder_names.h"
+#include "folder_walk.h"
 #include "notification.h"
 #include "run_outcome.h"
 #include "standard_output.h"
@@ -262,30 +263,65 @@ bool selection_is_whole(const BMessage& message, int64 added)
 }
 
 // The host path of the image to load: a path as given (a "/boot/..." one
-// mapped), or the name looked up in the user Tracker add-on folder.
-int find_addon(const char* addon, std::string* image, run_refusal* refusal)
+// mapped), or the name looked up in the user's and then the system's
+// Tracker add-on folder (*systemFolder set to the latter when found there).
+int find_addon(const char* addon, std::string* image, std::string* systemFolder,
+               run_refusal* refusal)
 {
 	if (strchr(addon, '/') != NULL) {
 		*image = BPrivate::host_path_for(addon);
 		return kExitOK;
 	}
-	BPath path;
-	status_t status = tracker_addon_folder(&path);
-	if (status == B_OK)
-		status = path.Append(addon);
-	if (status != B_OK)
-		return refusal->Refuse(addon, status_text(status));
-	BEntry entry(path.Path(), true);
-	if (!entry.Exists()) {
-		BPath folder;
-		path.GetParent(&folder);
+	installed_addon found;
+	if (!find_installed_addon(addon, &found)) {
 		return refusal->Refuse(addon, "no such add-on in " +
-		                                  folder_text(folder.Path()) +
-		                                  "; run 'tracker integrate' again "
-		                                  "if it was removed");
+		                                  addon_folders_text() +
+		                                  "; if it was removed, run 'tracker "
+		                                  "integrate' to delete its menu "
+		                                  "entries");
 	}
-	*image = BPrivate::host_path_for(path.Path());
+	*image = BPrivate::host_path_for((found.folder + "/" + addon).c_str());
+	if (found.system)
+		*systemFolder = found.folder;
 	return kExitOK;
+}
+
+// The user Tracker add-on folder below the boot volume's root.
+const char kUserAddonFolder[] = "home/config/add-ons/Tracker";
+
+// Open the add-on that was found, checked as addon_trust.h says: by name,
+// from the boot volume's root down the user add-on folder, or from / down
+// the system add-on folder (systemFolder, when it was found there); given
+// as a path, from its own folder. True with *fd, the file to load.
+bool open_addon(const char* addon, const std::string& image,
+                const std::string& systemFolder, int* fd)
+{
+	if (!systemFolder.empty())
+		return trust_addon(systemFolder, "", addon, addon, fd);
+	if (strchr(addon, '/') != NULL) {
+		size_t slash = image.rfind('/');
+		std::string folder = slash == 0 ? "/" : image.substr(0, slash);
+		return trust_addon(folder, "", image.substr(slash + 1), addon, fd);
+	}
+	std::string boot;
+	if (BPrivate::boot_volume_folder(&boot) != B_OK) {
+		fprintf(stderr, "tracker: %s: the boot volume cannot be used\n",
+		        visible_text(boot).c_str());
+		return false;
+	}
+	return trust_addon(boot, kUserAddonFolder, addon, addon, fd);
+}
+
+// Why dlopen failed, with the add-on's path where the loader names the
+// descriptor it was given.
+std::string load_error(int fd, const std::string& image)
+{
+	std::string error = dlerror();
+	std::string name = descriptor_path(fd);
+	size_t at = error.find(name);
+	if (at != std::string::npos)
+		error.replace(at, name.size(), image);
+	return visible_text(error);
 }
 
 // The add-on's name in messages: its file name when given as a path.
@@ -326,11 +362,10 @@ int run_command(const char* addon, const char* folder,
 	run_refusal refusal(addon, notify);
 
 	std::string image;
-	int result = find_addon(addon, &image, &refusal);
+	std::string systemFolder;
+	int result = find_addon(addon, &image, &systemFolder, &refusal);
 	if (result != kExitOK)
 		return result;
-	if (!trust_addon(addon, &image))
-		return kExitUsage;
 
 	entry_ref folderRef;
 	std::string problem;
@@ -357,10 +392,19 @@ int run_command(const char* addon, const char* folder,
 		                          std::string(status_text(B_NO_MEMORY)) +
 		                          "); nothing was run");
 
-	// Loading builds the image's globals; unloading tears them down.
-	void* handle = dlopen(image.c_str(), RTLD_NOW | RTLD_LOCAL);
+	// Loading builds the image's globals; unloading tears them down. The
+	// file loaded is the one checked, through its descriptor: nothing
+	// renamed on its path since can put another in its place.
+	int addonFile = -1;
+	if (!open_addon(addon, image, systemFolder, &addonFile))
+		return kExitUsage;
+	void* handle =
+	    dlopen(descriptor_path(addonFile).c_str(), RTLD_NOW | RTLD_LOCAL);
+	std::string loadError =
+	    handle == NULL ? load_error(addonFile, image) : std::string();
+	close(addonFile);
 	if (handle == NULL)
-		return refusal.Refuse(addon, std::string("cannot load: ") + dlerror());
+		return refusal.Refuse(addon, "cannot load: " + loadError);
 	process_refs_hook hook = (process_refs_hook)dlsym(handle, "process_refs");
 	if (hook == NULL) {
 		dlclose(handle);

@@ -8,6 +8,7 @@
 #include <TypeConstants.h>
 
 #include "clipboard_lock.h"
+#include "clipboard_refusal.h"
 #include "folder_names.h"
 #include "refusal_cause.h"
 #include "status_text.h"
@@ -191,6 +192,11 @@ run_outcome describe_clipboard_stop(const run_report& report)
 		// The layer keeps why this thread's lock failed; B_OK or B_ERROR:
 		// it gave no reason.
 		status_t status = BPrivate::clipboard_lock_failure();
+		if (!clipboard_refusal().empty()) {
+			return failed(clipboard_refusal() + "; nothing changed",
+			              "Nothing done: the clipboard cannot be locked",
+			              status_text(status));
+		}
 		std::string reason = status != B_OK && status != B_ERROR
 		                         ? std::string(": ") + status_text(status)
 		                         : std::string();

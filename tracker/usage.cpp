@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "commands.h"
+#include "visible_text.h"
 
 namespace
 {
@@ -34,7 +35,8 @@ const char kRunHelp[] =
     "does.\n"
     "\n"
     "ADDON is a path when it contains a '/', else the name of an add-on in\n"
-    "/boot/home/config/add-ons/Tracker. The selection message gets one\n"
+    "/boot/home/config/add-ons/Tracker or else in the system add-on folder\n"
+    "(LIBDIR/typeclip/add-ons/Tracker). The selection message gets one\n"
     "reference in its \"refs\" field per PATH, in command-line order; with\n"
     "no PATH it has no \"refs\" field. A PATH need not exist, its folder "
     "must.\n"
@@ -61,8 +63,10 @@ const char kRunHelp[] =
     "loaded or exports no process_refs, a folder does not exist, or the\n"
     "selection cannot be made whole.\n";
 const char kListHelp[] =
-    "List the add-ons in /boot/home/config/add-ons/Tracker, one name a line,\n"
-    "sorted: the executable plain files there and links that lead to one.\n"
+    "List the add-ons in /boot/home/config/add-ons/Tracker and in the system\n"
+    "add-on folder, sorted, one a line as NAME<tab>FOLDER: the executable\n"
+    "plain files there and links that lead to one. A name in the first\n"
+    "hides the same name in the second.\n"
     "\n"
     "  -h, --help  show this help\n"
     "\n"
@@ -105,11 +109,12 @@ const char kIntegrateHelp[] =
     "Put the installed add-ons into the file managers' menus for the current\n"
     "user: each entry runs 'tracker run ADDON' on the selected files, with\n"
     "the window's folder as the folder. Entries go to GNOME Files and Caja\n"
-    "(scripts), Nemo (actions), Dolphin (service menus) and Thunar (custom\n"
-    "actions, beside the user's own), under XDG_DATA_HOME and\n"
-    "XDG_CONFIG_HOME. Running it again makes them anew for the add-ons\n"
-    "installed then. Each entry made or removed is printed, one a line;\n"
-    "Thunar shows a change only once restarted (thunar -q).\n"
+    "(scripts), Nemo (actions), Dolphin (service menus), PCManFM and\n"
+    "PCManFM-Qt (file-manager actions) and Thunar (custom actions, beside\n"
+    "the user's own), under XDG_DATA_HOME and XDG_CONFIG_HOME. Running it\n"
+    "again brings them in line with the add-ons installed then. Each entry\n"
+    "is printed as made, changed, unchanged or removed, one a line; Thunar\n"
+    "shows a change only once restarted (thunar -q).\n"
     "\n"
     "  -r, --remove  delete the entries this command made, and nothing else\n"
     "  -h, --help    show this help\n"
@@ -187,7 +192,7 @@ int print_version()
 int usage_error(tracker_command command, const char* problem)
 {
 	if (problem != NULL)
-		fprintf(stderr, "tracker: %s\n", problem);
+		fprintf(stderr, "tracker: %s\n", visible_text(problem).c_str());
 	fputs(texts_of(command).synopsis, stderr);
 	return kExitUsage;
 }

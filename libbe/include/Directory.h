@@ -5,6 +5,7 @@
 #include <Node.h>
 
 class BEntry;
+class BSymLink;
 struct entry_ref;
 
 class BDirectory : public BNode
@@ -29,6 +30,13 @@ public:
 	// B_FILE_EXISTS when the name is taken (dir is left unchanged);
 	// B_NO_INIT; B_BAD_VALUE; or the failing call's status.
 	status_t CreateDirectory(const char* path, BDirectory* dir);
+
+	// Create the symbolic link path (relative to this folder) that leads
+	// to linkToPath, kept as given; link is not used and may be NULL.
+	// B_OK; B_FILE_EXISTS when the name is taken; B_NO_INIT; B_BAD_VALUE;
+	// or the failing call's status.
+	status_t CreateSymLink(const char* path, const char* linkToPath,
+	                       BSymLink* link);
 
 	// The entries of the folder one by one, without "." and "..". B_OK,
 	// B_ENTRY_NOT_FOUND after the last one, or the failing call's status.

@@ -88,8 +88,12 @@ public:
 	// Move the entry into dir, under path or its own name when path is
 	// NULL; an entry of that name there is replaced only when clobber is
 	// true (B_FILE_EXISTS otherwise). The entry then names the new place.
-	// B_OK; B_NO_INIT; B_BAD_VALUE for an unset dir; B_CROSS_DEVICE_LINK
-	// when dir lies on another file system; or the failing call's status.
+	// A file or link moves to another file system as with mv: copied with
+	// its mode and attributes under a temporary name beside the target,
+	// renamed into place, then removed here, so that one whole copy stays
+	// whatever happens. B_OK; B_NO_INIT; B_BAD_VALUE for an unset dir;
+	// B_CROSS_DEVICE_LINK for a folder that would have to cross file
+	// systems; or the failing call's status.
 	status_t MoveTo(BDirectory* dir, const char* path = NULL,
 	                bool clobber = false);
 

@@ -25,8 +25,13 @@ class FolderWalk
 public:
 	// Start at the folder rootPath, an absolute host path that may hold
 	// links (it comes from the settings); the root is checked like any
-	// folder below it.
-	explicit FolderWalk(const std::string& rootPath);
+	// folder below it. With checkAbove, rootPath may also be relative to
+	// the current folder; its links are resolved
+	// first and every folder from "/" down to it is reached the same way,
+	// one component at a time without following a link, and checked too
+	// (a sticky folder that others may write passes there), so that the
+	// root the walk holds is one nobody else could have swapped.
+	explicit FolderWalk(const std::string& rootPath, bool checkAbove = false);
 	~FolderWalk();
 
 	// B_OK when the root is open and passed the check; else as Enter.
@@ -76,6 +81,9 @@ private:
 	FolderWalk(const FolderWalk&);
 	FolderWalk& operator=(const FolderWalk&);
 
+	int _OpenFromTop(const std::string& rootPath);
+	status_t _OpenFailed(int parent, const char* name, const std::string& path,
+	                     int error);
 	status_t _Check(int fd, const std::string& path, bool folder);
 	status_t _Refuse(const std::string& path, const std::string& reason);
 	status_t _Fail(status_t status);
@@ -87,6 +95,15 @@ private:
 	std::string fRefusedPath;
 	std::string fReason;
 };
+
+// Whether code may be put into or loaded from the folder path (a platform
+// path: "/boot/..." maps into the boot volume): the folder and every one
+// from "/" down to it pass the check above, each reached without following
+// a link (the links of path itself are resolved first). B_OK;
+// B_NOT_ALLOWED with refusedPath and reason set; or the failing call's
+// status, with them set too.
+status_t check_code_folder(const char* path, std::string* refusedPath,
+                           std::string* reason);
 
 } // namespace BPrivate
 

@@ -4,13 +4,13 @@
 # buttons or -1 (closed without a choice) moves nothing. The runner has
 # installed the three tools already: take Harrowin out first.
 $ tracker list
-Harrowin
-Lodestrel
-Quennick
+Harrowin	/boot/home/config/add-ons/Tracker
+Lodestrel	/boot/home/config/add-ons/Tracker
+Quennick	/boot/home/config/add-ons/Tracker
 $ addons=$BE_BOOT_VOLUME/home/config/add-ons/Tracker; mkdir -p $BE_BOOT_VOLUME/apps; mv $addons/Harrowin $BE_BOOT_VOLUME/apps/
 $ tracker list
-Lodestrel
-Quennick
+Lodestrel	/boot/home/config/add-ons/Tracker
+Quennick	/boot/home/config/add-ons/Tracker
 $ BE_ALERT_CHOICE=0 $BE_BOOT_VOLUME/apps/Harrowin
 
 Harrowin -- main()
@@ -30,8 +30,8 @@ addon_is_at_home():my_app_entry.SetTo()B_OK
 addon_is_at_home():my_app_path.SetTo()B_OK 
 /boot/apps/
 $ tracker list
-Lodestrel
-Quennick
+Lodestrel	/boot/home/config/add-ons/Tracker
+Quennick	/boot/home/config/add-ons/Tracker
 $ BE_ALERT_CHOICE=1 $BE_BOOT_VOLUME/apps/Harrowin
 
 Harrowin -- main()
@@ -40,9 +40,9 @@ addon_is_at_home():my_app_path.SetTo()B_OK
 /boot/apps/
 $ test -e $BE_BOOT_VOLUME/apps/Harrowin || echo 'apps/Harrowin: moved'; tracker list
 apps/Harrowin: moved
-Harrowin
-Lodestrel
-Quennick
+Harrowin	/boot/home/config/add-ons/Tracker
+Lodestrel	/boot/home/config/add-ons/Tracker
+Quennick	/boot/home/config/add-ons/Tracker
 # At home, it makes no offer (had it made one, 1 would have moved it) and
 # says so; started through a link or a relative path, the executable's own
 # place decides.

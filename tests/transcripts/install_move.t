@@ -11,7 +11,7 @@ addon_is_at_home():my_app_entry.SetTo()B_OK
 addon_is_at_home():my_app_path.SetTo()B_OK 
 /boot/
 $ tracker list; ls $BE_BOOT_VOLUME
-Harrowin
+Harrowin	/boot/home/config/add-ons/Tracker
 home
 # An entry of the same name is replaced.
 $ echo 'an older Harrowin' >$BE_BOOT_VOLUME/home/config/add-ons/Tracker/Harrowin
@@ -65,9 +65,9 @@ home
 # start finds itself at home.
 $ rm $BE_BOOT_VOLUME/home/config/add-ons; for tool in Harrowin Lodestrel Quennick; do cp ../apps/$tool $BE_BOOT_VOLUME/; BE_ALERT_CHOICE=1 $BE_BOOT_VOLUME/$tool >/dev/null; done
 $ tracker list; ls $BE_BOOT_VOLUME
-Harrowin
-Lodestrel
-Quennick
+Harrowin	/boot/home/config/add-ons/Tracker
+Lodestrel	/boot/home/config/add-ons/Tracker
+Quennick	/boot/home/config/add-ons/Tracker
 home
 $ touch typed.txt plain.txt; tracker attr set typed.txt BEOS:TYPE --string text/x-moved
 $ tracker run Lodestrel typed.txt >/dev/null && tracker run Quennick plain.txt >/dev/null && types plain.txt

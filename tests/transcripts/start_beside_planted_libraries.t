@@ -11,6 +11,6 @@ addon_is_at_home():my_app_path.SetTo()B_OK
 /boot/home/config/add-ons/Tracker/
 Add-On is at home. Let's get going with the files! 
 $ tracker list
-Harrowin
-Lodestrel
-Quennick
+Harrowin	/boot/home/config/add-ons/Tracker
+Lodestrel	/boot/home/config/add-ons/Tracker
+Quennick	/boot/home/config/add-ons/Tracker

@@ -178,7 +178,8 @@ status_t open_store_folder(int* folder)
 	// Root's folder is trusted on the way, but the clipboard is one's own.
 	if (st.st_uid != geteuid())
 		return fail_lock(B_NOT_ALLOWED, walk.Path(),
-		                 "owned by uid " + std::to_string(st.st_uid));
+		                 "owned by uid " + std::to_string(st.st_uid) +
+		                     ", not by the caller");
 	// Only the user may see the clipboard. When the mode cannot be fixed
 	// (an immutable folder) the folder is still used as it is.
 	if ((st.st_mode & 07777) != 0700)

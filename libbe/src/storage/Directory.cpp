@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <new>
 #include <string>
@@ -133,26 +134,51 @@ status_t BDirectory::SetTo(const BDirectory* dir, const char* path)
 	return _SetFolder(joined.c_str());
 }
 
+namespace
+{
+
+// The host path of the entry path: relative to the folder at folder, or
+// absolute ("/boot/..." mapped into the boot volume).
+std::string host_entry_path(const char* folder, const char* path)
+{
+	if (path[0] == '/')
+		return BPrivate::host_path_for(path);
+	std::string target = folder;
+	if (target != "/")
+		target += '/';
+	return target + path;
+}
+
+} // namespace
+
 status_t BDirectory::CreateDirectory(const char* path, BDirectory* dir)
 {
 	if (InitCheck() != B_OK)
 		return B_NO_INIT;
 	if (path == NULL || path[0] == '\0')
 		return B_BAD_VALUE;
-	std::string target;
-	if (path[0] == '/') {
-		target = BPrivate::host_path_for(path);
-	} else {
-		target = fPath;
-		if (target != "/")
-			target += '/';
-		target += path;
-	}
+	std::string target = host_entry_path(fPath, path);
 	if (BPrivate::make_folder_at(AT_FDCWD, target.c_str(), 0755) != 0)
 		return status_from_errno(errno);
 	if (dir == NULL)
 		return B_OK;
 	return dir->_SetFolder(target.c_str());
+}
+
+status_t BDirectory::CreateSymLink(const char* path, const char* linkToPath,
+                                   BSymLink* link)
+{
+	(void)link; // the platform's link object is not part of this layer
+	if (InitCheck() != B_OK)
+		return B_NO_INIT;
+	if (path == NULL || path[0] == '\0' || linkToPath == NULL ||
+	    linkToPath[0] == '\0')
+		return B_BAD_VALUE;
+	std::string target = host_entry_path(fPath, path);
+	if (symlink(BPrivate::host_path_for(linkToPath).c_str(), target.c_str()) !=
+	    0)
+		return status_from_errno(errno);
+	return B_OK;
 }
 
 status_t BDirectory::GetNextRef(entry_ref* ref)

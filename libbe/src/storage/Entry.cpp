@@ -21,6 +21,7 @@
 #include "entry_calls.h"
 #include "entry_folder.h"
 #include "errno_status.h"
+#include "move_across.h"
 
 using BPrivate::status_from_errno;
 
@@ -231,19 +232,16 @@ status_t BEntry::SetTo(const entry_ref* ref, bool traverse)
 namespace
 {
 
-// The host path of what the link name in folder leads to, by the
-// descriptor of its target, which the system gives a path, and that
-// target's numbers. -1 and errno on failure.
-int link_target(int folder, const char* name, std::string* target,
-                struct stat* st)
+// The host path of what the link name in folder leads to, as the system
+// names the descriptor of its target. -1 and errno on failure.
+int link_target(int folder, const char* name, std::string* target)
 {
 	int fd = openat(folder, name, O_PATH | O_CLOEXEC);
 	if (fd < 0)
 		return -1;
 	char text[PATH_MAX];
 	std::string link = "/proc/self/fd/" + std::to_string(fd);
-	ssize_t length =
-	    fstat(fd, st) == 0 ? readlink(link.c_str(), text, sizeof text - 1) : -1;
+	ssize_t length = readlink(link.c_str(), text, sizeof text - 1);
 	int error = errno;
 	close(fd);
 	if (length < 0 || text[0] != '/') {
@@ -282,24 +280,33 @@ status_t BEntry::_Resolve(const entry_ref* ref, bool traverse)
 
 	if (traverse && S_ISLNK(mode)) {
 		// The system follows the chain to its end; the target is then
-		// named by its own folder, and must be the file the chain reached.
+		// named by its own folder.
 		std::string target;
-		struct stat reached;
-		if (link_target(folder->fd, ref->name, &target, &reached) != 0)
+		if (link_target(folder->fd, ref->name, &target) != 0)
 			return fCStatus = status_from_errno(errno);
-		entry_ref found;
-		status = BPrivate::ref_for_host_path(target, &found);
+		// Its folder is pinned as it is opened: a folder swapped in
+		// between is the one named, never mistaken for the one seen.
+		size_t slash = target.rfind('/');
+		std::string name = target.substr(slash + 1);
 		BPrivate::pinned_folder* targetFolder = NULL;
+		status = BPrivate::pin_folder_at(slash == 0 ? std::string("/")
+		                                            : target.substr(0, slash),
+		                                 &targetFolder);
+		entry_ref found;
 		if (status == B_OK)
-			status = BPrivate::pin_folder(found.device, found.directory,
-			                              &targetFolder);
-		if (status != B_OK)
+			status = found.set(targetFolder->device, targetFolder->inode,
+			                   name.empty() ? "." : name.c_str());
+		if (status != B_OK) {
+			BPrivate::release_folder(targetFolder);
 			return fCStatus = status;
+		}
 		BPrivate::release_folder(fFolder);
 		fFolder = targetFolder;
-		if (BPrivate::entry_stat(targetFolder->fd, found.name, &st) != 0 ||
-		    st.st_dev != reached.st_dev || st.st_ino != reached.st_ino)
-			return fCStatus = B_ENTRY_NOT_FOUND;
+		// What the target's folder holds under its name now: a chain
+		// changed in between is followed where it now leads, as the path
+		// of the target was.
+		if (BPrivate::entry_stat(targetFolder->fd, found.name, &st) != 0)
+			return fCStatus = status_from_errno(errno);
 		status = _SetPath(target.c_str());
 		if (status != B_OK)
 			return fCStatus = status;
@@ -385,6 +392,9 @@ status_t BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
 			result = rename(fPath, target.c_str());
 		}
 	}
+	// Another file system: copied and renamed into place, as mv does.
+	if (result != 0 && errno == EXDEV)
+		result = BPrivate::move_across_file_systems(fPath, target, clobber);
 	if (result != 0)
 		return status_from_errno(errno);
 

@@ -129,20 +129,67 @@ int open_pinned(folder_table& folders, const char* path)
 
 } // namespace
 
-status_t pin_folder(dev_t device, ino_t inode, pinned_folder** folder)
+namespace
 {
-	folder_table& folders = table();
-	std::lock_guard<std::mutex> guard(folders.lock);
+
+// The pinned folder (device, inode) of the table, held for the caller, or
+// NULL; the table is locked.
+pinned_folder* find_pinned(folder_table& folders, dev_t device, ino_t inode)
+{
 	for (size_t i = 0; i < folders.pinned.size(); i++) {
 		pinned_folder* found = folders.pinned[i];
 		if (found->device == device && found->inode == inode) {
 			std::rotate(folders.pinned.begin() + i,
 			            folders.pinned.begin() + i + 1, folders.pinned.end());
 			hold_folder(found);
-			*folder = found;
-			return B_OK;
+			return found;
 		}
 	}
+	return NULL;
+}
+
+// Pin the open folder fd, whose numbers are st's and path is path, held
+// for the caller; fd is the table's, or closed on failure. The table is
+// locked.
+status_t add_pinned(folder_table& folders, int fd, const struct stat& st,
+                    const std::string& path, pinned_folder** folder)
+{
+	pinned_folder* pinned = new (std::nothrow) pinned_folder;
+	if (pinned == NULL) {
+		close(fd);
+		return B_NO_MEMORY;
+	}
+	try {
+		pinned->path = path;
+	} catch (const std::bad_alloc&) {
+		close(fd);
+		delete pinned;
+		return B_NO_MEMORY;
+	}
+	pinned->fd = fd;
+	pinned->device = st.st_dev;
+	pinned->inode = st.st_ino;
+	pinned->holders.store(2); // the table and the caller
+	pinned->lockFd = -1;
+	try {
+		folders.pinned.push_back(pinned);
+	} catch (const std::bad_alloc&) {
+		pinned->holders.store(1);
+	}
+	if (folders.pinned.size() > kMostPinned)
+		unpin_oldest(folders);
+	*folder = pinned;
+	return B_OK;
+}
+
+} // namespace
+
+status_t pin_folder(dev_t device, ino_t inode, pinned_folder** folder)
+{
+	folder_table& folders = table();
+	std::lock_guard<std::mutex> guard(folders.lock);
+	if ((*folder = find_pinned(folders, device, inode)) != NULL)
+		return B_OK;
 	auto seen = folders.paths.find({device, inode});
 	if (seen == folders.paths.end())
 		return B_ENTRY_NOT_FOUND;
@@ -155,32 +202,33 @@ status_t pin_folder(dev_t device, ino_t inode, pinned_folder** folder)
 		close(fd);
 		return B_ENTRY_NOT_FOUND;
 	}
-	pinned_folder* pinned = new (std::nothrow) pinned_folder;
-	if (pinned == NULL) {
+	return add_pinned(folders, fd, st, seen->second, folder);
+}
+
+status_t pin_folder_at(const std::string& path, pinned_folder** folder)
+{
+	folder_table& folders = table();
+	std::lock_guard<std::mutex> guard(folders.lock);
+	int fd = open_pinned(folders, path.c_str());
+	if (fd < 0)
+		return status_from_errno(errno);
+	struct stat st;
+	if (fstat(fd, &st) != 0) {
+		int error = errno;
+		close(fd);
+		return status_from_errno(error);
+	}
+	try {
+		folders.paths[{st.st_dev, st.st_ino}] = path;
+	} catch (const std::bad_alloc&) {
 		close(fd);
 		return B_NO_MEMORY;
 	}
-	try {
-		pinned->path = seen->second;
-	} catch (const std::bad_alloc&) {
+	if ((*folder = find_pinned(folders, st.st_dev, st.st_ino)) != NULL) {
 		close(fd);
-		delete pinned;
-		return B_NO_MEMORY;
+		return B_OK;
 	}
-	pinned->fd = fd;
-	pinned->device = device;
-	pinned->inode = inode;
-	pinned->holders.store(2); // the table and the caller
-	pinned->lockFd = -1;
-	try {
-		folders.pinned.push_back(pinned);
-	} catch (const std::bad_alloc&) {
-		pinned->holders.store(1);
-	}
-	if (folders.pinned.size() > kMostPinned)
-		unpin_oldest(folders);
-	*folder = pinned;
-	return B_OK;
+	return add_pinned(folders, fd, st, path, folder);
 }
 
 void hold_folder(pinned_folder* folder)

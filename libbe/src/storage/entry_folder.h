@@ -41,6 +41,11 @@ struct pinned_folder {
 // most and lets go of the least recently used; when no descriptor can be
 // had even then, B_NO_MORE_FDS. B_NO_MEMORY.
 status_t pin_folder(dev_t device, ino_t inode, pinned_folder** folder);
+// The folder at the absolute host path path (no link in it, as the system
+// names a descriptor), opened and pinned at once, so its numbers are those
+// of the folder opened; remembered at path. B_OK, or the failing call's
+// status.
+status_t pin_folder_at(const std::string& path, pinned_folder** folder);
 // Hold folder once more, or let go of it (NULL is ignored).
 void hold_folder(pinned_folder* folder);
 void release_folder(pinned_folder* folder);

@@ -2,6 +2,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,26 +29,79 @@ std::string joined(const std::string& folder, const char* name)
 	return folder == "/" ? std::string("/") + name : folder + "/" + name;
 }
 
+// A folder below another, never through a link.
+const int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
 } // namespace
 
-FolderWalk::FolderWalk(const std::string& rootPath)
+FolderWalk::FolderWalk(const std::string& rootPath, bool checkAbove)
     : fFolder(-1), fPath(rootPath), fStatus(B_NO_INIT), fCallersOwnSeen(false)
 {
-	if (rootPath.empty() || rootPath[0] != '/') {
+	if (rootPath.empty() || (rootPath[0] != '/' && !checkAbove)) {
 		fStatus = _Refuse(rootPath, "not an absolute path");
 		return;
 	}
-	int fd = open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	int fd = checkAbove
+	             ? _OpenFromTop(rootPath)
+	             : open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (fd < 0) {
-		fRefusedPath = rootPath;
-		fReason = strerror(errno);
-		fStatus = status_from_errno(errno);
+		if (!checkAbove) {
+			fRefusedPath = rootPath;
+			fReason = strerror(errno);
+			fStatus = status_from_errno(errno);
+		}
 		return;
 	}
 	fFolder = fd;
-	fStatus = _Check(fd, rootPath, true);
+	fStatus = _Check(fd, fPath, true);
 	if (fStatus != B_OK)
 		_Fail(fStatus);
+}
+
+// The root, reached from "/" through its resolved path; each folder above
+// it is checked as it is passed. Its descriptor, or -1 with fStatus set.
+int FolderWalk::_OpenFromTop(const std::string& rootPath)
+{
+	char resolved[PATH_MAX];
+	if (realpath(rootPath.c_str(), resolved) == NULL) {
+		fRefusedPath = rootPath;
+		fReason = strerror(errno);
+		fStatus = status_from_errno(errno);
+		return -1;
+	}
+	fPath = "/";
+	int fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (fd < 0) {
+		fRefusedPath = fPath;
+		fReason = strerror(errno);
+		fStatus = status_from_errno(errno);
+		return -1;
+	}
+	const char* next = resolved + 1;
+	while (*next != '\0') {
+		// A folder above the root: a sticky one others may write passes,
+		// as it would above the caller's own folders.
+		fCallersOwnSeen = false;
+		fStatus = _Check(fd, fPath, true);
+		if (fStatus != B_OK) {
+			close(fd);
+			return -1;
+		}
+		const char* end = strchrnul(next, '/');
+		std::string name(next, end - next);
+		next = *end == '/' ? end + 1 : end;
+		std::string path = joined(fPath, name.c_str());
+		int child = openat(fd, name.c_str(), kFolderFlags);
+		if (child < 0)
+			fStatus = _OpenFailed(fd, name.c_str(), path, errno);
+		close(fd);
+		if (child < 0)
+			return -1;
+		fd = child;
+		fPath = path;
+	}
+	fCallersOwnSeen = false;
+	return fd;
 }
 
 FolderWalk::~FolderWalk()
@@ -63,28 +118,17 @@ status_t FolderWalk::Enter(const char* name, mode_t mode)
 		return _Fail(_Refuse(fPath, "a name that leads elsewhere"));
 	std::string path = joined(fPath, name);
 
-	const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-	int next = openat(fFolder, name, flags);
+	int next = openat(fFolder, name, kFolderFlags);
 	bool made = false;
 	if (next < 0 && errno == ENOENT && mode != 0) {
 		made = mkdirat(fFolder, name, mode) == 0;
 		if (!made && errno != EEXIST)
 			next = -1;
 		else
-			next = openat(fFolder, name, flags);
+			next = openat(fFolder, name, kFolderFlags);
 	}
-	if (next < 0) {
-		int error = errno;
-		struct stat st;
-		// Opened without following, a link fails as ELOOP or ENOTDIR.
-		if ((error == ELOOP || error == ENOTDIR) &&
-		    fstatat(fFolder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-		    S_ISLNK(st.st_mode))
-			return _Fail(_Refuse(path, "a symbolic link"));
-		fRefusedPath = path;
-		fReason = strerror(error);
-		return _Fail(status_from_errno(error));
-	}
+	if (next < 0)
+		return _Fail(_OpenFailed(fFolder, name, path, errno));
 	// mkdir takes the umask off the mode: set it again, exactly.
 	if (made && fchmod(next, mode) != 0) {
 		int error = errno;
@@ -104,21 +148,14 @@ status_t FolderWalk::OpenFile(const char* name, int flags, int* fd)
 {
 	if (fFolder < 0)
 		return fStatus;
-	if (fd == NULL || !plain_name(name))
+	if (fd == NULL)
 		return B_BAD_VALUE;
+	if (!plain_name(name))
+		return _Refuse(fPath, "a name that leads elsewhere");
 	std::string path = joined(fPath, name);
 	int file = openat(fFolder, name, flags | O_NOFOLLOW | O_CLOEXEC);
-	if (file < 0) {
-		int error = errno;
-		struct stat st;
-		if (error == ELOOP &&
-		    fstatat(fFolder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-		    S_ISLNK(st.st_mode))
-			return _Refuse(path, "a symbolic link");
-		fRefusedPath = path;
-		fReason = strerror(error);
-		return status_from_errno(error);
-	}
+	if (file < 0)
+		return _OpenFailed(fFolder, name, path, errno);
 	status_t status = _Check(file, path, false);
 	if (status != B_OK) {
 		close(file);
@@ -134,6 +171,21 @@ int FolderWalk::DetachFolder()
 	fFolder = -1;
 	fStatus = B_NO_INIT;
 	return fd;
+}
+
+// Why the folder name of parent (at path) did not open with error: a link
+// (opened without following, it fails as ELOOP or ENOTDIR) is refused so.
+status_t FolderWalk::_OpenFailed(int parent, const char* name,
+                                 const std::string& path, int error)
+{
+	struct stat st;
+	if ((error == ELOOP || error == ENOTDIR) &&
+	    fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+	    S_ISLNK(st.st_mode))
+		return _Refuse(path, "a symbolic link");
+	fRefusedPath = path;
+	fReason = strerror(error);
+	return status_from_errno(error);
 }
 
 status_t FolderWalk::_Check(int fd, const std::string& path, bool folder)
@@ -184,6 +236,15 @@ status_t FolderWalk::_Fail(status_t status)
 	fFolder = -1;
 	fStatus = status;
 	return status;
+}
+
+status_t check_code_folder(const char* path, std::string* refusedPath,
+                           std::string* reason)
+{
+	FolderWalk walk(host_path_for(path), true);
+	*refusedPath = walk.RefusedPath();
+	*reason = walk.Reason();
+	return walk.InitCheck();
 }
 
 } // namespace BPrivate

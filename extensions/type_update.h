@@ -1,0 +1,39 @@
+/* One file's Type cell brought up to date without blocking the window:
+ * the shared half of the info providers of Caja, Nemo and GNOME Files,
+ * whose update_file_info / cancel_update / update_complete protocol is the
+ * same under three prefixes. */
+#ifndef TYPECLIP_EXTENSIONS_TYPE_UPDATE_H
+#define TYPECLIP_EXTENSIONS_TYPE_UPDATE_H
+
+#include <gio/gio.h>
+
+G_BEGIN_DECLS
+
+/* The column's attribute name, its label and its description. */
+#define TYPECLIP_TYPE_ATTRIBUTE "typeclip_type"
+#define TYPECLIP_TYPE_LABEL "Type"
+#define TYPECLIP_TYPE_DESCRIPTION                                              \
+	"The file's type, as the typeclip tools copy and paste it"
+
+typedef struct typeclip_update typeclip_update;
+
+/* Called on the window's thread once the type is read (never after a
+ * cancel): set the file's attribute to type, then invoke complete with
+ * update as the handle. */
+typedef void (*typeclip_show_type)(GObject* provider, GObject* file,
+                                   typeclip_update* update, GClosure* complete,
+                                   const char* type);
+
+/* Start reading the type of location for file; the returned update is the
+ * operation's handle. provider, file and complete are held until the read
+ * ends. */
+typeclip_update* typeclip_update_start(GObject* provider, GObject* file,
+                                       GFile* location, GClosure* complete,
+                                       typeclip_show_type show);
+
+/* The file manager no longer wants the result: show is not called. */
+void typeclip_update_cancel(typeclip_update* update);
+
+G_END_DECLS
+
+#endif
