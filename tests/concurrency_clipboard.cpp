@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "faults_support.h"
 
@@ -186,6 +188,175 @@ TEST_F(Concurrency, AnotherUserCanNeitherReadNorWriteTheClipboard)
 	run_tracker_as_nobody({"clipboard", "clear"});
 	EXPECT_EQ(read_file(store), before);
 	EXPECT_EQ(type_of(path("secret")), "text/secret-of-root" + kNul);
+}
+
+} // namespace
+
+namespace
+{
+
+// The setting for a program run under strace: LeakSanitizer cannot work in
+// a traced process, so a sanitized build's leak check is off there.
+std::string traced_asan_options()
+{
+	const char* options = getenv("ASAN_OPTIONS");
+	return std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") +
+	       ":detect_leaks=0";
+}
+
+// Twelve processes at once over the same 30 files, each with a clipboard
+// of its own: pastes of two types (one of them as a second user, one with
+// every attribute write slowed by strace), and cuts. Afterwards every file
+// has a type and a mirror that agree, or neither.
+TEST_F(Concurrency, PastesAndCutsAtOnceLeaveTypeAndMirrorAgreeing)
+{
+	const int kFiles = 30, kWorkers = 12, kRounds = rounds();
+	const std::string types[] = {"image/png", "text/x-a-longer-type"};
+	std::string folder = make_folder("shared");
+	chmod(folder.c_str(), 0777);
+	std::vector<std::string> files;
+	for (int i = 0; i < kFiles; i++) {
+		files.push_back(make_file("shared/f" + std::to_string(i)));
+		chmod(files.back().c_str(), 0666);
+	}
+	bool second_user = is_root() && nobody_can_run_tracker();
+	bool slowed = access("/usr/bin/strace", X_OK) == 0;
+
+	struct worker {
+		std::string addon;
+		std::vector<std::string> env;
+		bool as_nobody = false;
+		bool slowed = false;
+	};
+	std::vector<worker> workers;
+	for (int w = 0; w < kWorkers; w++) {
+		worker one;
+		one.addon = w >= 10 ? "Harrowin" : "Quennick";
+		one.as_nobody = second_user && w == 9;
+		one.slowed = slowed && w == 8;
+		std::string boot = one.as_nobody
+		                       ? nobody_boot()
+		                       : make_folder("boot-" + std::to_string(w));
+		one.env = {"BE_BOOT_VOLUME=" + boot};
+		if (one.slowed)
+			one.env.push_back(traced_asan_options());
+		// Each clipboard holds one of the two types.
+		std::string seed = make_file("seed-" + std::to_string(w));
+		give_type(seed, types[w % 2] + kNul);
+		chmod(seed.c_str(), 0644);
+		process_options options;
+		options.env = one.env;
+		std::vector<std::string> copy{"run", bin_path("Lodestrel"), seed};
+		process_result copied = one.as_nobody
+		                            ? run_tracker_as_nobody(copy, options)
+		                            : run_tracker(copy, options);
+		ASSERT_EQ(copied.status, 0) << copied.err;
+		workers.push_back(one);
+	}
+
+	std::vector<std::vector<int>> statuses(kWorkers);
+	std::vector<std::thread> threads;
+	for (int w = 0; w < kWorkers; w++) {
+		threads.emplace_back([&, w] {
+			const worker& one = workers[w];
+			process_options options;
+			options.env = one.env;
+			options.timeout_seconds = 120;
+			std::vector<std::string> args{"run", bin_path(one.addon)};
+			args.insert(args.end(), files.begin(), files.end());
+			if (one.slowed) {
+				std::vector<std::string> traced{
+				    "/usr/bin/strace",
+				    "-f",
+				    "-qq",
+				    "-o",
+				    "/dev/null",
+				    "-e",
+				    "trace=fsetxattr",
+				    "-e",
+				    "inject=fsetxattr:delay_exit=3000",
+				    bin_path("enosys_xattrat"),
+				    bin_path("tracker")};
+				traced.insert(traced.end(), args.begin(), args.end());
+				args = traced;
+			}
+			for (int round = 0; round < kRounds; round++) {
+				process_result r = one.as_nobody
+				                       ? run_tracker_as_nobody(args, options)
+				                   : one.slowed ? run_process(args, options)
+				                                : run_tracker(args, options);
+				statuses[w].push_back(r.status);
+			}
+		});
+	}
+	for (std::thread& thread : threads)
+		thread.join();
+
+	for (int w = 0; w < kWorkers; w++) {
+		if (workers[w].addon != "Quennick")
+			continue;
+		for (int status : statuses[w]) {
+			EXPECT_EQ(status, 0) << "paster " << w;
+		}
+	}
+	for (const std::string& file : files) {
+		std::optional<std::string> type = get_xattr(file, "user.BEOS:TYPE");
+		std::optional<std::string> mirror = get_xattr(file, "user.mime_type");
+		ASSERT_EQ(type.has_value(), mirror.has_value()) << file;
+		if (type) {
+			EXPECT_EQ(type->substr(0, type->find('\0')), *mirror) << file;
+		}
+	}
+}
+
+} // namespace
+
+namespace
+{
+
+// A paste slowed by strace (each attribute write waits 200 ms) over a new
+// file, and a second paste of another type that runs whole while the first
+// waits between its mirror and its type: both end, and the file's type and
+// mirror agree.
+TEST_F(Concurrency, APasteInsideAnotherOnesWritesLeavesThemAgreeing)
+{
+	if (access("/usr/bin/strace", X_OK) != 0)
+		GTEST_SKIP() << "strace is not installed";
+	std::string file = make_file("shared");
+	std::vector<process_options> options(2);
+	const std::string types[] = {"image/slow", "text/fast"};
+	for (int i = 0; i < 2; i++) {
+		options[i].env = {"BE_BOOT_VOLUME=" +
+		                  make_folder("boot-" + std::to_string(i))};
+		std::string seed = make_file("seed-" + std::to_string(i));
+		give_type(seed, types[i] + kNul);
+		ASSERT_EQ(run_tracker({"run", bin_path("Lodestrel"), seed}, options[i])
+		              .status,
+		          0);
+	}
+
+	process_result slow;
+	options[0].env.push_back(traced_asan_options());
+	std::thread slowed([&] {
+		slow = run_process({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null",
+		                    "-e", "trace=lsetxattr,fsetxattr", "-e",
+		                    "inject=lsetxattr,fsetxattr:delay_enter=200000",
+		                    bin_path("enosys_xattrat"), bin_path("tracker"),
+		                    "run", bin_path("Quennick"), file},
+		                   options[0]);
+	});
+	// Between the slow paste's first write (about 200 ms) and its second
+	// (about 400 ms).
+	usleep(300000);
+	process_result fast =
+	    run_tracker({"run", bin_path("Quennick"), file}, options[1]);
+	slowed.join();
+	EXPECT_EQ(slow.status, 0) << slow.err;
+	EXPECT_EQ(fast.status, 0) << fast.err;
+	std::optional<std::string> type = get_xattr(file, "user.BEOS:TYPE");
+	std::optional<std::string> mirror = get_xattr(file, "user.mime_type");
+	ASSERT_TRUE(type && mirror);
+	EXPECT_EQ(type->substr(0, type->find('\0')), *mirror);
 }
 
 } // namespace

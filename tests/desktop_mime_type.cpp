@@ -61,7 +61,8 @@ TEST_F(MimeTypeMirror, ATypeOnlyAnotherProgramSetIsCopiedAndCut)
 	std::string source = make_file("page");
 	std::string target = make_file("target");
 	set_xattr(source, kMirror, "text/html");
-	EXPECT_EQ(attr_names(source), "mime_type\n");
+	// Listed as what reading it gives: the file's type.
+	EXPECT_EQ(attr_names(source), "BEOS:TYPE\n");
 
 	std::string trace = run_addon("Lodestrel", {source});
 	EXPECT_NE(trace.find("type : text/html\n"), std::string::npos) << trace;

@@ -11,7 +11,7 @@
  *                listxattr, llistxattr, flistxattr, and setxattrat,
  *                getxattrat, listxattrat, removexattrat made through
  *                syscall()), open, openat, rename,
- *                renameat, unlink, mkdir; "xattr" stands for all the
+ *                renameat, renameat2, unlink, mkdir; "xattr" stands for all the
  *                extended-attribute calls
  *   FAULT_PATH   fnmatch pattern for the absolute path the call works on
  *                (for a call on a descriptor, the path it was opened by);
@@ -53,6 +53,7 @@ static const struct {
     {"E2BIG", E2BIG},     {"ERANGE", ERANGE},
     {"ELOOP", ELOOP},     {"ENAMETOOLONG", ENAMETOOLONG},
     {"EBUSY", EBUSY},     {"EINTR", EINTR},
+    {"EINVAL", EINVAL},
 };
 
 static long skip_left = -1;
@@ -236,6 +237,18 @@ int renameat(int fromfd, const char* from, int tofd, const char* to)
 			return -1;
 	}
 	return REAL(renameat)(fromfd, from, tofd, to);
+}
+
+int renameat2(int fromfd, const char* from, int tofd, const char* to,
+              unsigned int flags)
+{
+	char where[PATH_MAX];
+	if (call_chosen("renameat2")) {
+		absolute_path(tofd, to, where, sizeof where);
+		if (should_fail("renameat2", where))
+			return -1;
+	}
+	return REAL(renameat2)(fromfd, from, tofd, to, flags);
 }
 
 /* open and openat take the mode only with O_CREAT or O_TMPFILE. */

@@ -287,6 +287,35 @@ Writing the BEOS:TYPE attribute:
 	EXPECT_EQ(type_of(fA), "text/a" + kNul);
 }
 
+// A file whose type another program set (curl --xattr keeps it in
+// user.mime_type alone) on a full file system: a paste or `tracker attr set`
+// of a type too long to fit fails, and the file keeps that type exactly.
+TEST_F(FileSystems, FullFileSystemKeepsAForeignMirror)
+{
+	std::string full = mount_ext4("full", 8192);
+	ASSERT_FALSE(full.empty());
+	std::string file = full + "/page.html";
+	write_file(file, "<p>");
+	set_xattr(file, "user.mime_type", "text/html");
+	fill_up(full);
+
+	std::string type = "application/x-" + std::string(200, 'l');
+	copy_to_clipboard(type);
+	process_result pasted = run_tracker({"run", bin_path("Quennick"), file});
+	EXPECT_EQ(pasted.status, 1);
+	EXPECT_NE(pasted.err.find("0 of 1 file typed"), std::string::npos)
+	    << pasted.err;
+	EXPECT_EQ(get_xattr(file, "user.mime_type"), "text/html");
+	EXPECT_EQ(get_xattr(file, "user.BEOS:TYPE"), std::nullopt);
+
+	process_result set =
+	    run_tracker({"attr", "set", file, "BEOS:TYPE", "--string", type});
+	EXPECT_EQ(set.status, 1);
+	EXPECT_EQ(get_xattr(file, "user.mime_type"), "text/html");
+	EXPECT_EQ(get_xattr(file, "user.BEOS:TYPE"), std::nullopt);
+	EXPECT_EQ(run_tracker({"attr", "get", file, "BEOS:TYPE"}).out, "text/html");
+}
+
 } // namespace
 
 namespace
@@ -357,6 +386,29 @@ Writing the BEOS:TYPE attribute:
 	expect_stopped_at_b("text/source" + kNul);
 }
 
+// A file system that refuses the exchange of the new store with the old
+// one (EINVAL, as one without RENAME_EXCHANGE answers): the commit renames
+// the new store over the old instead, and the copy succeeds whole.
+TEST_F(InjectedFaults, CommitWithoutAnExchangeRenamesTheStoreOverTheOld)
+{
+	make_typed({"a", "source"});
+	ASSERT_NE(run_addon("Lodestrel", {path("source")}).find("succesfull"),
+	          std::string::npos);
+	process_options options;
+	options.env = {
+	    preload_setting(std::string(TYPECLIP_TEST_DIR) + "/fault_injector.so"),
+	    "FAULT_CALLS=renameat2", "FAULT_PATH=*/clipboard/system",
+	    "FAULT_ERRNO=EINVAL", "FAULT_LOG=" + path("faults")};
+	process_result copied =
+	    run_tracker({"run", bin_path("Lodestrel"), path("a")}, options);
+	EXPECT_EQ(copied.status, 0) << copied.err;
+	EXPECT_NE(read_file(path("faults")), "");
+	EXPECT_NE(run_addon("Quennick", {path("source")}).find("type: text/a\n"),
+	          std::string::npos);
+	for (const auto& entry : fs::directory_iterator(clipboard_folder()))
+		EXPECT_EQ(entry.path().filename(), "system");
+}
+
 // The new store is written whole and only its rename over the old one
 // fails: the commit is reported, the earlier record stays, no temporary
 // file is left, and the cut removes nothing.
@@ -367,8 +419,8 @@ TEST_F(InjectedFaults, CommitWhoseRenameFailsKeepsTheEarlierRecord)
 	          std::string::npos);
 	std::string before = read_file(clipboard_folder() + "/system");
 	process_result cut =
-	    run_with_fault("Harrowin", {path("a"), path("b")}, "rename,renameat",
-	                   "*/clipboard/system");
+	    run_with_fault("Harrowin", {path("a"), path("b")},
+	                   "rename,renameat,renameat2", "*/clipboard/system");
 	EXPECT_EQ(cut.out, R"(
 Harrowin -- process_refs()
 msg->FindRef()B_OK 

@@ -315,7 +315,8 @@ TEST_F(RunOutcome, AWriteOrRemovalRefusedNamesTheFileAndHowFarItGot)
 }
 
 // With few descriptors (ulimit -n 16) a paste over many folders still
-// types every file: the layer holds no descriptor per folder.
+// types every file: the layer pins a few folders at most, and lets go of
+// the oldest when the process runs out of descriptors.
 TEST_F(RunOutcome, FewDescriptorsStillTypeEveryFolder)
 {
 	copy_type("image/png");

@@ -61,7 +61,6 @@ TEST_F(HostToolsTest, AttrSetStoresExactlyTheBytesGiven)
 		std::string type;
 	} cases[] = {
 	    {{"--string", "text/plain"}, "", "text/plain" + kNul, "CSTR"},
-	    {{"-s", "image/png", "--type", "MIMS"}, "", "image/png" + kNul, "MIMS"},
 	    {{"--value", "text/plain"}, "", "text/plain", "RAWT"},
 	    {{"-v", ""}, "", "", "RAWT"},
 	    {{"--from", path("big")}, "", big, "RAWT"},
@@ -86,6 +85,17 @@ TEST_F(HostToolsTest, AttrSetStoresExactlyTheBytesGiven)
 		              "\tBEOS:TYPE\n");
 	}
 	EXPECT_EQ(read_file(file), "content");
+
+	// A code is what the bytes say: one they do not say is refused, and
+	// nothing is written.
+	process_result refused = run_tracker({"attr", "set", file, "BEOS:TYPE",
+	                                      "-s", "image/png", "--type", "MIMS"});
+	EXPECT_EQ(refused.status, 1);
+	EXPECT_EQ(refused.err, "tracker: " + file +
+	                           ": BEOS:TYPE: the code MIMS cannot be kept; a "
+	                           "value's code is what its bytes say (CSTR for "
+	                           "text with its NUL, RAWT for any other)\n");
+	EXPECT_EQ(getfattr(file, "BEOS:TYPE"), "ab");
 }
 
 TEST_F(HostToolsTest, AttrListsGetsAndRemovesWhatOthersWrote)

@@ -8,3 +8,12 @@ typeclip_test(storage_tests
 # The errno table and the boot volume are private to the library.
 target_include_directories(storage_tests PRIVATE ${LIBBE_KIT_DIRS}
   ${PROJECT_SOURCE_DIR}/libbe/private)
+# The launcher that answers the *xattrat calls ENOSYS, as Debian 12's
+# kernel does: scripts/test runs the suite a second time under it, and the
+# kill test runs through it to reach the calls strace knows by name.
+add_executable(enosys_xattrat enosys_xattrat.c)
+add_dependencies(storage_tests enosys_xattrat)
+if(TYPECLIP_SANITIZE)
+  target_compile_options(enosys_xattrat PRIVATE -fno-sanitize=all)
+  target_link_options(enosys_xattrat PRIVATE -fno-sanitize=all)
+endif()

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,13 +53,17 @@ protected:
 
 TEST_F(Attributes, WrittenBytesAreStoredExactly)
 {
-	const std::string cases[] = {
-	    std::string("text/plain\0", 11),
-	    "application/x-no-nul",
-	    "",
-	    std::string(300, 'a') + std::string("\0z", 2),
+	const struct {
+		std::string value;
+		type_code code; // what the bytes say
+	} cases[] = {
+	    {std::string("text/plain\0", 11), B_STRING_TYPE},
+	    {"application/x-no-nul", B_RAW_TYPE},
+	    {"", B_RAW_TYPE},
+	    {std::string(300, 'a') + std::string("\0z", 2), B_RAW_TYPE},
 	};
-	for (const std::string& value : cases) {
+	for (const auto& c : cases) {
+		const std::string& value = c.value;
 		SCOPED_TRACE("value of " + std::to_string(value.size()) + " bytes");
 		ASSERT_EQ(fNode.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, value.data(),
 		                          value.size()),
@@ -69,7 +74,7 @@ TEST_F(Attributes, WrittenBytesAreStoredExactly)
 		attr_info info;
 		ASSERT_EQ(fNode.GetAttrInfo("BEOS:TYPE", &info), B_OK);
 		EXPECT_EQ(info.size, (off_t)value.size());
-		EXPECT_EQ(info.type, (uint32)B_STRING_TYPE);
+		EXPECT_EQ(info.type, (uint32)c.code);
 
 		// The add-ons read at most 256 bytes: a longer value gives its start.
 		char buffer[256];
@@ -80,69 +85,42 @@ TEST_F(Attributes, WrittenBytesAreStoredExactly)
 	}
 }
 
-TEST_F(Attributes, TypeCodeSurvivesAndForeignValuesAreRaw)
-{
-	ASSERT_EQ(fNode.WriteAttr("ICON", 'MICN', 0, "abcd", 4), 4);
-	ASSERT_EQ(fNode.WriteAttr("ICON", B_MIME_STRING_TYPE, 0, "efg", 3), 3);
-	set_xattr(fFile, "user.comment", "written by another program");
-
-	BNode reopened(fFile.c_str());
-	attr_info info;
-	ASSERT_EQ(reopened.GetAttrInfo("ICON", &info), B_OK);
-	EXPECT_EQ(info.type, (uint32)B_MIME_STRING_TYPE);
-	EXPECT_EQ(info.size, 3);
-	ASSERT_EQ(reopened.GetAttrInfo("comment", &info), B_OK);
-	EXPECT_EQ(info.type, (uint32)B_RAW_TYPE);
-	EXPECT_EQ(info.size, 26);
-
-	// Read whatever code the attribute carries.
-	char buffer[64];
-	ssize_t read =
-	    reopened.ReadAttr("comment", B_STRING_TYPE, 0, buffer, sizeof buffer);
-	EXPECT_EQ(std::string(buffer, read > 0 ? read : 0),
-	          "written by another program");
-
-	// The kept codes are not names of their own.
-	std::set<std::string> names;
-	char name[B_ATTR_NAME_LENGTH];
-	while (reopened.GetNextAttrName(name) == B_OK)
-		names.insert(name);
-	EXPECT_EQ(names, (std::set<std::string>{"ICON", "comment"}));
-}
-
-// The code is inferred from the bytes (a trailing NUL: a string, else raw
-// data) and kept beside them only when it differs; getfattr shows the
-// bytes exactly either way, and a paste writes nothing but the type and
-// its mirror.
-TEST_F(Attributes, CodeIsKeptOnlyWhereItIsNotInferred)
+// A code is what the bytes say (a trailing NUL: a string, else raw data),
+// whatever code they were written with: nothing is kept beside them, so
+// getfattr shows each attribute as exactly one xattr of its bytes, and a
+// paste writes nothing but the type and its mirror.
+TEST_F(Attributes, CodesAreWhatTheBytesSay)
 {
 	const struct {
 		const char* name;
-		type_code type;
+		type_code written;
 		std::string value;
-		bool kept; // whether a code of its own sits beside the bytes
+		type_code read;
 	} cases[] = {
-	    {"text", B_STRING_TYPE, std::string("text/plain\0", 11), false},
-	    {"raw", B_RAW_TYPE, "bytes", false},
-	    {"empty", B_RAW_TYPE, "", false},
-	    {"unterminated", B_STRING_TYPE, "no nul", true},
-	    {"mime", B_MIME_STRING_TYPE, std::string("a/b\0", 4), true},
-	    {"nul-raw", B_RAW_TYPE, std::string("x\0", 2), true},
-	    {"icon", 'MICN', "\x01\x02", true},
+	    {"text", B_STRING_TYPE, std::string("text/plain\0", 11), B_STRING_TYPE},
+	    {"raw", B_RAW_TYPE, "bytes", B_RAW_TYPE},
+	    {"empty", B_RAW_TYPE, "", B_RAW_TYPE},
+	    {"unterminated", B_STRING_TYPE, "no nul", B_RAW_TYPE},
+	    {"mime", B_MIME_STRING_TYPE, std::string("a/b\0", 4), B_STRING_TYPE},
+	    {"icon", 'MICN', "\x01\x02", B_RAW_TYPE},
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.name);
-		ASSERT_EQ(
-		    fNode.WriteAttr(c.name, c.type, 0, c.value.data(), c.value.size()),
-		    (ssize_t)c.value.size());
-		EXPECT_EQ(getfattr_value(c.name), c.value);
-		EXPECT_EQ(
-		    get_xattr(fFile, std::string("user.be.type.") + c.name).has_value(),
-		    c.kept);
-		BNode reopened(fFile.c_str());
+		std::string file = make_file(std::string("coded-") + c.name, "");
+		BNode node(file.c_str());
+		ASSERT_EQ(node.WriteAttr(c.name, c.written, 0, c.value.data(),
+		                         c.value.size()),
+		          (ssize_t)c.value.size());
+		process_result listed =
+		    run_process({"/usr/bin/getfattr", "--absolute-names", "-d", "-m",
+		                 "-", "-e", "text", file});
+		EXPECT_EQ(listed.out.find("user.be.type."), std::string::npos)
+		    << listed.out;
+		EXPECT_EQ(get_xattr(file, std::string("user.") + c.name), c.value);
+		BNode reopened(file.c_str());
 		attr_info info;
 		ASSERT_EQ(reopened.GetAttrInfo(c.name, &info), B_OK);
-		EXPECT_EQ(info.type, (uint32)c.type);
+		EXPECT_EQ(info.type, (uint32)c.read);
 		EXPECT_EQ(info.size, (off_t)c.value.size());
 	}
 
@@ -158,42 +136,85 @@ TEST_F(Attributes, CodeIsKeptOnlyWhereItIsNotInferred)
 	                          "user.mime_type=0x746578742f78\n\n");
 }
 
-// A kept code belongs to the bytes it was written with: bytes that another
-// program put there later read with the code they imply. Codes that the
-// earlier version kept (four bytes, for every attribute) still read, and a
-// new write takes them away.
-TEST_F(Attributes, KeptCodesBelongToTheirBytesAndOldOnesStillRead)
+// No name of the user's namespace is the layer's own: "be.type." names are
+// attributes like any other, a removal takes nothing but its own xattr,
+// and every name the kernel takes (up to 250 bytes after "user.") is
+// written, read, listed and removed.
+TEST_F(Attributes, EveryNameIsTheUsersOwn)
 {
-	ASSERT_EQ(fNode.WriteAttr("ICON", 'MICN', 0, "abcd", 4), 4);
-	set_xattr(fFile, "user.ICON", "replaced by another program");
-	attr_info info;
-	ASSERT_EQ(fNode.GetAttrInfo("ICON", &info), B_OK);
-	EXPECT_EQ(info.type, (uint32)B_RAW_TYPE);
+	const std::string longest(250, 'n');
+	for (const std::string& name :
+	     {std::string("be.type.foo"), std::string("be.type.BEOS:TYPE"),
+	      std::string(243, 'm'), longest}) {
+		SCOPED_TRACE(name.substr(0, 20) + " (" + std::to_string(name.size()) +
+		             " bytes)");
+		std::string file = make_file("named", "");
+		BNode node(file.c_str());
+		ASSERT_EQ(node.WriteAttr(name.c_str(), B_RAW_TYPE, 0, "x", 1), 1);
+		EXPECT_EQ(get_xattr(file, "user." + name), "x");
+		char buffer[4];
+		EXPECT_EQ(node.ReadAttr(name.c_str(), B_RAW_TYPE, 0, buffer, 4), 1);
+		attr_info info;
+		EXPECT_EQ(node.GetAttrInfo(name.c_str(), &info), B_OK);
+		char listed[B_ATTR_NAME_LENGTH];
+		ASSERT_EQ(node.GetNextAttrName(listed), B_OK);
+		EXPECT_EQ(listed, name);
+		EXPECT_EQ(node.GetNextAttrName(listed), B_ENTRY_NOT_FOUND);
+		// A name it would once have coded for is missing, and takes nothing.
+		std::string coded =
+		    name.substr(0, 8) == "be.type." ? name.substr(8) : "other";
+		EXPECT_EQ(node.RemoveAttr(coded.c_str()), B_ENTRY_NOT_FOUND);
+		EXPECT_EQ(get_xattr(file, "user." + name), "x");
+		EXPECT_EQ(node.RemoveAttr(name.c_str()), B_OK);
+		EXPECT_FALSE(get_xattr(file, "user." + name));
+		EXPECT_EQ(node.RemoveAttr(name.c_str()), B_ENTRY_NOT_FOUND);
+		unlink(file.c_str());
+	}
+	EXPECT_EQ(fNode.WriteAttr((longest + "n").c_str(), B_RAW_TYPE, 0, "x", 1),
+	          B_NAME_TOO_LONG);
+}
 
-	// As the earlier version left a paste and an attribute of its own.
+// A type written by 0.0.1 (its bytes, its mirror, and a four-byte code
+// MIMS in "user.be.type.BEOS:TYPE") reads as its bytes; after a removal and
+// a new paste the new string reads as a string: the old code never
+// attaches to new bytes. It is an attribute of its own now, left to the
+// user.
+TEST_F(Attributes, ALegacyCodeNeverAttachesToNewBytes)
+{
 	set_xattr(fFile, "user.BEOS:TYPE", std::string("text/old\0", 9));
-	set_xattr(fFile, "user.be.type.BEOS:TYPE", "RTSC");
+	set_xattr(fFile, "user.be.type.BEOS:TYPE", "SMIM");
 	set_xattr(fFile, "user.mime_type", "text/old");
-	set_xattr(fFile, "user.old", "data");
-	set_xattr(fFile, "user.be.type.old", "NCIM");
 	BNode old(fFile.c_str());
-	ASSERT_EQ(old.GetAttrInfo("BEOS:TYPE", &info), B_OK);
-	EXPECT_EQ(info.type, (uint32)B_STRING_TYPE);
-	EXPECT_EQ(info.size, 9);
-	ASSERT_EQ(old.GetAttrInfo("old", &info), B_OK);
-	EXPECT_EQ(info.type, (uint32)'MICN');
 	char buffer[16];
 	ssize_t read = old.ReadAttr("BEOS:TYPE", B_STRING_TYPE, 0, buffer, 16);
 	EXPECT_EQ(std::string(buffer, read > 0 ? read : 0),
 	          std::string("text/old\0", 9));
 
+	ASSERT_EQ(old.RemoveAttr("BEOS:TYPE"), B_OK);
+	EXPECT_FALSE(get_xattr(fFile, "user.BEOS:TYPE"));
+	EXPECT_FALSE(get_xattr(fFile, "user.mime_type"));
 	ASSERT_EQ(old.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "a/b\0", 4), 4);
-	EXPECT_FALSE(get_xattr(fFile, "user.be.type.BEOS:TYPE"));
-	EXPECT_EQ(get_xattr(fFile, "user.mime_type"), "a/b");
-	ASSERT_EQ(old.WriteAttr("old", B_RAW_TYPE, 0, "new", 3), 3);
-	EXPECT_FALSE(get_xattr(fFile, "user.be.type.old"));
-	ASSERT_EQ(old.GetAttrInfo("old", &info), B_OK);
-	EXPECT_EQ(info.type, (uint32)B_RAW_TYPE);
+	attr_info info;
+	ASSERT_EQ(old.GetAttrInfo("BEOS:TYPE", &info), B_OK);
+	EXPECT_EQ(info.type, (uint32)B_STRING_TYPE);
+	process_result listed = run_tracker({"attr", "list", "--long", fFile});
+	std::set<std::string> lines;
+	for (size_t start = 0, end;
+	     (end = listed.out.find('\n', start)) != std::string::npos;
+	     start = end + 1)
+		lines.insert(listed.out.substr(start, end - start));
+	EXPECT_EQ(lines, (std::set<std::string>{"CSTR\t4\tBEOS:TYPE",
+	                                        "RAWT\t4\tbe.type.BEOS:TYPE"}));
+}
+
+// A type only another program set (the mirror alone) is the file's type:
+// removing it is a success, and only the second removal finds none.
+TEST_F(Attributes, RemovingATypeHeldOnlyInTheMirrorSucceeds)
+{
+	set_xattr(fFile, "user.mime_type", "text/html");
+	EXPECT_EQ(fNode.RemoveAttr("BEOS:TYPE"), B_OK);
+	EXPECT_FALSE(get_xattr(fFile, "user.mime_type"));
+	EXPECT_EQ(fNode.RemoveAttr("BEOS:TYPE"), B_ENTRY_NOT_FOUND);
 }
 
 // A paste or a cut killed between two of its writes to a file (a real
@@ -215,16 +236,16 @@ TEST_F(Attributes, KilledBetweenTwoWritesLeavesNoTypeThatDisagrees)
 		int when;
 		bool typed; // the file has the old type and its mirror before
 	} cases[] = {
-	    {"Quennick", "lsetxattr", 1, false},
-	    {"Quennick", "lsetxattr", 2, false},
-	    {"Quennick", "lsetxattr", 1, true},
-	    {"Quennick", "lsetxattr", 2, true},
-	    {"Quennick", "lsetxattr", 3, true},
-	    {"Quennick", "lsetxattr", 4, true},
-	    {"Quennick", "lremovexattr", 1, true},
-	    {"Quennick", "lremovexattr", 2, true},
-	    {"Harrowin", "lremovexattr", 1, true},
-	    {"Harrowin", "lremovexattr", 2, true},
+	    {"Quennick", "fsetxattr", 1, false},
+	    {"Quennick", "fsetxattr", 2, false},
+	    {"Quennick", "fsetxattr", 1, true},
+	    {"Quennick", "fsetxattr", 2, true},
+	    {"Quennick", "fsetxattr", 3, true},
+	    {"Quennick", "fsetxattr", 4, true},
+	    {"Quennick", "fremovexattr", 1, true},
+	    {"Quennick", "fremovexattr", 2, true},
+	    {"Harrowin", "fremovexattr", 1, true},
+	    {"Harrowin", "fremovexattr", 2, true},
 	};
 	int index = 0;
 	for (const auto& c : cases) {
@@ -240,21 +261,21 @@ TEST_F(Attributes, KilledBetweenTwoWritesLeavesNoTypeThatDisagrees)
 		// Harrowin reads the clipboard's seed first and writes nothing
 		// there: only the file's calls are counted.
 		std::vector<std::string> args = {
-		    "/usr/bin/strace",
-		    "-f",
-		    "-qq",
-		    "-o",
-		    "/dev/null",
-		    "-e",
-		    std::string("trace=") + c.call,
-		    "-e",
+		    "/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
+		    std::string("trace=") + c.call, "-e",
 		    std::string("inject=") + c.call +
 		        ":signal=KILL:when=" + std::to_string(c.when),
-		    bin_path("tracker"),
-		    "run",
-		    bin_path(c.addon),
-		    file};
-		run_process(args);
+		    // The spelling without *xattrat: strace 6.1 has no names for them,
+		    // and the order of the calls is the same in both.
+		    bin_path("enosys_xattrat"), bin_path("tracker"), "run",
+		    bin_path(c.addon), file};
+		// LeakSanitizer cannot work in a traced process: a sanitized build's
+		// leak check is off there.
+		const char* asan = getenv("ASAN_OPTIONS");
+		process_options options;
+		options.env = {std::string("ASAN_OPTIONS=") +
+		               (asan != nullptr ? asan : "") + ":detect_leaks=0"};
+		run_process(args, options);
 
 		std::optional<std::string> type = get_xattr(file, "user.BEOS:TYPE");
 		std::optional<std::string> mirror = get_xattr(file, "user.mime_type");
@@ -295,33 +316,6 @@ TEST_F(Attributes, MissingAttributeIsEntryNotFound)
 	EXPECT_EQ(fNode.ReadAttr("BEOS:TYPE", B_STRING_TYPE, 0, buffer, 0),
 	          B_ENTRY_NOT_FOUND);
 	EXPECT_EQ(fNode.RemoveAttr("BEOS:TYPE"), B_ENTRY_NOT_FOUND);
-}
-
-TEST_F(Attributes, RemoveTakesTheValueAndItsCodeCountsNoMore)
-{
-	// A code the bytes do not imply, so that it is kept beside them.
-	ASSERT_EQ(fNode.WriteAttr("BEOS:TYPE", B_MIME_STRING_TYPE, 0, "a/b", 4), 4);
-	ASSERT_TRUE(get_xattr(fFile, "user.be.type.BEOS:TYPE"));
-	ASSERT_EQ(fNode.RemoveAttr("BEOS:TYPE"), B_OK);
-	EXPECT_FALSE(get_xattr(fFile, "user.BEOS:TYPE"));
-	attr_info info;
-	EXPECT_EQ(fNode.GetAttrInfo("BEOS:TYPE", &info), B_ENTRY_NOT_FOUND);
-	// The code stays, bound to the bytes it came with: other bytes that
-	// another program writes later read with the code they imply.
-	set_xattr(fFile, "user.BEOS:TYPE", std::string("c/d\0", 4));
-	ASSERT_EQ(fNode.GetAttrInfo("BEOS:TYPE", &info), B_OK);
-	EXPECT_EQ(info.type, (uint32)B_STRING_TYPE);
-	ASSERT_EQ(fNode.RemoveAttr("BEOS:TYPE"), B_OK);
-
-	// A code of an earlier version, bound to no bytes, is cleared by the
-	// removal that finds no value, and a value written later by another
-	// program reads as raw.
-	set_xattr(fFile, "user.be.type.BEOS:TYPE", "RTSC");
-	EXPECT_EQ(fNode.RemoveAttr("BEOS:TYPE"), B_ENTRY_NOT_FOUND);
-	EXPECT_FALSE(get_xattr(fFile, "user.be.type.BEOS:TYPE"));
-	set_xattr(fFile, "user.BEOS:TYPE", "x");
-	ASSERT_EQ(fNode.GetAttrInfo("BEOS:TYPE", &info), B_OK);
-	EXPECT_EQ(info.type, (uint32)B_RAW_TYPE);
 }
 
 TEST_F(Attributes, BadNamesAndUnsetNodesAreRefused)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -110,10 +111,12 @@ TEST_F(Refs, RefsHoldNoDescriptorAndMoveWithoutCopying)
 		EXPECT_EQ(refs.back().name, text);
 		EXPECT_EQ(ref.name, nullptr);
 	}
+	EXPECT_EQ(open_descriptor_count(), before);
+	// The entries share the one descriptor that pins their folder.
 	std::vector<BEntry> entries(100);
 	for (size_t i = 0; i < entries.size(); i++)
 		ASSERT_EQ(entries[i].SetTo(&refs[i]), B_OK);
-	EXPECT_EQ(open_descriptor_count(), before);
+	EXPECT_EQ(open_descriptor_count(), before + 1);
 
 	struct stat st;
 	ASSERT_EQ(stat(path("many").c_str(), &st), 0);
@@ -157,37 +160,60 @@ TEST_F(Refs, RefFromNumbersResolvesOnceItsFolderWasSeen)
 }
 
 // A folder renamed away and replaced by a new one of the same name, while a
-// ref into the old one is alive: the old ref is refused, a path resolves
-// into the new folder, and nothing lands in the old one.
+// ref into the old one is alive. A folder the process has already used is
+// held open: the old ref still reaches it where it now is. One only seen is
+// looked for where it was seen, and there the new folder is refused. A path
+// resolves into the new folder; nothing meant for one lands in the other.
 TEST_F(Refs, ReplacedFolderIsNeverTakenForTheOld)
 {
 	make_folder("box");
+	make_folder("cold");
 	write_file(path("box/file"), "old");
+	write_file(path("cold/file"), "old");
 	entry_ref old;
+	entry_ref coldRef;
 	ASSERT_EQ(get_ref_for_path(path("box/file").c_str(), &old), B_OK);
+	ASSERT_EQ(get_ref_for_path(path("cold/file").c_str(), &coldRef), B_OK);
 	BEntry before(&old, true);
 	ASSERT_TRUE(before.IsFile());
 
-	ASSERT_EQ(rename(path("box").c_str(), path("moved").c_str()), 0);
-	make_folder("box");
-	write_file(path("box/file"), "new");
+	for (const char* name : {"box", "cold"}) {
+		ASSERT_EQ(rename(path(name).c_str(),
+		                 path(std::string(name) + ".moved").c_str()),
+		          0);
+		make_folder(name);
+		write_file(path(std::string(name) + "/file"), "new");
+	}
 
-	BEntry entry(&old, true);
-	EXPECT_EQ(entry.InitCheck(), B_ENTRY_NOT_FOUND);
+	BEntry cold(&coldRef, true);
+	EXPECT_EQ(cold.InitCheck(), B_ENTRY_NOT_FOUND);
+	BNode coldNode(&coldRef);
+	EXPECT_EQ(coldNode.InitCheck(), B_ENTRY_NOT_FOUND);
+
 	BNode oldNode(&old);
-	EXPECT_EQ(oldNode.InitCheck(), B_ENTRY_NOT_FOUND);
+	ASSERT_EQ(oldNode.InitCheck(), B_OK);
+	ASSERT_EQ(oldNode.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "text/o", 7), 7);
+	EXPECT_EQ(get_xattr(path("box.moved/file"), "user.BEOS:TYPE"),
+	          std::string("text/o") + '\0');
+	EXPECT_FALSE(get_xattr(path("box/file"), "user.BEOS:TYPE"));
 
+	BEntry entry;
 	entry_ref fresh;
 	ASSERT_EQ(get_ref_for_path(path("box/file").c_str(), &fresh), B_OK);
 	EXPECT_NE(fresh.directory, old.directory);
 	ASSERT_EQ(entry.SetTo(&fresh, true), B_OK);
 	BNode node(&entry);
 	ASSERT_EQ(node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "text/x", 7), 7);
-	EXPECT_TRUE(get_xattr(path("box/file"), "user.BEOS:TYPE"));
-	EXPECT_FALSE(get_xattr(path("moved/file"), "user.BEOS:TYPE"));
+	EXPECT_EQ(get_xattr(path("box/file"), "user.BEOS:TYPE"),
+	          std::string("text/x") + '\0');
+	EXPECT_EQ(get_xattr(path("box.moved/file"), "user.BEOS:TYPE"),
+	          std::string("text/o") + '\0');
 }
 
-TEST_F(Refs, RefsResolveWithNoDescriptorLeft)
+// With no descriptor left a ref is still made (it holds none), but its
+// folder cannot be pinned: the entry is refused with that reason, never
+// reached by its path text; with one descriptor free it resolves.
+TEST_F(Refs, RefsWithNoDescriptorLeftAreRefusedWithTheReason)
 {
 	make_folder("late");
 	write_file(path("late/file"), "x");
@@ -195,17 +221,23 @@ TEST_F(Refs, RefsResolveWithNoDescriptorLeft)
 	std::string expected = path("late/file");
 	pid_t child = fork();
 	if (child == 0) {
-		if (!leave_no_descriptor() || open("/dev/null", O_RDONLY) >= 0)
+		int spare = open("/dev/null", O_RDONLY);
+		if (spare < 0 || !leave_no_descriptor() ||
+		    open("/dev/null", O_RDONLY) >= 0)
 			_exit(10);
 		entry_ref ref;
 		if (get_ref_for_path(file.c_str(), &ref) != B_OK)
 			_exit(11);
+		BEntry refused(&ref, true);
+		if (refused.InitCheck() != B_NO_MORE_FDS)
+			_exit(12);
+		close(spare);
 		BEntry entry(&ref, true);
 		if (entry.InitCheck() != B_OK || !entry.IsFile() || !entry.Exists())
-			_exit(12);
+			_exit(13);
 		BPath path(&entry);
 		if (path.Path() == nullptr || expected != path.Path())
-			_exit(13);
+			_exit(14);
 		_exit(0);
 	}
 	int status = -1;
@@ -452,3 +484,57 @@ TEST_F(Folders, MadeFoldersAre0755WhateverTheUmask)
 }
 
 } // namespace
+
+// Refs into A made, then another process swaps A and B without pause
+// (renameat2 RENAME_EXCHANGE) while every ref is typed: a write lands in A,
+// wherever A now is, or fails; never in B, which no ref named.
+TEST_F(Refs, FoldersSwappedDuringAWalkNeverTakeAWriteMeantForTheOther)
+{
+	const int kFiles = 10000;
+	make_folder("A");
+	make_folder("B");
+	std::vector<entry_ref> refs(kFiles);
+	for (int i = 0; i < kFiles; i++) {
+		std::string name = "/f" + std::to_string(i);
+		write_file(path("A" + name), "");
+		write_file(path("B" + name), "");
+		ASSERT_EQ(get_ref_for_path(path("A" + name).c_str(), &refs[i]), B_OK);
+	}
+	struct stat b;
+	ASSERT_EQ(stat(path("B").c_str(), &b), 0);
+
+	std::string a = path("A"), bPath = path("B");
+	pid_t swapper = fork();
+	if (swapper == 0) {
+		for (;;)
+			renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, bPath.c_str(),
+			          RENAME_EXCHANGE);
+	}
+	ASSERT_GT(swapper, 0);
+	int typed = 0;
+	for (const entry_ref& ref : refs) {
+		BEntry entry(&ref, true);
+		if (entry.InitCheck() != B_OK || !entry.IsFile())
+			continue;
+		BNode node(&entry);
+		if (node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "text/a", 7) == 7)
+			typed++;
+	}
+	kill(swapper, SIGKILL);
+	waitpid(swapper, nullptr, 0);
+
+	// B is the folder of B's inode, wherever the swaps left it.
+	struct stat now;
+	ASSERT_EQ(stat(a.c_str(), &now), 0);
+	std::string inB = now.st_ino == b.st_ino ? a : bPath;
+	std::string inA = inB == a ? bPath : a;
+	int typedInB = 0, typedInA = 0;
+	for (int i = 0; i < kFiles; i++) {
+		std::string name = "/f" + std::to_string(i);
+		typedInB += get_xattr(inB + name, "user.BEOS:TYPE").has_value();
+		typedInA += get_xattr(inA + name, "user.BEOS:TYPE").has_value();
+	}
+	EXPECT_EQ(typedInB, 0);
+	EXPECT_EQ(typedInA, typed);
+	EXPECT_GT(typed, 0);
+}

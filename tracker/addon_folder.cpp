@@ -9,7 +9,6 @@
 #include <FindDirectory.h>
 
 #include "folder_names.h"
-#include "tool_support.h"
 
 namespace
 {
@@ -111,9 +110,4 @@ std::string addon_folders_text()
 	if (system_tracker_addon_folder(&system) == B_OK)
 		text += " or " + folder_text(system.Path());
 	return text;
-}
-
-std::string host_path(const char* path)
-{
-	return BPrivate::host_path_for(path);
 }

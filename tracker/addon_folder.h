@@ -1,5 +1,5 @@
 // Where the Tracker add-ons live: the user's folder on the boot volume and
-// the system's folder of the install; and the host paths the loader needs.
+// the system's folder of the install.
 #ifndef TRACKER_ADDON_FOLDER_H
 #define TRACKER_ADDON_FOLDER_H
 
@@ -45,9 +45,5 @@ bool find_installed_addon(const std::string& name, installed_addon* addon);
 
 // Both add-on folders for messages: "USER (HOST) or SYSTEM".
 std::string addon_folders_text();
-
-// The host path for a path text of the platform: "/boot/..." maps into the
-// boot volume, anything else stays as it is.
-std::string host_path(const char* path);
 
 #endif

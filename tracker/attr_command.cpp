@@ -9,6 +9,7 @@
 #include <Entry.h>
 #include <Node.h>
 #include <StorageDefs.h>
+#include <TypeConstants.h>
 
 #include "commands.h"
 #include "status_text.h"
@@ -138,6 +139,20 @@ int attr_get_command(const char* file, const char* name)
 int attr_set_command(const char* file, const char* name, type_code type,
                      const void* data, size_t size)
 {
+	// The layer keeps no code beside the bytes: a code asked for that they
+	// do not say would be lost. Raw data, the code of bytes given as they
+	// are, is what any bytes may be taken as.
+	type_code said = size > 0 && ((const char*)data)[size - 1] == '\0'
+	                     ? B_STRING_TYPE
+	                     : B_RAW_TYPE;
+	if (type != said && type != B_RAW_TYPE) {
+		fprintf(stderr,
+		        "tracker: %s: %s: the code %s cannot be kept; a value's code "
+		        "is what its bytes say (CSTR for text with its NUL, RAWT for "
+		        "any other)\n",
+		        file, name, BPrivate::type_code_text(type).c_str());
+		return kExitFailed;
+	}
 	BNode node;
 	status_t status = open_node(file, &node);
 	if (status != B_OK)

@@ -1,11 +1,11 @@
 #include "folder_names.h"
 
-#include "addon_folder.h"
+#include "tool_support.h"
 #include "visible_text.h"
 
 std::string folder_text(const std::string& platformPath)
 {
-	std::string host = host_path(platformPath.c_str());
+	std::string host = BPrivate::host_path_for(platformPath.c_str());
 	if (host == platformPath)
 		return visible_text(platformPath);
 	return visible_text(platformPath) + " (" + visible_text(host) + ")";

@@ -24,6 +24,7 @@
 #include "run_outcome.h"
 #include "standard_output.h"
 #include "status_text.h"
+#include "tool_support.h"
 #include "visible_text.h"
 
 namespace
@@ -268,7 +269,7 @@ int find_addon(const char* addon, std::string* image, std::string* systemFolder,
                run_refusal* refusal)
 {
 	if (strchr(addon, '/') != NULL) {
-		*image = host_path(addon);
+		*image = BPrivate::host_path_for(addon);
 		return kExitOK;
 	}
 	installed_addon found;
@@ -279,7 +280,7 @@ int find_addon(const char* addon, std::string* image, std::string* systemFolder,
 		                                  "integrate' to delete its menu "
 		                                  "entries");
 	}
-	*image = host_path((found.folder + "/" + addon).c_str());
+	*image = BPrivate::host_path_for((found.folder + "/" + addon).c_str());
 	if (found.system)
 		*systemFolder = found.folder;
 	return kExitOK;
@@ -303,7 +304,7 @@ bool open_addon(const char* addon, const std::string& image,
 		return trust_addon(folder, "", image.substr(slash + 1), addon, fd);
 	}
 	std::string boot;
-	if (BPrivate::boot_volume_root(&boot) != B_OK) {
+	if (BPrivate::boot_volume_folder(&boot) != B_OK) {
 		fprintf(stderr, "tracker: %s: the boot volume cannot be used\n",
 		        visible_text(boot).c_str());
 		return false;

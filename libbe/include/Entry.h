@@ -11,10 +11,17 @@
 class BDirectory;
 class BPath;
 
+namespace BPrivate
+{
+struct pinned_folder;
+}
+
 // Names one entry by the device and inode of the folder that holds it and
 // its name. The entry need not exist; its folder must. A ref resolves
 // whenever this process has seen its folder (through a path, a listing or
-// another ref), as long as that folder is still where it was seen.
+// another ref): the first entry set in it holds the folder open, checked
+// against the numbers where it was seen, and reaches it wherever it then
+// moves.
 struct entry_ref {
 	// An empty reference: device and directory -1, name NULL.
 	entry_ref();
@@ -101,9 +108,13 @@ private:
 	virtual status_t _GetMode(mode_t* mode) const;
 	status_t _Resolve(const entry_ref* ref, bool traverse);
 	status_t _SetPath(const char* path);
+	status_t _SetPath(const char* folder, const char* name);
 
 	entry_ref fRef;
-	char* fPath; // host path of the entry as SetTo found it, or NULL
+	char* fPath; // host path of the entry as last seen, or NULL
+	// The folder of fRef, held open: every stat of the entry goes through
+	// it.
+	BPrivate::pinned_folder* fFolder;
 	status_t fCStatus;
 	mode_t fMode; // st_mode seen by SetTo, 0 when nothing exists there
 };

@@ -10,21 +10,23 @@ class BDirectory;
 class BEntry;
 struct entry_ref;
 
+namespace BPrivate
+{
+struct pinned_folder;
+}
+
 // Attributes live in Linux extended attributes: attribute NAME is the
 // xattr "user.NAME" and holds the attribute's bytes unchanged. Its type code
-// is what a reader infers from the bytes unless a code is kept beside them:
-// a value that ends in a NUL reads as B_STRING_TYPE, any other as
-// B_RAW_TYPE; only a code that differs from that is kept, in
-// "user.be.type.NAME", bound to the bytes it was written with (a code kept
-// for other bytes is ignored). The file's type, "BEOS:TYPE", is mirrored as
-// text without its NUL in the xattr "user.mime_type" that other Linux
-// programs read and write; a file that has only the latter reads it as its
-// "BEOS:TYPE" (a B_MIME_STRING_TYPE value without a NUL), and removing the
-// type removes both. Beside the type, the mirror is not listed as an
-// attribute of its own.
+// is what the bytes say: a value that ends in a NUL reads as B_STRING_TYPE,
+// any other as B_RAW_TYPE (no code is kept beside them). The file's type,
+// "BEOS:TYPE", and the xattr "user.mime_type" that other Linux programs
+// read and write are one value: the latter holds the type's text without
+// its NUL, a file that has only it reads it as its "BEOS:TYPE" (a
+// B_MIME_STRING_TYPE value without a NUL), and both are written and
+// removed together.
 //
-// A node names its entry by path: it holds no descriptor, and every call
-// reaches the entry where SetTo found it.
+// A node names its entry by the folder that holds it, held open, and its
+// name: every call reaches that folder wherever it now is.
 class BNode : public BStatable
 {
 public:
@@ -84,16 +86,18 @@ private:
 	friend class BPath;
 
 	status_t _SetPath(const char* path);
+	status_t _SetEntry(BPrivate::pinned_folder* folder, const char* name);
 	status_t _Find(const char* path);
+	status_t _Pin() const;
 	bool _HasTypeXattr() const;
-	// The attribute calls themselves; the public ones note each result in
-	// the host's run record.
-	ssize_t _WriteAttr(const char* name, type_code type, off_t offset,
-	                   const void* buffer, size_t length);
-	status_t _RemoveAttr(const char* name);
-	status_t _GetAttrInfo(const char* name, attr_info* info) const;
 
-	char* fPath; // host path of the node, or NULL
+	char* fPath; // host path of the node as last seen, or NULL
+	// The folder held open and the node's name in it; set on the first
+	// call for a node set by its path.
+	mutable BPrivate::pinned_folder* fFolder;
+	mutable char* fName;
+	// Seen to be a plain file, which a call may open.
+	mutable bool fPlain;
 	status_t fCStatus;
 	char* fAttrNames; // names listed by GetNextAttrName, or NULL
 	size_t fAttrNamesSize;

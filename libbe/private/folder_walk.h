@@ -96,11 +96,6 @@ private:
 	std::string fReason;
 };
 
-// The host folder of the boot volume, where walks of the platform's
-// folders start (made on first use). B_OK, or the failing creation's
-// status.
-status_t boot_volume_root(std::string* folder);
-
 // Whether code may be put into or loaded from the folder path (a platform
 // path: "/boot/..." maps into the boot volume): the folder and every one
 // from "/" down to it pass the check above, each reached without following

@@ -29,10 +29,13 @@ BEOS:TYPE = image/x-old-store: image/x-old-store	18
 
 $ types a
 a: image/x-old-store^@
-# A type written by 0.0.1 with the code MIMS in its companion attribute.
+# A type written by 0.0.1 with the code MIMS in its companion attribute:
+# the type reads as its bytes say, and the old code is an attribute like
+# any other.
 $ touch kept; setfattr -n user.BEOS:TYPE -v 0x746578742f782d6b65707400 kept; setfattr -n user.be.type.BEOS:TYPE -v 0x534d494d kept; setfattr -n user.mime_type -v text/x-kept kept
 $ tracker attr list --long kept
-MIMS	12	BEOS:TYPE
+CSTR	12	BEOS:TYPE
+RAWT	4	be.type.BEOS:TYPE
 $ tracker run Lodestrel kept
 
 Lodestrel -- process_refs()

@@ -304,8 +304,13 @@ status_t ClipboardStore::Commit()
 	put_u32(content.data() + kHeaderSize + flatSize,
 	        crc32_of(content.data() + kHeaderSize, flatSize));
 
-	// Write a complete new file and rename it over the store, so that a
-	// reader sees the old store or the new one, never a part of one.
+	// Write a complete new file and exchange it with the store, so that a
+	// reader sees the old store or the new one, never a part of one; the
+	// old one, now under the temporary name, is then unlinked (or removed
+	// as an orphan by the next commit, when a kill comes first). An
+	// exchange, unlike a rename over the store, does not make ext4 write
+	// the new file's data first. A rename over it serves where there is no
+	// store yet, or the file system refuses the exchange.
 	//
 	// Nothing waits for the disk: the clipboard needs atomicity, not
 	// durability across a crash of the machine. After one, the rename may
@@ -328,13 +333,20 @@ status_t ClipboardStore::Commit()
 		status = last_error();
 	if (close(fd) != 0 && status == B_OK)
 		status = last_error();
-	if (status == B_OK &&
+	bool exchanged = false;
+	if (status == B_OK) {
+		exchanged = renameat2(fFolder, tempName.c_str(), fFolder, fName.c_str(),
+		                      RENAME_EXCHANGE) == 0;
+		if (!exchanged && errno != ENOENT && errno != EINVAL && errno != ENOSYS)
+			status = last_error();
+	}
+	if (status == B_OK && !exchanged &&
 	    renameat(fFolder, tempName.c_str(), fFolder, fName.c_str()) != 0)
 		status = last_error();
-	if (status != B_OK) {
+	if (status != B_OK || exchanged)
 		unlinkat(fFolder, tempName.c_str(), 0);
+	if (status != B_OK)
 		return status;
-	}
 	fCount = count;
 	return B_OK;
 }

@@ -18,6 +18,7 @@
 #include <Path.h>
 
 #include "boot_volume.h"
+#include "entry_calls.h"
 #include "entry_folder.h"
 #include "errno_status.h"
 #include "move_across.h"
@@ -149,7 +150,7 @@ status_t get_ref_for_path(const char* path, entry_ref* ref)
 
 // #pragma mark - BEntry
 
-BEntry::BEntry() : fPath(NULL), fCStatus(B_NO_INIT), fMode(0) {}
+BEntry::BEntry() : fPath(NULL), fFolder(NULL), fCStatus(B_NO_INIT), fMode(0) {}
 
 BEntry::BEntry(const entry_ref* ref, bool traverse) : BEntry()
 {
@@ -169,6 +170,7 @@ BEntry::BEntry(const BEntry& entry) : BEntry()
 BEntry::~BEntry()
 {
 	free(fPath);
+	BPrivate::release_folder(fFolder);
 }
 
 status_t BEntry::InitCheck() const
@@ -179,11 +181,31 @@ status_t BEntry::InitCheck() const
 bool BEntry::Exists() const
 {
 	struct stat st;
-	return fCStatus == B_OK && lstat(fPath, &st) == 0;
+	return fCStatus == B_OK &&
+	       BPrivate::entry_stat(fFolder->fd, fRef.name, &st) == 0;
 }
 
 // Keep path as the entry's host path, reusing the buffer when it fits: a
 // walk sets one entry to each file of a large selection.
+status_t BEntry::_SetPath(const char* folder, const char* name)
+{
+	// "." names the folder itself.
+	if (strcmp(name, ".") == 0)
+		return _SetPath(folder);
+	size_t folderLength = strlen(folder);
+	bool slash = folderLength == 0 || folder[folderLength - 1] != '/';
+	size_t nameSize = strlen(name) + 1;
+	char* buffer = (char*)realloc(fPath, folderLength + slash + nameSize);
+	if (buffer == NULL)
+		return B_NO_MEMORY;
+	memcpy(buffer, folder, folderLength);
+	if (slash)
+		buffer[folderLength] = '/';
+	memcpy(buffer + folderLength + slash, name, nameSize);
+	fPath = buffer;
+	return B_OK;
+}
+
 status_t BEntry::_SetPath(const char* path)
 {
 	size_t size = strlen(path) + 1;
@@ -207,34 +229,85 @@ status_t BEntry::SetTo(const entry_ref* ref, bool traverse)
 	}
 }
 
+namespace
+{
+
+// The host path of what the link name in folder leads to, as the system
+// names the descriptor of its target. -1 and errno on failure.
+int link_target(int folder, const char* name, std::string* target)
+{
+	int fd = openat(folder, name, O_PATH | O_CLOEXEC);
+	if (fd < 0)
+		return -1;
+	char text[PATH_MAX];
+	std::string link = "/proc/self/fd/" + std::to_string(fd);
+	ssize_t length = readlink(link.c_str(), text, sizeof text - 1);
+	int error = errno;
+	close(fd);
+	if (length < 0 || text[0] != '/') {
+		errno = length < 0 ? error : ENOENT;
+		return -1;
+	}
+	target->assign(text, (size_t)length);
+	return 0;
+}
+
+} // namespace
+
 status_t BEntry::_Resolve(const entry_ref* ref, bool traverse)
 {
 	fCStatus = B_NO_INIT;
 	fMode = 0;
 	if (ref == NULL)
 		return fCStatus = B_BAD_VALUE;
-	std::string path;
-	status_t status = BPrivate::ref_host_path(*ref, &path);
+	if (ref->name == NULL || ref->name[0] == '\0' || strchr(ref->name, '/'))
+		return fCStatus = B_BAD_VALUE;
+	BPrivate::pinned_folder* folder = NULL;
+	status_t status =
+	    BPrivate::pin_folder(ref->device, ref->directory, &folder);
 	if (status != B_OK)
 		return fCStatus = status;
+	BPrivate::release_folder(fFolder);
+	fFolder = folder;
 
 	// One stat names what is there; only a link needs more.
 	struct stat st;
 	mode_t mode = 0;
-	if (lstat(path.c_str(), &st) == 0)
+	if (BPrivate::entry_stat(folder->fd, ref->name, &st) == 0)
 		mode = st.st_mode;
 	else if (errno != ENOENT)
 		return fCStatus = status_from_errno(errno);
 
 	if (traverse && S_ISLNK(mode)) {
-		// The system follows the chain to its end.
-		char target[PATH_MAX];
-		if (realpath(path.c_str(), target) == NULL || lstat(target, &st) != 0)
+		// The system follows the chain to its end; the target is then
+		// named by its own folder.
+		std::string target;
+		if (link_target(folder->fd, ref->name, &target) != 0)
 			return fCStatus = status_from_errno(errno);
+		// Its folder is pinned as it is opened: a folder swapped in
+		// between is the one named, never mistaken for the one seen.
+		size_t slash = target.rfind('/');
+		std::string name = target.substr(slash + 1);
+		BPrivate::pinned_folder* targetFolder = NULL;
+		status = BPrivate::pin_folder_at(slash == 0 ? std::string("/")
+		                                            : target.substr(0, slash),
+		                                 &targetFolder);
 		entry_ref found;
-		status = BPrivate::ref_for_host_path(target, &found);
 		if (status == B_OK)
-			status = _SetPath(target);
+			status = found.set(targetFolder->device, targetFolder->inode,
+			                   name.empty() ? "." : name.c_str());
+		if (status != B_OK) {
+			BPrivate::release_folder(targetFolder);
+			return fCStatus = status;
+		}
+		BPrivate::release_folder(fFolder);
+		fFolder = targetFolder;
+		// What the target's folder holds under its name now: a chain
+		// changed in between is followed where it now leads, as the path
+		// of the target was.
+		if (BPrivate::entry_stat(targetFolder->fd, found.name, &st) != 0)
+			return fCStatus = status_from_errno(errno);
+		status = _SetPath(target.c_str());
 		if (status != B_OK)
 			return fCStatus = status;
 		fRef = std::move(found);
@@ -244,7 +317,7 @@ status_t BEntry::_Resolve(const entry_ref* ref, bool traverse)
 
 	status = fRef.set(ref->device, ref->directory, ref->name);
 	if (status == B_OK)
-		status = _SetPath(path.c_str());
+		status = _SetPath(folder->path.c_str(), ref->name);
 	if (status != B_OK)
 		return fCStatus = status;
 	fMode = mode;
@@ -266,6 +339,8 @@ void BEntry::Unset()
 	fRef = entry_ref();
 	free(fPath);
 	fPath = NULL;
+	BPrivate::release_folder(fFolder);
+	fFolder = NULL;
 	fCStatus = B_NO_INIT;
 	fMode = 0;
 }
@@ -324,11 +399,18 @@ status_t BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
 		return status_from_errno(errno);
 
 	entry_ref moved;
+	BPrivate::pinned_folder* folder = NULL;
 	status_t status = BPrivate::ref_for_host_path(target, &moved);
 	if (status == B_OK)
+		status = BPrivate::pin_folder(moved.device, moved.directory, &folder);
+	if (status == B_OK)
 		status = _SetPath(target.c_str());
-	if (status != B_OK)
+	if (status != B_OK) {
+		BPrivate::release_folder(folder);
 		return status;
+	}
+	BPrivate::release_folder(fFolder);
+	fFolder = folder;
 	fRef = std::move(moved);
 	return B_OK;
 }
@@ -339,7 +421,7 @@ status_t BEntry::GetStat(struct stat* st) const
 		return B_NO_INIT;
 	if (st == NULL)
 		return B_BAD_VALUE;
-	if (lstat(fPath, st) != 0)
+	if (BPrivate::entry_stat(fFolder->fd, fRef.name, st) != 0)
 		return status_from_errno(errno);
 	return B_OK;
 }
@@ -369,6 +451,10 @@ BEntry& BEntry::operator=(const BEntry& entry)
 	    fRef.set(entry.fRef.device, entry.fRef.directory, entry.fRef.name);
 	if (status == B_OK)
 		status = _SetPath(entry.fPath);
+	if (status == B_OK) {
+		BPrivate::hold_folder(entry.fFolder);
+		fFolder = entry.fFolder;
+	}
 	fCStatus = status;
 	fMode = status == B_OK ? entry.fMode : 0;
 	return *this;

@@ -1,5 +1,6 @@
 // The boot volume: the host folder that stands for the platform's "/boot".
-// This is the one place that translates between the two kinds of path.
+// This module owns the translation between the two kinds of path (host
+// paths and "/boot/..." paths), both ways.
 #ifndef LIBBE_BOOT_VOLUME_H
 #define LIBBE_BOOT_VOLUME_H
 

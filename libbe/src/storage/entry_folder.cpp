@@ -2,14 +2,18 @@
 #include "entry_folder.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "errno_status.h"
 
@@ -19,12 +23,18 @@ namespace BPrivate
 namespace
 {
 
+// The folders pinned at most: a selection spans few folders, and a
+// process short of descriptors lets go of the least recently used ones.
+const size_t kMostPinned = 16;
+
 // Each folder seen, by (device, inode), with the path it was last seen at.
 // Only this table maps numbers to paths; every use checks the path against
-// the numbers, so it can be out of date but never wrong.
+// the numbers, so it can be out of date but never wrong. The folders it
+// pins, least recently used first.
 struct folder_table {
 	std::mutex lock;
 	std::map<std::pair<dev_t, ino_t>, std::string> paths;
+	std::vector<pinned_folder*> pinned;
 };
 
 // Never destroyed: refs in other images' globals resolve while the process
@@ -95,7 +105,147 @@ status_t open_folder(const std::string& text, struct stat* st,
 	return remember_folder(st->st_dev, st->st_ino, *path);
 }
 
+// Let go of the least recently pinned folder; false when none is pinned.
+bool unpin_oldest(folder_table& folders)
+{
+	if (folders.pinned.empty())
+		return false;
+	release_folder(folders.pinned.front());
+	folders.pinned.erase(folders.pinned.begin());
+	return true;
+}
+
+// Open path as a pinned folder, letting go of pinned ones while the
+// process is out of descriptors. -1 and errno on failure.
+int open_pinned(folder_table& folders, const char* path)
+{
+	for (;;) {
+		int fd = open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+		if (fd >= 0 || (errno != EMFILE && errno != ENFILE) ||
+		    !unpin_oldest(folders))
+			return fd;
+	}
+}
+
 } // namespace
+
+namespace
+{
+
+// The pinned folder (device, inode) of the table, held for the caller, or
+// NULL; the table is locked.
+pinned_folder* find_pinned(folder_table& folders, dev_t device, ino_t inode)
+{
+	for (size_t i = 0; i < folders.pinned.size(); i++) {
+		pinned_folder* found = folders.pinned[i];
+		if (found->device == device && found->inode == inode) {
+			std::rotate(folders.pinned.begin() + i,
+			            folders.pinned.begin() + i + 1, folders.pinned.end());
+			hold_folder(found);
+			return found;
+		}
+	}
+	return NULL;
+}
+
+// Pin the open folder fd, whose numbers are st's and path is path, held
+// for the caller; fd is the table's, or closed on failure. The table is
+// locked.
+status_t add_pinned(folder_table& folders, int fd, const struct stat& st,
+                    const std::string& path, pinned_folder** folder)
+{
+	pinned_folder* pinned = new (std::nothrow) pinned_folder;
+	if (pinned == NULL) {
+		close(fd);
+		return B_NO_MEMORY;
+	}
+	try {
+		pinned->path = path;
+	} catch (const std::bad_alloc&) {
+		close(fd);
+		delete pinned;
+		return B_NO_MEMORY;
+	}
+	pinned->fd = fd;
+	pinned->device = st.st_dev;
+	pinned->inode = st.st_ino;
+	pinned->holders.store(2); // the table and the caller
+	pinned->lockFd = -1;
+	try {
+		folders.pinned.push_back(pinned);
+	} catch (const std::bad_alloc&) {
+		pinned->holders.store(1);
+	}
+	if (folders.pinned.size() > kMostPinned)
+		unpin_oldest(folders);
+	*folder = pinned;
+	return B_OK;
+}
+
+} // namespace
+
+status_t pin_folder(dev_t device, ino_t inode, pinned_folder** folder)
+{
+	folder_table& folders = table();
+	std::lock_guard<std::mutex> guard(folders.lock);
+	if ((*folder = find_pinned(folders, device, inode)) != NULL)
+		return B_OK;
+	auto seen = folders.paths.find({device, inode});
+	if (seen == folders.paths.end())
+		return B_ENTRY_NOT_FOUND;
+	int fd = open_pinned(folders, seen->second.c_str());
+	if (fd < 0)
+		return errno == ENOENT || errno == ENOTDIR ? B_ENTRY_NOT_FOUND
+		                                           : status_from_errno(errno);
+	struct stat st;
+	if (fstat(fd, &st) != 0 || st.st_dev != device || st.st_ino != inode) {
+		close(fd);
+		return B_ENTRY_NOT_FOUND;
+	}
+	return add_pinned(folders, fd, st, seen->second, folder);
+}
+
+status_t pin_folder_at(const std::string& path, pinned_folder** folder)
+{
+	folder_table& folders = table();
+	std::lock_guard<std::mutex> guard(folders.lock);
+	int fd = open_pinned(folders, path.c_str());
+	if (fd < 0)
+		return status_from_errno(errno);
+	struct stat st;
+	if (fstat(fd, &st) != 0) {
+		int error = errno;
+		close(fd);
+		return status_from_errno(error);
+	}
+	try {
+		folders.paths[{st.st_dev, st.st_ino}] = path;
+	} catch (const std::bad_alloc&) {
+		close(fd);
+		return B_NO_MEMORY;
+	}
+	if ((*folder = find_pinned(folders, st.st_dev, st.st_ino)) != NULL) {
+		close(fd);
+		return B_OK;
+	}
+	return add_pinned(folders, fd, st, path, folder);
+}
+
+void hold_folder(pinned_folder* folder)
+{
+	if (folder != NULL)
+		folder->holders.fetch_add(1, std::memory_order_relaxed);
+}
+
+void release_folder(pinned_folder* folder)
+{
+	if (folder == NULL || folder->holders.fetch_sub(1) != 1)
+		return;
+	close(folder->fd);
+	if (folder->lockFd >= 0)
+		close(folder->lockFd);
+	delete folder;
+}
 
 status_t remember_folder(dev_t device, ino_t inode, const std::string& path)
 {
@@ -109,20 +259,26 @@ status_t remember_folder(dev_t device, ino_t inode, const std::string& path)
 	return B_OK;
 }
 
+status_t folder_seen_path(dev_t device, ino_t inode, std::string* path)
+{
+	folder_table& folders = table();
+	std::lock_guard<std::mutex> guard(folders.lock);
+	auto found = folders.paths.find({device, inode});
+	if (found == folders.paths.end())
+		return B_ENTRY_NOT_FOUND;
+	try {
+		*path = found->second;
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	return B_OK;
+}
+
 status_t folder_path(dev_t device, ino_t inode, std::string* path)
 {
-	{
-		folder_table& folders = table();
-		std::lock_guard<std::mutex> guard(folders.lock);
-		auto found = folders.paths.find({device, inode});
-		if (found == folders.paths.end())
-			return B_ENTRY_NOT_FOUND;
-		try {
-			*path = found->second;
-		} catch (const std::bad_alloc&) {
-			return B_NO_MEMORY;
-		}
-	}
+	status_t status = folder_seen_path(device, inode, path);
+	if (status != B_OK)
+		return status;
 	struct stat st;
 	if (stat(path->c_str(), &st) != 0 || st.st_dev != device ||
 	    st.st_ino != inode)

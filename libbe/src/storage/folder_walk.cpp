@@ -238,11 +238,6 @@ status_t FolderWalk::_Fail(status_t status)
 	return status;
 }
 
-status_t boot_volume_root(std::string* folder)
-{
-	return boot_volume_folder(folder);
-}
-
 status_t check_code_folder(const char* path, std::string* refusedPath,
                            std::string* reason)
 {

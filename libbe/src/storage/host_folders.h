@@ -1,5 +1,6 @@
 // Making host folders with an explicit mode, for the boot volume and the
-// Storage Kit's folders.
+// Storage Kit's folders. This module owns making folders by host path, with
+// a mode that never depends on the umask.
 #ifndef LIBBE_HOST_FOLDERS_H
 #define LIBBE_HOST_FOLDERS_H
 

@@ -1,0 +1,175 @@
+// The entry calls over Linux: fstatat, and the *xattrat calls (Linux 6.13)
+// or, on a kernel that answers them ENOSYS (Debian 12's 6.1), the f*xattr
+// calls on the plain file opened in the pinned folder, or the l*xattr calls
+// through the folder's /proc/self/fd link; both reach the very folder the
+// descriptor holds wherever it now is.
+#include "entry_calls.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace BPrivate
+{
+
+namespace
+{
+
+// The same numbers on every architecture (the unified syscall table).
+const long kSetXattrAt = 463;
+const long kGetXattrAt = 464;
+const long kListXattrAt = 465;
+const long kRemoveXattrAt = 466;
+
+// The kernel's struct xattr_args.
+struct xattr_args {
+	uint64_t value;
+	uint32_t size;
+	uint32_t flags;
+};
+
+enum spelling { kUnknown, kXattrAt, kProcPath };
+std::atomic<int> sSpelling{kUnknown};
+
+// Whether to try the *xattrat call: until one answers ENOSYS.
+bool try_xattrat()
+{
+	return sSpelling.load(std::memory_order_relaxed) != kProcPath;
+}
+
+// Settle the spelling from a *xattrat call's result; true when the call
+// must be made again the /proc way.
+bool answered_enosys(long result)
+{
+	if (result < 0 && errno == ENOSYS) {
+		sSpelling.store(kProcPath, std::memory_order_relaxed);
+		return true;
+	}
+	if (sSpelling.load(std::memory_order_relaxed) == kUnknown)
+		sSpelling.store(kXattrAt, std::memory_order_relaxed);
+	return false;
+}
+
+// "/proc/self/fd/N/NAME": an entry name is at most 255 bytes.
+struct proc_path {
+	char text[sizeof "/proc/self/fd//" + 10 + 256];
+};
+
+const char* proc_path_of(int folder, const char* name, proc_path* out)
+{
+	int length = snprintf(out->text, sizeof out->text, "/proc/self/fd/%d/%s",
+	                      folder, name);
+	if (length < 0 || (size_t)length >= sizeof out->text) {
+		errno = ENAMETOOLONG;
+		return NULL;
+	}
+	return out->text;
+}
+
+} // namespace
+
+int entry_stat(int folder, const char* name, struct stat* st)
+{
+	return fstatat(folder, name, st, AT_SYMLINK_NOFOLLOW);
+}
+
+entry_xattrs::entry_xattrs(int folder, const char* name, bool plain)
+    : fFolder(folder), fName(name), fPlain(plain), fFile(-1)
+{
+}
+
+entry_xattrs::~entry_xattrs()
+{
+	if (fFile >= 0)
+		close(fFile);
+}
+
+// The plain file's descriptor for the calls without *xattrat, or -1 to go
+// through /proc.
+int entry_xattrs::_File()
+{
+	if (fFile == -1) {
+		int fd = fPlain ? openat(fFolder, fName,
+		                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
+		                             O_CLOEXEC)
+		                : -1;
+		fFile = fd >= 0 ? fd : -2;
+	}
+	return fFile >= 0 ? fFile : -1;
+}
+
+ssize_t entry_xattrs::get(const char* xattr, void* value, size_t size)
+{
+	if (try_xattrat()) {
+		xattr_args args = {(uint64_t)(uintptr_t)value, (uint32_t)size, 0};
+		long result = syscall(kGetXattrAt, fFolder, fName, AT_SYMLINK_NOFOLLOW,
+		                      xattr, &args, sizeof args);
+		if (!answered_enosys(result))
+			return result;
+	}
+	if (_File() >= 0)
+		return fgetxattr(fFile, xattr, value, size);
+	proc_path path;
+	if (proc_path_of(fFolder, fName, &path) == NULL)
+		return -1;
+	return lgetxattr(path.text, xattr, value, size);
+}
+
+int entry_xattrs::set(const char* xattr, const void* value, size_t size,
+                      int flags)
+{
+	if (try_xattrat()) {
+		xattr_args args = {(uint64_t)(uintptr_t)value, (uint32_t)size,
+		                   (uint32_t)flags};
+		long result = syscall(kSetXattrAt, fFolder, fName, AT_SYMLINK_NOFOLLOW,
+		                      xattr, &args, sizeof args);
+		if (!answered_enosys(result))
+			return (int)result;
+	}
+	if (_File() >= 0)
+		return fsetxattr(fFile, xattr, value, size, flags);
+	proc_path path;
+	if (proc_path_of(fFolder, fName, &path) == NULL)
+		return -1;
+	return lsetxattr(path.text, xattr, value, size, flags);
+}
+
+int entry_xattrs::remove(const char* xattr)
+{
+	if (try_xattrat()) {
+		long result =
+		    syscall(kRemoveXattrAt, fFolder, fName, AT_SYMLINK_NOFOLLOW, xattr);
+		if (!answered_enosys(result))
+			return (int)result;
+	}
+	if (_File() >= 0)
+		return fremovexattr(fFile, xattr);
+	proc_path path;
+	if (proc_path_of(fFolder, fName, &path) == NULL)
+		return -1;
+	return lremovexattr(path.text, xattr);
+}
+
+ssize_t entry_xattrs::list(char* names, size_t size)
+{
+	if (try_xattrat()) {
+		long result = syscall(kListXattrAt, fFolder, fName, AT_SYMLINK_NOFOLLOW,
+		                      names, size);
+		if (!answered_enosys(result))
+			return result;
+	}
+	if (_File() >= 0)
+		return flistxattr(fFile, names, size);
+	proc_path path;
+	if (proc_path_of(fFolder, fName, &path) == NULL)
+		return -1;
+	return llistxattr(path.text, names, size);
+}
+
+} // namespace BPrivate

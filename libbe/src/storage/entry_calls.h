@@ -1,0 +1,48 @@
+// The stat and extended-attribute calls on an entry named by a pinned
+// folder's descriptor and a name in it. This module owns the two spellings
+// of each call: the *xattrat calls where the kernel has them (asked once),
+// otherwise the same call on "/proc/self/fd/N/NAME". A final link is never
+// followed. Each returns what its system call does: 0 or a size, or -1 and
+// errno.
+#ifndef LIBBE_ENTRY_CALLS_H
+#define LIBBE_ENTRY_CALLS_H
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace BPrivate
+{
+
+int entry_stat(int folder, const char* name, struct stat* st);
+
+// The attribute calls on one entry, for the length of one operation. On a
+// kernel without the *xattrat calls, a plain file is opened once (read
+// only, no link followed) and reached by its descriptor, which costs less
+// than a walk through /proc; anything else, or a file that cannot be
+// opened, is reached through /proc/self/fd/N/NAME.
+class entry_xattrs
+{
+public:
+	// plain: the entry was seen to be a plain file, which may be opened.
+	entry_xattrs(int folder, const char* name, bool plain);
+	~entry_xattrs();
+	entry_xattrs(const entry_xattrs&) = delete;
+	entry_xattrs& operator=(const entry_xattrs&) = delete;
+
+	ssize_t get(const char* xattr, void* value, size_t size);
+	int set(const char* xattr, const void* value, size_t size, int flags);
+	int remove(const char* xattr);
+	ssize_t list(char* names, size_t size);
+
+private:
+	int _File();
+
+	int fFolder;
+	const char* fName;
+	bool fPlain;
+	int fFile; // -1 not opened yet, -2 not to be opened
+};
+
+} // namespace BPrivate
+
+#endif
