@@ -25,6 +25,7 @@
 #include "standard_output.h"
 #include "status_text.h"
 #include "tool_support.h"
+#include "type_lock.h"
 #include "visible_text.h"
 
 namespace
@@ -419,6 +420,9 @@ int run_command(const char* addon, const char* folder,
 		               notify);
 		return finish_output(kExitFailed);
 	}
+	// The run's writes are done: no folder stays locked while the host
+	// reports them.
+	BPrivate::release_type_lock(NULL);
 	fflush(stdout);
 	// Read before the image, and the report in it, go away.
 	const run_report* report =

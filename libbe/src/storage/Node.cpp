@@ -151,6 +151,8 @@ status_t BNode::_SetEntry(BPrivate::pinned_folder* folder, const char* name)
 		return fCStatus = B_NO_MEMORY;
 	}
 	memcpy(copy, name, size);
+	if (fFolder != NULL && fFolder != folder)
+		BPrivate::release_type_lock(fFolder);
 	BPrivate::release_folder(fFolder);
 	fFolder = folder;
 	fName = copy;
@@ -265,6 +267,8 @@ void BNode::Unset()
 {
 	free(fPath);
 	fPath = NULL;
+	if (fFolder != NULL)
+		BPrivate::release_type_lock(fFolder);
 	BPrivate::release_folder(fFolder);
 	fFolder = NULL;
 	free(fName);

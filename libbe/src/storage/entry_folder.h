@@ -8,7 +8,6 @@
 #include <sys/types.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
 
 #include <Entry.h>
@@ -28,9 +27,8 @@ struct pinned_folder {
 	std::string path; // where it was when pinned, to show
 	std::atomic<int> holders;
 	// The type lock: writes of a file's type and its mirror in this folder
-	// take it, in the process (lock) and between processes (flock on
-	// lockFd, opened on first use; -1 before, or when it cannot be had).
-	std::mutex lock;
+	// take it between processes (flock on lockFd, opened on first use; -1
+	// before, or when it cannot be had).
 	int lockFd;
 };
 

@@ -1,9 +1,10 @@
 // The type and its mirror, written whole. Two things keep them together:
 //
 // - A lock a folder: every write or removal of a type in the folder holds
-//   the folder's type lock (a mutex in the process and flock(2) on the
-//   folder between processes), so runs of any user at the same time take
-//   turns file by file, and each one starts from what the last one left.
+//   the folder's type lock (flock(2) on the folder between processes, kept
+//   across the writes of a walk over one folder; a mutex in the process),
+//   so runs of any user at the same time take turns, and each one starts
+//   from what the last one left.
 // - An order of calls after which a kill leaves the type and the mirror
 //   agreeing, or one of them absent (a mirror alone reads as the type):
 //   a new type makes the mirror first; over an old one the mirror goes,
@@ -19,6 +20,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <mutex>
 #include <new>
 
 #include "entry_calls.h"
@@ -40,39 +42,55 @@ const char kTypeXattr[] = "user.BEOS:TYPE";
 // that may be searched but not read): the order of calls alone holds there.
 const int kNoLock = -2;
 
-// The folder's type lock, held for one write or removal.
+// The type writes of this process take turns, and the process keeps the
+// flock of the folder it last wrote in (held, so that its descriptors
+// stay open) until it writes in another folder, the nodes set in that
+// folder are unset, or the host's run ends: a walk over one folder locks
+// it once. A process holds at most one folder's flock, and lets go of it
+// before it blocks on another's, so runs never wait on each other in a
+// circle; one that dies lets go of it with its descriptors.
+std::mutex sTypeWrites;
+pinned_folder* sKept = NULL;
+
+// Let go of the kept flock; sTypeWrites is held.
+void let_go_kept()
+{
+	if (sKept == NULL)
+		return;
+	flock(sKept->lockFd, LOCK_UN);
+	release_folder(sKept);
+	sKept = NULL;
+}
+
+// The folder's type lock, held for one write or removal and kept after it.
 class type_lock
 {
 public:
-	explicit type_lock(pinned_folder* folder) : fFolder(folder)
+	explicit type_lock(pinned_folder* folder) : fGuard(sTypeWrites)
 	{
-		fFolder->lock.lock();
-		if (fFolder->lockFd == -1) {
-			int fd = openat(fFolder->fd, ".",
+		if (sKept == folder)
+			return;
+		let_go_kept();
+		if (folder->lockFd == -1) {
+			int fd = openat(folder->fd, ".",
 			                O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-			fFolder->lockFd = fd >= 0 ? fd : kNoLock;
+			folder->lockFd = fd >= 0 ? fd : kNoLock;
 		}
-		fLocked = false;
-		if (fFolder->lockFd >= 0) {
-			int result;
-			while ((result = flock(fFolder->lockFd, LOCK_EX)) != 0 &&
-			       errno == EINTR)
-				;
-			fLocked = result == 0;
+		if (folder->lockFd < 0)
+			return;
+		int result;
+		while ((result = flock(folder->lockFd, LOCK_EX)) != 0 && errno == EINTR)
+			;
+		if (result == 0) {
+			hold_folder(folder);
+			sKept = folder;
 		}
-	}
-	~type_lock()
-	{
-		if (fLocked)
-			flock(fFolder->lockFd, LOCK_UN);
-		fFolder->lock.unlock();
 	}
 	type_lock(const type_lock&) = delete;
 	type_lock& operator=(const type_lock&) = delete;
 
 private:
-	pinned_folder* fFolder;
-	bool fLocked;
+	std::lock_guard<std::mutex> fGuard;
 };
 
 // The whole value of xattr: one call for a value that fits a type's
@@ -215,6 +233,13 @@ status_t write_file_type(pinned_folder* pinned, entry_xattrs& entry,
 		return status_from_errno(error);
 	}
 	return B_OK;
+}
+
+void release_type_lock(pinned_folder* folder)
+{
+	std::lock_guard<std::mutex> guard(sTypeWrites);
+	if (folder == NULL || folder == sKept)
+		let_go_kept();
 }
 
 status_t remove_file_type(pinned_folder* pinned, entry_xattrs& entry)

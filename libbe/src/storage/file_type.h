@@ -12,6 +12,8 @@
 
 #include <SupportDefs.h>
 
+#include "type_lock.h"
+
 namespace BPrivate
 {
 
