@@ -2,9 +2,15 @@
 // second user of the machine.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <fstream>
 
 #include <optional>
 #include <set>
@@ -357,6 +363,83 @@ TEST_F(Concurrency, APasteInsideAnotherOnesWritesLeavesThemAgreeing)
 	std::optional<std::string> mirror = get_xattr(file, "user.mime_type");
 	ASSERT_TRUE(type && mirror);
 	EXPECT_EQ(type->substr(0, type->find('\0')), *mirror);
+}
+
+// The folder's type lock, taken at once or not at all; the folder stays
+// open (and locked) while the returned descriptor does. -1 when it is held.
+int try_folder_lock(const std::string& folder)
+{
+	int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+		close(fd);
+		return -1;
+	}
+	return fd;
+}
+
+// Poll until the process waits in a write, at most ten seconds.
+bool wait_until_blocked_writing(pid_t pid)
+{
+	for (int spent = 0; spent < 10000; spent += 10) {
+		std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+		long number = -1;
+		if (in >> number && number == SYS_write)
+			return true;
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	return false;
+}
+
+// A paste with its trace in a file keeps a folder's lock across its writes
+// there, and lets go of it before it waits for the next folder's: a run
+// that waits never holds a folder another one may be waiting for.
+TEST_F(Concurrency, APasteLetsGoOfOneFolderBeforeItWaitsForTheNext)
+{
+	make_folder("a");
+	make_folder("b");
+	std::string first = make_file("a/f");
+	std::string second = make_file("b/g");
+	copy_type("text/new");
+	int heldB = try_folder_lock(path("b"));
+	ASSERT_GE(heldB, 0);
+	// The walk takes the last selected entry first: a/f, then b/g.
+	BackgroundProcess paste({"/bin/sh", "-c", "exec \"$@\" >\"$0\"",
+	                         path("trace"), bin_path("tracker"), "run",
+	                         bin_path("Quennick"), "--folder", root(), second,
+	                         first});
+	ASSERT_TRUE(wait_until_blocked_on_lock(paste.pid()));
+	EXPECT_EQ(type_of(first), "text/new" + kNul);
+	int heldA = try_folder_lock(path("a"));
+	EXPECT_GE(heldA, 0) << "the paste waits for b while it holds a";
+	if (heldA >= 0)
+		close(heldA);
+	close(heldB);
+	EXPECT_EQ(paste.wait(), 0);
+	EXPECT_EQ(type_of(second), "text/new" + kNul);
+}
+
+// A paste whose trace goes to a pipe nobody reads waits in a write in the
+// middle of its walk: it holds no folder's lock then, so that a reader that
+// itself writes a type there is never stuck behind it.
+TEST_F(Concurrency, APasteWaitingOnItsTraceHoldsNoFolder)
+{
+	make_folder("many");
+	std::vector<std::string> files;
+	for (int i = 0; i < 2000; i++)
+		files.push_back(make_file("many/f" + std::to_string(i)));
+	copy_type("text/new");
+	std::vector<std::string> argv = {bin_path("tracker"), "run",
+	                                 bin_path("Quennick"), "--folder", root()};
+	argv.insert(argv.end(), files.begin(), files.end());
+	BackgroundProcess paste(argv);
+	ASSERT_TRUE(wait_until_blocked_writing(paste.pid()));
+	int held = try_folder_lock(path("many"));
+	EXPECT_GE(held, 0) << "the paste holds the folder while it waits";
+	if (held >= 0)
+		close(held);
+	EXPECT_EQ(paste.wait(), 0);
+	EXPECT_EQ(type_of(files.front()), "text/new" + kNul);
+	EXPECT_EQ(type_of(files.back()), "text/new" + kNul);
 }
 
 } // namespace

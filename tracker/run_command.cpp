@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -352,6 +353,19 @@ void report_outcome(const std::string& label, const run_outcome& outcome,
 		fprintf(stderr, "tracker: %s: %s\n", label.c_str(), summary.c_str());
 }
 
+// Whether a write of the trace never waits for another process: standard
+// output is a file, or a device that is no terminal (/dev/null). A pipe or
+// a socket may wait for a reader that itself waits to write a type, so the
+// add-on then keeps no folder's type lock between its writes.
+bool trace_never_waits()
+{
+	struct stat st;
+	if (fstat(STDOUT_FILENO, &st) != 0)
+		return false;
+	return S_ISREG(st.st_mode) ||
+	       (S_ISCHR(st.st_mode) && !isatty(STDOUT_FILENO));
+}
+
 } // namespace
 
 int run_command(const char* addon, const char* folder,
@@ -412,6 +426,7 @@ int run_command(const char* addon, const char* folder,
 		return refusal.Refuse(addon, "exports no process_refs");
 	}
 	std::string label = addon_label(addon);
+	BPrivate::keep_type_locks(trace_never_waits());
 	int crash = 0;
 	if (!call_addon(hook, folderRef, &message, &crash)) {
 		// Its image is left loaded: unloading runs its code again.
@@ -422,7 +437,7 @@ int run_command(const char* addon, const char* folder,
 	}
 	// The run's writes are done: no folder stays locked while the host
 	// reports them.
-	BPrivate::release_type_lock(NULL);
+	BPrivate::keep_type_locks(false);
 	fflush(stdout);
 	// Read before the image, and the report in it, go away.
 	const run_report* report =

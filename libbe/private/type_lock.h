@@ -1,6 +1,8 @@
-// The folder's type lock that a process keeps after writing a type there
-// (see the storage kit's file_type): the host lets go of it when an
-// add-on's run ends, so that a process that lives on holds no folder.
+// Whether a process keeps a folder's type lock after writing a type there
+// (see the storage kit's file_type), and letting go of it. Off unless the
+// host turns it on for a run whose output cannot make it wait on another
+// process; the host lets go when the run ends, and a clipboard lock lets
+// go before it may wait, so that no process waits while it keeps one.
 #ifndef LIBBE_TYPE_LOCK_H
 #define LIBBE_TYPE_LOCK_H
 
@@ -8,6 +10,10 @@ namespace BPrivate
 {
 
 struct pinned_folder;
+
+// Keep the type lock between writes in one folder (keep true), or take it
+// for each write alone (false, as at the start).
+void keep_type_locks(bool keep);
 
 // Let go of the type lock kept on folder; NULL lets go of whichever
 // folder's the process keeps.

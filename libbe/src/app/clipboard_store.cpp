@@ -18,6 +18,7 @@
 #include "errno_status.h"
 #include "folder_walk.h"
 #include "tool_support.h"
+#include "type_lock.h"
 
 namespace BPrivate
 {
@@ -195,6 +196,9 @@ status_t lock_folder(int* folder)
 	folder_lock& lock = shared_lock();
 	lock.mutex.lock();
 	if (lock.depth == 0) {
+		// The flock may wait for a process that waits for a folder's type
+		// lock: none is kept while it does.
+		BPrivate::release_type_lock(NULL);
 		int fd = -1;
 		status_t status = open_store_folder(&fd);
 		while (status == B_OK && flock(fd, LOCK_EX) != 0) {

@@ -42,14 +42,16 @@ const char kTypeXattr[] = "user.BEOS:TYPE";
 // that may be searched but not read): the order of calls alone holds there.
 const int kNoLock = -2;
 
-// The type writes of this process take turns, and the process keeps the
-// flock of the folder it last wrote in (held, so that its descriptors
-// stay open) until it writes in another folder, the nodes set in that
-// folder are unset, or the host's run ends: a walk over one folder locks
-// it once. A process holds at most one folder's flock, and lets go of it
-// before it blocks on another's, so runs never wait on each other in a
-// circle; one that dies lets go of it with its descriptors.
+// The type writes of this process take turns. When the host asks for it,
+// the process keeps the flock of the folder it last wrote in (held, so
+// that its descriptors stay open) until it writes in another folder, the
+// nodes set in that folder are unset, it takes the clipboard lock, or the
+// host's run ends: a walk over one folder locks it once. A process keeps
+// at most one folder's flock and lets go of it before it may wait on
+// another lock, so runs never wait on each other in a circle; one that
+// dies lets go of it with its descriptors.
 std::mutex sTypeWrites;
+bool sKeep = false;
 pinned_folder* sKept = NULL;
 
 // Let go of the kept flock; sTypeWrites is held.
@@ -62,7 +64,8 @@ void let_go_kept()
 	sKept = NULL;
 }
 
-// The folder's type lock, held for one write or removal and kept after it.
+// The folder's type lock, held for one write or removal, and kept after it
+// when the host asked for it.
 class type_lock
 {
 public:
@@ -85,6 +88,11 @@ public:
 			hold_folder(folder);
 			sKept = folder;
 		}
+	}
+	~type_lock()
+	{
+		if (!sKeep)
+			let_go_kept();
 	}
 	type_lock(const type_lock&) = delete;
 	type_lock& operator=(const type_lock&) = delete;
@@ -233,6 +241,14 @@ status_t write_file_type(pinned_folder* pinned, entry_xattrs& entry,
 		return status_from_errno(error);
 	}
 	return B_OK;
+}
+
+void keep_type_locks(bool keep)
+{
+	std::lock_guard<std::mutex> guard(sTypeWrites);
+	sKeep = keep;
+	if (!keep)
+		let_go_kept();
 }
 
 void release_type_lock(pinned_folder* folder)
