@@ -9,15 +9,13 @@
 namespace BPrivate
 {
 
-struct pinned_folder;
-
 // Keep the type lock between writes in one folder (keep true), or take it
 // for each write alone (false, as at the start).
 void keep_type_locks(bool keep);
 
-// Let go of the type lock kept on folder; NULL lets go of whichever
-// folder's the process keeps.
-void release_type_lock(pinned_folder* folder);
+// Let go of the type lock the process keeps, if any; waits for a write
+// under way in another thread.
+void release_type_lock();
 
 } // namespace BPrivate
 

@@ -198,7 +198,7 @@ status_t lock_folder(int* folder)
 	if (lock.depth == 0) {
 		// The flock may wait for a process that waits for a folder's type
 		// lock: none is kept while it does.
-		BPrivate::release_type_lock(NULL);
+		BPrivate::release_type_lock();
 		int fd = -1;
 		status_t status = open_store_folder(&fd);
 		while (status == B_OK && flock(fd, LOCK_EX) != 0) {

@@ -90,7 +90,7 @@ int32 go_with_zenity(const std::string& zenity, const char* title,
 	// on its standard error when it found no display to show the dialog on.
 	// The person may take their time: no folder's type lock is kept
 	// meanwhile.
-	BPrivate::release_type_lock(NULL);
+	BPrivate::release_type_lock();
 	BPrivate::program_result ran = BPrivate::run_program(args, -1);
 	if (!ran.started)
 		return -2;

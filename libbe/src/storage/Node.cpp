@@ -152,7 +152,7 @@ status_t BNode::_SetEntry(BPrivate::pinned_folder* folder, const char* name)
 	}
 	memcpy(copy, name, size);
 	if (fFolder != NULL && fFolder != folder)
-		BPrivate::release_type_lock(fFolder);
+		BPrivate::release_type_lock_of(fFolder);
 	BPrivate::release_folder(fFolder);
 	fFolder = folder;
 	fName = copy;
@@ -268,7 +268,7 @@ void BNode::Unset()
 	free(fPath);
 	fPath = NULL;
 	if (fFolder != NULL)
-		BPrivate::release_type_lock(fFolder);
+		BPrivate::release_type_lock_of(fFolder);
 	BPrivate::release_folder(fFolder);
 	fFolder = NULL;
 	free(fName);

@@ -27,6 +27,7 @@
 #include "entry_folder.h"
 #include "errno_status.h"
 #include "settings.h"
+#include "type_lock.h"
 
 namespace BPrivate
 {
@@ -45,8 +46,9 @@ const int kNoLock = -2;
 // The type writes of this process take turns. When the host asks for it,
 // the process keeps the flock of the folder it last wrote in (held, so
 // that its descriptors stay open) until it writes in another folder, the
-// nodes set in that folder are unset, it takes the clipboard lock, or the
-// host's run ends: a walk over one folder locks it once. A process keeps
+// nodes set in that folder are unset, it takes the clipboard lock or
+// shows an alert, or the host's run ends: a walk over one folder locks it
+// once. A process keeps
 // at most one folder's flock and lets go of it before it may wait on
 // another lock, so runs never wait on each other in a circle; one that
 // dies lets go of it with its descriptors.
@@ -251,10 +253,16 @@ void keep_type_locks(bool keep)
 		let_go_kept();
 }
 
-void release_type_lock(pinned_folder* folder)
+void release_type_lock()
 {
 	std::lock_guard<std::mutex> guard(sTypeWrites);
-	if (folder == NULL || folder == sKept)
+	let_go_kept();
+}
+
+void release_type_lock_of(pinned_folder* folder)
+{
+	std::unique_lock<std::mutex> guard(sTypeWrites, std::try_to_lock);
+	if (guard.owns_lock() && folder == sKept)
 		let_go_kept();
 }
 

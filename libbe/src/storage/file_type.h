@@ -12,8 +12,6 @@
 
 #include <SupportDefs.h>
 
-#include "type_lock.h"
-
 namespace BPrivate
 {
 
@@ -45,6 +43,11 @@ status_t write_file_type(pinned_folder* folder, entry_xattrs& entry,
 // B_ENTRY_NOT_FOUND when neither was; or the failing call's status (the
 // file then keeps its type).
 status_t remove_file_type(pinned_folder* folder, entry_xattrs& entry);
+
+// Let go of the type lock kept on folder, for a node that leaves it; left
+// to the next write or the run's end while a write is under way (also one
+// cut short by a crash, so that the exit never waits for it).
+void release_type_lock_of(pinned_folder* folder);
 
 } // namespace BPrivate
 
