@@ -13,7 +13,8 @@ struct entry_ref;
 namespace BPrivate
 {
 struct pinned_folder;
-}
+struct xattr_name;
+} // namespace BPrivate
 
 // Attributes live in Linux extended attributes: attribute NAME is the
 // xattr "user.NAME" and holds the attribute's bytes unchanged. Its type code
@@ -89,6 +90,7 @@ private:
 	status_t _SetEntry(BPrivate::pinned_folder* folder, const char* name);
 	status_t _Find(const char* path);
 	status_t _Pin() const;
+	status_t _Reach(const char* name, BPrivate::xattr_name* xattr) const;
 	bool _HasTypeXattr() const;
 
 	char* fPath; // host path of the node as last seen, or NULL

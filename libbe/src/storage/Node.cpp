@@ -23,9 +23,15 @@
 #include "errno_status.h"
 #include "file_type.h"
 
+// The xattr name of an attribute, as the calls on a node build it.
+struct BPrivate::xattr_name {
+	char text[XATTR_NAME_MAX + 1];
+};
+
 using BPrivate::entry_xattrs;
 using BPrivate::is_file_type;
 using BPrivate::status_from_errno;
+using BPrivate::xattr_name;
 
 namespace
 {
@@ -42,10 +48,6 @@ type_code inferred_code(const void* value, size_t size)
 	return size > 0 && ((const char*)value)[size - 1] == '\0' ? B_STRING_TYPE
 	                                                          : B_RAW_TYPE;
 }
-
-struct xattr_name {
-	char text[XATTR_NAME_MAX + 1];
-};
 
 // The xattr name for attribute name. B_BAD_VALUE for NULL or an empty
 // name; B_NAME_TOO_LONG beyond what the kernel takes.
@@ -191,6 +193,16 @@ status_t BNode::_Pin() const
 	return B_OK;
 }
 
+// The xattr name of attribute name, and the node's folder pinned: what
+// every attribute call needs first.
+status_t BNode::_Reach(const char* name, xattr_name* xattr) const
+{
+	status_t status = make_xattr_name(name, xattr);
+	if (status == B_OK)
+		status = _Pin();
+	return status;
+}
+
 status_t BNode::SetTo(const entry_ref* ref)
 {
 	Unset();
@@ -294,9 +306,7 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 	    (uint64)offset > (uint64)SSIZE_MAX - length)
 		return B_BAD_VALUE;
 	xattr_name xattr;
-	status_t status = make_xattr_name(name, &xattr);
-	if (status == B_OK)
-		status = _Pin();
+	status_t status = _Reach(name, &xattr);
 	if (status != B_OK)
 		return status;
 	entry_xattrs entry(fFolder->fd, fName, fPlain);
@@ -338,9 +348,7 @@ ssize_t BNode::ReadAttr(const char* name, type_code type, off_t offset,
 	if ((buffer == NULL && length > 0) || offset < 0 || length > SSIZE_MAX)
 		return B_BAD_VALUE;
 	xattr_name xattr;
-	status_t status = make_xattr_name(name, &xattr);
-	if (status == B_OK)
-		status = _Pin();
+	status_t status = _Reach(name, &xattr);
 	if (status != B_OK)
 		return status;
 	entry_xattrs entry(fFolder->fd, fName, fPlain);
@@ -374,9 +382,7 @@ status_t BNode::RemoveAttr(const char* name)
 	if (fCStatus != B_OK)
 		return B_NO_INIT;
 	xattr_name xattr;
-	status_t status = make_xattr_name(name, &xattr);
-	if (status == B_OK)
-		status = _Pin();
+	status_t status = _Reach(name, &xattr);
 	if (status != B_OK)
 		return status;
 	entry_xattrs entry(fFolder->fd, fName, fPlain);
@@ -394,9 +400,7 @@ status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
 	if (info == NULL)
 		return B_BAD_VALUE;
 	xattr_name xattr;
-	status_t status = make_xattr_name(name, &xattr);
-	if (status == B_OK)
-		status = _Pin();
+	status_t status = _Reach(name, &xattr);
 	if (status != B_OK)
 		return status;
 	entry_xattrs entry(fFolder->fd, fName, fPlain);
