@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,19 @@ protected:
 			nanosleep(&pause, NULL);
 		}
 		return false;
+	}
+
+	// Why a file manager's test cannot run here (a program of programs
+	// missing, or no desktop session), or empty once session has started.
+	std::string start_desktop(desktop_session& session,
+	                          std::initializer_list<const char*> programs)
+	{
+		for (const char* program : programs) {
+			if (find_program(program).empty())
+				return std::string(program) +
+				       " is not installed (scripts/setup)";
+		}
+		return session.start(make_folder("session"));
 	}
 
 	// The tools installed and put into the menus, for a user of the test's
@@ -99,14 +113,10 @@ protected:
 
 TEST_F(FileManager, ThunarPastesATypeFromItsMenu)
 {
-	for (const char* program : {"thunar", "xdotool"}) {
-		if (find_program(program).empty())
-			GTEST_SKIP() << program << " is not installed (scripts/setup)";
-	}
 	if (run_process({kPython, "-c", "import pyatspi"}).status != 0)
 		GTEST_SKIP() << "python3-pyatspi is not installed (scripts/setup)";
 	desktop_session session;
-	std::string problem = session.start(make_folder("session"));
+	std::string problem = start_desktop(session, {"thunar", "xdotool"});
 	if (!problem.empty())
 		GTEST_SKIP() << problem;
 
@@ -146,12 +156,8 @@ TEST_F(FileManager, ThunarPastesATypeFromItsMenu)
 // actions by label: Copy type, Cut type, Paste type.
 TEST_F(FileManager, PcmanfmQtPastesATypeFromItsContextMenu)
 {
-	for (const char* program : {"pcmanfm-qt", "xdotool"}) {
-		if (find_program(program).empty())
-			GTEST_SKIP() << program << " is not installed (scripts/setup)";
-	}
 	desktop_session session;
-	std::string problem = session.start(make_folder("session"));
+	std::string problem = start_desktop(session, {"pcmanfm-qt", "xdotool"});
 	if (!problem.empty())
 		GTEST_SKIP() << problem;
 	std::string out;
