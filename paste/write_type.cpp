@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include <string>
+
 #include <TypeConstants.h>
 
 #include "capture_state.h"
@@ -12,11 +14,36 @@
 namespace
 {
 
+// Each entry's trace is the same two texts for the whole walk: made once
+// and written whole, so that a large selection pays for its writes, not
+// for a dozen stream calls per file. The count confirmed is the one the
+// write must have returned to be confirmed at all.
+std::string announce;
+std::string confirmation;
+
+void make_trace_texts()
+{
+	const char* text = type.String();
+	announce.assign("Adding TYPE: ").append(text).append(" to file.\n");
+	char count[16];
+	snprintf(count, sizeof count, "%d", (int)(type.Length() + 1));
+	confirmation.assign("\nBEOS:TYPE = ")
+	    .append(text)
+	    .append(": ")
+	    .append(text)
+	    .append("\t")
+	    .append(count)
+	    .append("\n");
+}
+
+void print(const std::string& text)
+{
+	fwrite(text.data(), 1, text.size(), stdout);
+}
+
 status_t write_to(BNode* node)
 {
-	fputs("Adding TYPE: ", stdout);
-	fputs(type.String(), stdout);
-	fputs(" to file.\n", stdout);
+	print(announce);
 
 	ssize_t length = type.Length() + 1;
 	ssize_t written = node->WriteAttr(type_attribute_name, B_STRING_TYPE, 0,
@@ -29,14 +56,7 @@ status_t write_to(BNode* node)
 		return B_ERROR;
 	}
 
-	fputs("\n", stdout);
-	fputs("BEOS:TYPE = ", stdout);
-	fputs(type.String(), stdout);
-	fputs(": ", stdout);
-	fputs(type.String(), stdout);
-	fputs("\t", stdout);
-	printf("%d", (int)written);
-	fputs("\n", stdout);
+	print(confirmation);
 	report_changed();
 	return B_OK;
 }
@@ -45,5 +65,6 @@ status_t write_to(BNode* node)
 
 status_t write_type(BMessage* msg)
 {
+	make_trace_texts();
 	return walk_selection(msg, "write_type() \n", write_to);
 }
