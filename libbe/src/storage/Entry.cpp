@@ -91,6 +91,15 @@ status_t entry_ref::set_name(const char* newName)
 {
 	if (newName == name)
 		return B_OK;
+	// A name no longer than the one held takes its place: a walk sets one
+	// ref to each file of a large selection.
+	if (newName != NULL && name != NULL) {
+		size_t size = strlen(newName) + 1;
+		if (size <= strlen(name) + 1) {
+			memmove(name, newName, size);
+			return B_OK;
+		}
+	}
 	char* copy;
 	status_t status = copy_name(newName, &copy);
 	if (status != B_OK)
