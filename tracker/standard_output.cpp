@@ -12,6 +12,8 @@
 namespace
 {
 
+const size_t kOutputBuffer = 64 * 1024;
+
 // The first failed write to descriptor 1, as an errno value; 0 while all
 // went through.
 int sWriteError = 0;
@@ -63,7 +65,10 @@ void guard_standard_streams()
 	FILE* output = fopencookie(NULL, "w", functions);
 	if (output == NULL)
 		return;
-	setvbuf(output, NULL, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, BUFSIZ);
+	// A terminal sees each line as it comes. Anything else gets the trace
+	// in large writes: a walk prints lines for every file it types.
+	setvbuf(output, NULL, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF,
+	        kOutputBuffer);
 	fflush(stdout);
 	stdout = output;
 }
