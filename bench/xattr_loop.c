@@ -12,10 +12,12 @@
  * "remove" first make the plain-file test a selection walk makes (one
  * lstat; anything else is skipped), then set each NAME to its value (given
  * in hexadecimal, so that it can carry a NUL) or remove each NAME, in the
- * order given. With -c each path is first made absolute and its folder is
- * checked with a stat, as the layer does so that a folder renamed away and
- * replaced is never taken for the one a ref was made in: the floor of that
- * promise. A path whose call fails is counted; the exit status is 1
+ * order given. With -c each path is first made absolute (a relative one
+ * from the current folder) and its folder is checked with a stat, as the
+ * layer once did so that a folder renamed away and replaced is never taken
+ * for the one a ref was made in: the floor of that promise by paths. A
+ * path whose call fails is counted, and so is one whose folder cannot be
+ * seen; the exit status is 1
  * when any failed ("remove" of a missing attribute counts too, unless the
  * environment sets XATTR_LOOP_QUIET_MISSING, which the benchmark uses to
  * bring files back to a known state). "clear" removes every extended
@@ -171,13 +173,18 @@ int main(int argc, char** argv)
 		const char* path = given;
 		if (check) {
 			struct stat folder;
-			snprintf(absolute, sizeof absolute, "%s/%s", here, given);
+			if (given[0] == '/')
+				snprintf(absolute, sizeof absolute, "%s", given);
+			else
+				snprintf(absolute, sizeof absolute, "%s/%s", here, given);
 			char* slash = strrchr(absolute, '/');
 			*slash = '\0';
 			int found = stat(absolute[0] != '\0' ? absolute : "/", &folder);
 			*slash = '/';
-			if (found != 0)
+			if (found != 0) {
+				failed++;
 				continue;
+			}
 			path = absolute;
 		}
 		if (mode == CLEAR) {
