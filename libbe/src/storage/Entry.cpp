@@ -22,6 +22,7 @@
 #include "entry_folder.h"
 #include "errno_status.h"
 #include "move_across.h"
+#include "text_buffer.h"
 
 using BPrivate::status_from_errno;
 
@@ -91,8 +92,8 @@ status_t entry_ref::set_name(const char* newName)
 {
 	if (newName == name)
 		return B_OK;
-	// A name no longer than the one held takes its place: a walk sets one
-	// ref to each file of a large selection.
+	// A name no longer than the one held takes its place (text_room); a
+	// longer one cannot lie inside it, so only the first may overlap.
 	if (newName != NULL && name != NULL) {
 		size_t size = strlen(newName) + 1;
 		if (size <= strlen(name) + 1) {
@@ -194,8 +195,7 @@ bool BEntry::Exists() const
 	       BPrivate::entry_stat(fFolder->fd, fRef.name, &st) == 0;
 }
 
-// Keep path as the entry's host path, reusing the buffer when it fits: a
-// walk sets one entry to each file of a large selection.
+// Keep path as the entry's host path (text_room).
 status_t BEntry::_SetPath(const char* folder, const char* name)
 {
 	// "." names the folder itself.
@@ -204,25 +204,23 @@ status_t BEntry::_SetPath(const char* folder, const char* name)
 	size_t folderLength = strlen(folder);
 	bool slash = folderLength == 0 || folder[folderLength - 1] != '/';
 	size_t nameSize = strlen(name) + 1;
-	char* buffer = (char*)realloc(fPath, folderLength + slash + nameSize);
+	char* buffer = BPrivate::text_room(&fPath, folderLength + slash + nameSize);
 	if (buffer == NULL)
 		return B_NO_MEMORY;
 	memcpy(buffer, folder, folderLength);
 	if (slash)
 		buffer[folderLength] = '/';
 	memcpy(buffer + folderLength + slash, name, nameSize);
-	fPath = buffer;
 	return B_OK;
 }
 
 status_t BEntry::_SetPath(const char* path)
 {
 	size_t size = strlen(path) + 1;
-	char* buffer = (char*)realloc(fPath, size);
+	char* buffer = BPrivate::text_room(&fPath, size);
 	if (buffer == NULL)
 		return B_NO_MEMORY;
-	memcpy(buffer, path, size);
-	fPath = buffer;
+	memmove(buffer, path, size);
 	return B_OK;
 }
 

@@ -22,6 +22,7 @@
 #include "entry_folder.h"
 #include "errno_status.h"
 #include "file_type.h"
+#include "text_buffer.h"
 
 // The xattr name of an attribute, as the calls on a node build it.
 struct BPrivate::xattr_name {
@@ -130,16 +131,14 @@ status_t BNode::InitCheck() const
 	return fCStatus;
 }
 
-// Keep path, reusing the buffer: a walk sets one node to each file of a
-// large selection.
+// Keep path as the node's host path (text_room).
 status_t BNode::_SetPath(const char* path)
 {
 	size_t size = strlen(path) + 1;
-	char* buffer = (char*)realloc(fPath, size);
+	char* buffer = BPrivate::text_room(&fPath, size);
 	if (buffer == NULL)
 		return fCStatus = B_NO_MEMORY;
-	memcpy(buffer, path, size);
-	fPath = buffer;
+	memmove(buffer, path, size);
 	return fCStatus = B_OK;
 }
 
@@ -147,17 +146,16 @@ status_t BNode::_SetPath(const char* path)
 status_t BNode::_SetEntry(BPrivate::pinned_folder* folder, const char* name)
 {
 	size_t size = strlen(name) + 1;
-	char* copy = (char*)realloc(fName, size);
+	char* copy = BPrivate::text_room(&fName, size);
 	if (copy == NULL) {
 		BPrivate::release_folder(folder);
 		return fCStatus = B_NO_MEMORY;
 	}
-	memcpy(copy, name, size);
+	memmove(copy, name, size);
 	if (fFolder != NULL && fFolder != folder)
 		BPrivate::release_type_lock_of(fFolder);
 	BPrivate::release_folder(fFolder);
 	fFolder = folder;
-	fName = copy;
 	return fCStatus;
 }
 
