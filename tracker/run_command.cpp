@@ -128,6 +128,13 @@ public:
 		return fMade;
 	}
 
+	// One ref to make each into before it is added: its name's buffer
+	// serves the next path.
+	entry_ref& Scratch()
+	{
+		return fScratch;
+	}
+
 	status_t Make(const char* path, entry_ref* ref)
 	{
 		fMade++;
@@ -137,10 +144,8 @@ public:
 		bool plain = name[0] != '\0' && strcmp(name, ".") != 0 &&
 		             strcmp(name, "..") != 0 && strcmp(path, "/boot") != 0;
 		if (plain && fKnown && fFolder.size() == folderLength &&
-		    fFolder.compare(0, folderLength, path, folderLength) == 0) {
-			*ref = entry_ref(fLast.device, fLast.directory, name);
-			return ref->name != NULL ? B_OK : B_NO_MEMORY;
-		}
+		    fFolder.compare(0, folderLength, path, folderLength) == 0)
+			return ref->set(fLast.device, fLast.directory, name);
 		status_t status = get_ref_for_path(path, ref);
 		fKnown = status == B_OK && plain;
 		if (fKnown) {
@@ -153,6 +158,7 @@ public:
 private:
 	std::string fFolder; // the folder text of fLast, with its final '/'
 	entry_ref fLast;     // the last ref looked up: its folder's numbers
+	entry_ref fScratch;
 	bool fKnown = false;
 	int64 fMade = 0;
 };
@@ -186,7 +192,7 @@ private:
 bool add_path(BMessage* message, const char* path, ref_maker* refs,
               std::string* problem)
 {
-	entry_ref ref;
+	entry_ref& ref = refs->Scratch();
 	status_t status = refs->Make(path, &ref);
 	if (status == B_OK)
 		status = message->AddRef("refs", &ref);
