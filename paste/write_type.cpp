@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include <new>
 #include <string>
 
 #include <TypeConstants.h>
@@ -21,19 +22,25 @@ namespace
 std::string announce;
 std::string confirmation;
 
-void make_trace_texts()
+// B_OK, or B_NO_MEMORY when the texts do not fit in memory.
+status_t make_trace_texts()
 {
 	const char* text = type.String();
-	announce.assign("Adding TYPE: ").append(text).append(" to file.\n");
 	char count[16];
 	snprintf(count, sizeof count, "%d", (int)(type.Length() + 1));
-	confirmation.assign("\nBEOS:TYPE = ")
-	    .append(text)
-	    .append(": ")
-	    .append(text)
-	    .append("\t")
-	    .append(count)
-	    .append("\n");
+	try {
+		announce.assign("Adding TYPE: ").append(text).append(" to file.\n");
+		confirmation.assign("\nBEOS:TYPE = ")
+		    .append(text)
+		    .append(": ")
+		    .append(text)
+		    .append("\t")
+		    .append(count)
+		    .append("\n");
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	return B_OK;
 }
 
 void print(const std::string& text)
@@ -65,6 +72,9 @@ status_t write_to(BNode* node)
 
 status_t write_type(BMessage* msg)
 {
-	make_trace_texts();
+	// Out of memory before the walk, no file is touched.
+	status_t made = make_trace_texts();
+	if (made != B_OK)
+		return made;
 	return walk_selection(msg, "write_type() \n", write_to);
 }
