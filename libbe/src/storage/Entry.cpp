@@ -92,21 +92,17 @@ status_t entry_ref::set_name(const char* newName)
 {
 	if (newName == name)
 		return B_OK;
-	// A name no longer than the one held takes its place (text_room); a
-	// longer one cannot lie inside it, so only the first may overlap.
-	if (newName != NULL && name != NULL) {
-		size_t size = strlen(newName) + 1;
-		if (size <= strlen(name) + 1) {
-			memmove(name, newName, size);
-			return B_OK;
-		}
+	if (newName == NULL) {
+		free(name);
+		name = NULL;
+		return B_OK;
 	}
-	char* copy;
-	status_t status = copy_name(newName, &copy);
-	if (status != B_OK)
-		return status;
-	free(name);
-	name = copy;
+	// Only a name that fits in the buffer may lie inside it: memmove.
+	size_t size = strlen(newName) + 1;
+	char* buffer = BPrivate::text_room(&name, size);
+	if (buffer == NULL)
+		return B_NO_MEMORY;
+	memmove(buffer, newName, size);
 	return B_OK;
 }
 
