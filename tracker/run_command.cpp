@@ -128,14 +128,13 @@ public:
 		return fMade;
 	}
 
-	// One ref to make each into before it is added: its name's buffer
-	// serves the next path.
-	entry_ref& Scratch()
+	// The ref the last Make made; its name's buffer serves the next path.
+	const entry_ref& Made() const
 	{
-		return fScratch;
+		return fMadeRef;
 	}
 
-	status_t Make(const char* path, entry_ref* ref)
+	status_t Make(const char* path)
 	{
 		fMade++;
 		const char* slash = strrchr(path, '/');
@@ -145,20 +144,18 @@ public:
 		             strcmp(name, "..") != 0 && strcmp(path, "/boot") != 0;
 		if (plain && fKnown && fFolder.size() == folderLength &&
 		    fFolder.compare(0, folderLength, path, folderLength) == 0)
-			return ref->set(fLast.device, fLast.directory, name);
-		status_t status = get_ref_for_path(path, ref);
+			return fMadeRef.set(fMadeRef.device, fMadeRef.directory, name);
+		status_t status = get_ref_for_path(path, &fMadeRef);
 		fKnown = status == B_OK && plain;
-		if (fKnown) {
+		if (fKnown)
 			fFolder.assign(path, folderLength);
-			fLast = *ref;
-		}
 		return status;
 	}
 
 private:
-	std::string fFolder; // the folder text of fLast, with its final '/'
-	entry_ref fLast;     // the last ref looked up: its folder's numbers
-	entry_ref fScratch;
+	// While fKnown, the folder text of fMadeRef, with its final '/'.
+	std::string fFolder;
+	entry_ref fMadeRef;
 	bool fKnown = false;
 	int64 fMade = 0;
 };
@@ -192,10 +189,9 @@ private:
 bool add_path(BMessage* message, const char* path, ref_maker* refs,
               std::string* problem)
 {
-	entry_ref& ref = refs->Scratch();
-	status_t status = refs->Make(path, &ref);
+	status_t status = refs->Make(path);
 	if (status == B_OK)
-		status = message->AddRef("refs", &ref);
+		status = message->AddRef("refs", &refs->Made());
 	if (status == B_ENTRY_NOT_FOUND)
 		*problem = "its folder does not exist";
 	else if (status != B_OK)
