@@ -539,6 +539,46 @@ TEST(MessageFields, KeepInsertionOrderThroughEdits)
 	EXPECT_EQ(count, 1);
 }
 
+// A few fields are found by comparing names, many by their hash: each
+// field is found, and only it, as the message grows past the change.
+TEST(MessageFields, EachOfManyIsFoundByItsNameAsTheMessageGrows)
+{
+	BMessage message;
+	const int kFields = 24;
+	for (int added = 0; added < kFields; added++) {
+		std::string name = "field " + std::to_string(added);
+		ASSERT_EQ(message.AddString(name.c_str(), name.c_str()), B_OK);
+		for (int i = 0; i <= added; i++) {
+			std::string wanted = "field " + std::to_string(i);
+			const char* text = NULL;
+			ASSERT_EQ(message.FindString(wanted.c_str(), &text), B_OK)
+			    << wanted << " among " << added + 1;
+			EXPECT_STREQ(text, wanted.c_str());
+		}
+		const char* text;
+		EXPECT_EQ(message.FindString("field", &text), B_NAME_NOT_FOUND);
+	}
+	// A second value joins its field, wherever that field is found.
+	ASSERT_EQ(message.AddString("field 3", "again"), B_OK);
+	const char* text;
+	ASSERT_EQ(message.FindString("field 3", 1, &text), B_OK);
+	EXPECT_STREQ(text, "again");
+	EXPECT_EQ(message.CountNames(B_ANY_TYPE), kFields);
+
+	// A flattened message that names a field twice is refused, also among
+	// many fields.
+	std::string bytes = flatten(message);
+	BMessage copy;
+	ASSERT_EQ(copy.Unflatten(bytes.data(), bytes.size()), B_OK);
+	EXPECT_EQ(flatten(copy), bytes);
+	std::string::size_type at = bytes.find("field 22");
+	ASSERT_NE(at, std::string::npos);
+	bytes.replace(at, 8, "field 99"); // another name of the same length
+	ASSERT_EQ(copy.Unflatten(bytes.data(), bytes.size()), B_OK);
+	bytes.replace(at, 8, "field 21");
+	EXPECT_EQ(copy.Unflatten(bytes.data(), bytes.size()), B_BAD_DATA);
+}
+
 class MessageRefs : public ScratchTest
 {
 };

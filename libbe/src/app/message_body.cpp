@@ -48,14 +48,30 @@ status_t MessageField::AppendValue(const void* data, size_t size)
 	return B_OK;
 }
 
-MessageField* MessageBody::Find(const std::string& name)
+namespace
 {
-	auto found = fIndex.find(name);
-	return found == fIndex.end() ? NULL : &fFields[found->second];
+
+// Up to this many fields, comparing their names costs less than hashing
+// the one asked for; a message holds one or two, mostly.
+const size_t kScannedFields = 8;
+
+} // namespace
+
+MessageField* MessageBody::Find(const char* name)
+{
+	return const_cast<MessageField*>(
+	    static_cast<const MessageBody*>(this)->Find(name));
 }
 
-const MessageField* MessageBody::Find(const std::string& name) const
+const MessageField* MessageBody::Find(const char* name) const
 {
+	if (fFields.size() <= kScannedFields) {
+		for (const MessageField& field : fFields) {
+			if (strcmp(field.name.c_str(), name) == 0)
+				return &field;
+		}
+		return NULL;
+	}
 	auto found = fIndex.find(name);
 	return found == fIndex.end() ? NULL : &fFields[found->second];
 }

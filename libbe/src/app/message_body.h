@@ -46,8 +46,8 @@ class MessageBody
 {
 public:
 	// The field name, or NULL.
-	MessageField* Find(const std::string& name);
-	const MessageField* Find(const std::string& name) const;
+	MessageField* Find(const char* name);
+	const MessageField* Find(const char* name) const;
 	// A new empty field at the end, or NULL when memory runs out. The name
 	// must not be in use.
 	MessageField* AddField(const std::string& name, type_code type,

@@ -215,7 +215,8 @@ status_t read_fields(Reader& reader, MessageBody* body)
 			return B_BAD_DATA;
 		// Names are C strings to every caller: one with a NUL inside would
 		// stand for another field's name.
-		if (name.find('\0') != std::string::npos || body->Find(name) != NULL)
+		if (name.find('\0') != std::string::npos ||
+		    body->Find(name.c_str()) != NULL)
 			return B_BAD_DATA; // a name appears once in a message
 		const char* data = (const char*)reader.Here();
 		reader.Skip(dataSize);
