@@ -35,12 +35,12 @@ void AddonTest::copy_type(const std::string& type, const std::string& source)
 
 std::optional<std::string> AddonTest::type_of(const std::string& path)
 {
-	return get_xattr(path, "user.BEOS:TYPE");
+	return file_type_of(path);
 }
 
 void AddonTest::give_type(const std::string& path, const std::string& bytes)
 {
-	set_xattr(path, "user.BEOS:TYPE", bytes);
+	give_file_type(path, bytes);
 }
 
 std::string AddonTest::clipboard_folder() const

@@ -213,8 +213,8 @@ std::string traced_asan_options()
 // Twelve processes at once over the same 30 files, each with a clipboard
 // of its own: pastes of two types (one of them as a second user, one with
 // every attribute write slowed by strace), and cuts. Afterwards every file
-// has a type and a mirror that agree, or neither.
-TEST_F(Concurrency, PastesAndCutsAtOnceLeaveTypeAndMirrorAgreeing)
+// holds one of the types written, in one attribute, or none.
+TEST_F(Concurrency, PastesAndCutsAtOnceLeaveOneOfTheTypesWritten)
 {
 	const int kFiles = 30, kWorkers = 12, kRounds = rounds();
 	const std::string types[] = {"image/png", "text/x-a-longer-type"};
@@ -306,12 +306,11 @@ TEST_F(Concurrency, PastesAndCutsAtOnceLeaveTypeAndMirrorAgreeing)
 		}
 	}
 	for (const std::string& file : files) {
-		std::optional<std::string> type = get_xattr(file, "user.BEOS:TYPE");
-		std::optional<std::string> mirror = get_xattr(file, "user.mime_type");
-		ASSERT_EQ(type.has_value(), mirror.has_value()) << file;
-		if (type) {
-			EXPECT_EQ(type->substr(0, type->find('\0')), *mirror) << file;
-		}
+		std::optional<std::string> type = file_type_of(file);
+		EXPECT_TRUE(!type || *type == types[0] + kNul ||
+		            *type == types[1] + kNul)
+		    << file << ": " << *type;
+		EXPECT_EQ(get_xattr(file, "user.BEOS:TYPE"), std::nullopt) << file;
 	}
 }
 
@@ -320,17 +319,26 @@ TEST_F(Concurrency, PastesAndCutsAtOnceLeaveTypeAndMirrorAgreeing)
 namespace
 {
 
-// A paste slowed by strace (each attribute write waits 200 ms) over a new
-// file, and a second paste of another type that runs whole while the first
-// waits between its mirror and its type: both end, and the file's type and
-// mirror agree.
-TEST_F(Concurrency, APasteInsideAnotherOnesWritesLeavesThemAgreeing)
+// Pastes of two types at once onto one file, reached through hard links
+// in two folders (one of them may be searched but not read), while another
+// process swaps names in one folder with RENAME_EXCHANGE: every run ends,
+// and the file holds one of the types, the same through every name.
+TEST_F(Concurrency, PastesThroughTwoNamesOfOneFileLeaveOneOfTheirTypes)
 {
-	if (access("/usr/bin/strace", X_OK) != 0)
-		GTEST_SKIP() << "strace is not installed";
-	std::string file = make_file("shared");
+	make_folder("a");
+	std::string searchOnly = make_folder("b");
+	std::string inA = make_file("a/f");
+	std::string inB = searchOnly + "/f";
+	ASSERT_EQ(link(inA.c_str(), inB.c_str()), 0);
+	std::string decoy = make_file("a/decoy");
+	chmod(searchOnly.c_str(), 0311);
+	BackgroundProcess swapper(
+	    {std::string(TYPECLIP_TEST_DIR) + "/faults_exchange_helper", path("a"),
+	     "f", "decoy"});
+	ASSERT_EQ(swapper.read_line(), "swapping\n");
+
+	const std::string types[] = {"text/one", "text/two"};
 	std::vector<process_options> options(2);
-	const std::string types[] = {"image/slow", "text/fast"};
 	for (int i = 0; i < 2; i++) {
 		options[i].env = {"BE_BOOT_VOLUME=" +
 		                  make_folder("boot-" + std::to_string(i))};
@@ -340,106 +348,37 @@ TEST_F(Concurrency, APasteInsideAnotherOnesWritesLeavesThemAgreeing)
 		              .status,
 		          0);
 	}
-
-	process_result slow;
-	options[0].env.push_back(traced_asan_options());
-	std::thread slowed([&] {
-		slow = run_process({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null",
-		                    "-e", "trace=lsetxattr,fsetxattr", "-e",
-		                    "inject=lsetxattr,fsetxattr:delay_enter=200000",
-		                    bin_path("enosys_xattrat"), bin_path("tracker"),
-		                    "run", bin_path("Quennick"), file},
-		                   options[0]);
-	});
-	// Between the slow paste's first write (about 200 ms) and its second
-	// (about 400 ms).
-	usleep(300000);
-	process_result fast =
-	    run_tracker({"run", bin_path("Quennick"), file}, options[1]);
-	slowed.join();
-	EXPECT_EQ(slow.status, 0) << slow.err;
-	EXPECT_EQ(fast.status, 0) << fast.err;
-	std::optional<std::string> type = get_xattr(file, "user.BEOS:TYPE");
-	std::optional<std::string> mirror = get_xattr(file, "user.mime_type");
-	ASSERT_TRUE(type && mirror);
-	EXPECT_EQ(type->substr(0, type->find('\0')), *mirror);
-}
-
-// The folder's type lock, taken at once or not at all; the folder stays
-// open (and locked) while the returned descriptor does. -1 when it is held.
-int try_folder_lock(const std::string& folder)
-{
-	int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
-		close(fd);
-		return -1;
+	std::vector<std::thread> pasters;
+	for (int i = 0; i < 2; i++) {
+		pasters.emplace_back([&, i] {
+			for (int round = 0; round < 50; round++) {
+				// One paster through each folder's name.
+				std::string name = i == 0 ? path("a/f") : inB;
+				process_result r = run_tracker(
+				    {"run", bin_path("Quennick"), name}, options[i]);
+				// The swapped name may be the decoy's at that moment: a
+				// paste types whichever file it finds there.
+				EXPECT_EQ(r.status, 0) << r.err;
+			}
+		});
 	}
-	return fd;
-}
+	for (std::thread& paster : pasters)
+		paster.join();
+	swapper.kill_now(SIGKILL);
+	swapper.wait();
+	chmod(searchOnly.c_str(), 0755);
 
-// Poll until the process waits in a write, at most ten seconds.
-bool wait_until_blocked_writing(pid_t pid)
-{
-	for (int spent = 0; spent < 10000; spent += 10) {
-		std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-		long number = -1;
-		if (in >> number && number == SYS_write)
-			return true;
-		std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	}
-	return false;
-}
-
-// A paste with its trace in a file keeps a folder's lock across its writes
-// there, and lets go of it before it waits for the next folder's: a run
-// that waits never holds a folder another one may be waiting for.
-TEST_F(Concurrency, APasteLetsGoOfOneFolderBeforeItWaitsForTheNext)
-{
-	make_folder("a");
-	make_folder("b");
-	std::string first = make_file("a/f");
-	std::string second = make_file("b/g");
-	copy_type("text/new");
-	int heldB = try_folder_lock(path("b"));
-	ASSERT_GE(heldB, 0);
-	// The walk takes the last selected entry first: a/f, then b/g.
-	BackgroundProcess paste({"/bin/sh", "-c", "exec \"$@\" >\"$0\"",
-	                         path("trace"), bin_path("tracker"), "run",
-	                         bin_path("Quennick"), "--folder", root(), second,
-	                         first});
-	ASSERT_TRUE(wait_until_blocked_on_lock(paste.pid()));
-	EXPECT_EQ(type_of(first), "text/new" + kNul);
-	int heldA = try_folder_lock(path("a"));
-	EXPECT_GE(heldA, 0) << "the paste waits for b while it holds a";
-	if (heldA >= 0)
-		close(heldA);
-	close(heldB);
-	EXPECT_EQ(paste.wait(), 0);
-	EXPECT_EQ(type_of(second), "text/new" + kNul);
-}
-
-// A paste whose trace goes to a pipe nobody reads waits in a write in the
-// middle of its walk: it holds no folder's lock then, so that a reader that
-// itself writes a type there is never stuck behind it.
-TEST_F(Concurrency, APasteWaitingOnItsTraceHoldsNoFolder)
-{
-	make_folder("many");
-	std::vector<std::string> files;
-	for (int i = 0; i < 2000; i++)
-		files.push_back(make_file("many/f" + std::to_string(i)));
-	copy_type("text/new");
-	std::vector<std::string> argv = {bin_path("tracker"), "run",
-	                                 bin_path("Quennick"), "--folder", root()};
-	argv.insert(argv.end(), files.begin(), files.end());
-	BackgroundProcess paste(argv);
-	ASSERT_TRUE(wait_until_blocked_writing(paste.pid()));
-	int held = try_folder_lock(path("many"));
-	EXPECT_GE(held, 0) << "the paste holds the folder while it waits";
-	if (held >= 0)
-		close(held);
-	EXPECT_EQ(paste.wait(), 0);
-	EXPECT_EQ(type_of(files.front()), "text/new" + kNul);
-	EXPECT_EQ(type_of(files.back()), "text/new" + kNul);
+	std::optional<std::string> type = file_type_of(inB);
+	ASSERT_TRUE(type);
+	EXPECT_TRUE(*type == types[0] + kNul || *type == types[1] + kNul) << *type;
+	// The two names are one file, whichever name the swapper left it under.
+	struct stat a, b;
+	ASSERT_EQ(stat(inB.c_str(), &b), 0);
+	ASSERT_EQ(stat(inA.c_str(), &a), 0);
+	std::string other = a.st_ino == b.st_ino ? inA : decoy;
+	EXPECT_EQ(file_type_of(other), type);
+	for (const std::string& name : {inA, decoy})
+		EXPECT_EQ(get_xattr(name, "user.BEOS:TYPE"), std::nullopt) << name;
 }
 
 } // namespace

@@ -66,7 +66,8 @@ TEST_F(MimeTypeMirror, ATypeOnlyAnotherProgramSetIsCopiedAndCut)
 
 	std::string trace = run_addon("Lodestrel", {source});
 	EXPECT_NE(trace.find("type : text/html\n"), std::string::npos) << trace;
-	EXPECT_NE(trace.find("read_bytes: 9\n"), std::string::npos) << trace;
+	// Read as a pasted type reads: the text and its NUL.
+	EXPECT_NE(trace.find("read_bytes: 10\n"), std::string::npos) << trace;
 	run_addon("Quennick", {target});
 	EXPECT_EQ(type_of(target), std::string("text/html") + kNul);
 	EXPECT_EQ(mirror_of(target), "text/html");
@@ -80,32 +81,40 @@ TEST_F(MimeTypeMirror, ATypeOnlyAnotherProgramSetIsCopiedAndCut)
 	          std::string::npos);
 }
 
-// BE_MIME_TYPE_MIRROR=0 leaves user.mime_type to other programs.
-TEST_F(MimeTypeMirror, TheSettingTurnsTheMirrorOff)
+// BE_MIME_TYPE_XATTR=0 (or its older name BE_MIME_TYPE_MIRROR=0) keeps
+// every type in user.BEOS:TYPE and leaves user.mime_type to other
+// programs: neither written nor read.
+TEST_F(MimeTypeMirror, TheSettingKeepsTypesOutOfMimeType)
 {
 	std::string source = make_file("source");
-	std::string a = make_file("a");
-	std::string b = make_file("b");
 	give_type(source, std::string("image/png") + kNul);
-	set_xattr(b, kMirror, "text/plain");
 	run_addon("Lodestrel", {source});
-	process_options off;
-	off.env = {"BE_MIME_TYPE_MIRROR=0"};
-	process_result pasted =
-	    run_tracker({"run", bin_path("Quennick"), a, b}, off);
-	EXPECT_EQ(pasted.status, 0) << pasted.err;
-	EXPECT_EQ(type_of(a), std::string("image/png") + kNul);
-	EXPECT_EQ(mirror_of(a), std::nullopt);
-	EXPECT_EQ(mirror_of(b), "text/plain");
-	// Nor is it read as the type.
-	std::string c = make_file("c");
-	set_xattr(c, kMirror, "text/plain");
-	process_result got = run_tracker({"attr", "get", c, "BEOS:TYPE"}, off);
-	EXPECT_EQ(got.status, 1);
+	for (const char* setting :
+	     {"BE_MIME_TYPE_XATTR=0", "BE_MIME_TYPE_MIRROR=0"}) {
+		SCOPED_TRACE(setting);
+		std::string a = make_file("a");
+		std::string b = make_file("b");
+		set_xattr(b, kMirror, "text/plain");
+		process_options off;
+		off.env = {setting};
+		process_result pasted =
+		    run_tracker({"run", bin_path("Quennick"), a, b}, off);
+		EXPECT_EQ(pasted.status, 0) << pasted.err;
+		EXPECT_EQ(get_xattr(a, "user.BEOS:TYPE"),
+		          std::string("image/png") + kNul);
+		EXPECT_EQ(mirror_of(a), std::nullopt);
+		EXPECT_EQ(mirror_of(b), "text/plain");
+		// Nor is it read as the type.
+		std::string c = make_file("c");
+		set_xattr(c, kMirror, "text/plain");
+		process_result got = run_tracker({"attr", "get", c, "BEOS:TYPE"}, off);
+		EXPECT_EQ(got.status, 1);
+	}
 }
 
-// What the layer reports for such a type, read whole and in parts.
-TEST_F(MimeTypeMirror, ATypeOnlyAnotherProgramSetReadsAsMimeString)
+// What the layer reports for such a type, read whole and in parts: the
+// text with its NUL, as the add-ons write it.
+TEST_F(MimeTypeMirror, ATypeOnlyAnotherProgramSetReadsAsAString)
 {
 	std::string file = make_file("f");
 	set_xattr(file, kMirror, "application/pdf");
@@ -113,13 +122,15 @@ TEST_F(MimeTypeMirror, ATypeOnlyAnotherProgramSetReadsAsMimeString)
 	ASSERT_EQ(node.InitCheck(), B_OK);
 	attr_info info;
 	ASSERT_EQ(node.GetAttrInfo("BEOS:TYPE", &info), B_OK);
-	EXPECT_EQ(info.type, (type_code)B_MIME_STRING_TYPE);
-	EXPECT_EQ(info.size, 15);
+	EXPECT_EQ(info.type, (type_code)B_STRING_TYPE);
+	EXPECT_EQ(info.size, 16);
 	char buffer[64] = {};
-	EXPECT_EQ(node.ReadAttr("BEOS:TYPE", B_STRING_TYPE, 0, buffer, 64), 15);
-	EXPECT_EQ(std::string(buffer, 15), "application/pdf");
-	EXPECT_EQ(node.ReadAttr("BEOS:TYPE", B_STRING_TYPE, 12, buffer, 64), 3);
-	EXPECT_EQ(std::string(buffer, 3), "pdf");
+	EXPECT_EQ(node.ReadAttr("BEOS:TYPE", B_STRING_TYPE, 0, buffer, 64), 16);
+	EXPECT_EQ(std::string(buffer, 16), std::string("application/pdf") + kNul);
+	EXPECT_EQ(node.ReadAttr("BEOS:TYPE", B_STRING_TYPE, 12, buffer, 64), 4);
+	EXPECT_EQ(std::string(buffer, 4), std::string("pdf") + kNul);
+	EXPECT_EQ(node.ReadAttr("BEOS:TYPE", B_STRING_TYPE, 0, buffer, 5), 5);
+	EXPECT_EQ(std::string(buffer, 5), "appli");
 	EXPECT_EQ(node.ReadAttr("BEOS:TYPE", B_STRING_TYPE, 0, NULL, 0), 0);
 
 	// Without either, the type is missing as before.
@@ -129,50 +140,58 @@ TEST_F(MimeTypeMirror, ATypeOnlyAnotherProgramSetReadsAsMimeString)
 	EXPECT_EQ(bareNode.ReadAttr("BEOS:TYPE", B_STRING_TYPE, 0, buffer, 64),
 	          B_ENTRY_NOT_FOUND);
 	EXPECT_EQ(bareNode.RemoveAttr("BEOS:TYPE"), B_ENTRY_NOT_FOUND);
-	// Other attributes are never mirrored.
+	// Other attributes never go to user.mime_type.
 	EXPECT_EQ(bareNode.WriteAttr("BEOS:OTHER", B_STRING_TYPE, 0, "x", 2), 2);
 	EXPECT_EQ(get_xattr(bare, kMirror), std::nullopt);
 }
 
-// Writes of the type in parts, and of texts the mirror cannot take as they
-// are, keep the mirror in step with the type's text.
-TEST_F(MimeTypeMirror, EveryWriteOfTheTypeKeepsTheMirrorInStep)
+// Every write of the type, whole or in parts, over a file that held a type
+// in either attribute, leaves it in one: a text in user.mime_type, any
+// other value in user.BEOS:TYPE. A removal takes it whatever it was.
+TEST_F(MimeTypeMirror, EveryWriteOfTheTypeLandsInOneAttribute)
 {
 	struct write_case {
 		const char* what;
 		std::string value; // written at offset 0
 		std::string patch; // then written at offset 6, if not empty
-		std::optional<std::string> mirror;
+		std::optional<std::string> mime;
+		std::optional<std::string> raw;
 	};
 	const std::string huge(3000, 'x');
 	const std::vector<write_case> cases = {
-	    {"with its NUL", std::string("text/plain") + kNul, "", "text/plain"},
-	    {"without a NUL", "text/plain", "", "text/plain"},
-	    {"in parts", std::string("image/png") + kNul, std::string("gif") + kNul,
-	     "image/gif"},
-	    {"an empty text", std::string(1, '\0'), "", std::nullopt},
-	    // Both would not fit in the file system's one block of xattrs: the
-	    // type is written and the old mirror goes rather than lie.
-	    {"too long for both", "text/" + huge, "", std::nullopt},
+	    {"with its NUL", "text/plain" + kNul, "", "text/plain", std::nullopt},
+	    {"without a NUL", "text/plain", "", std::nullopt, "text/plain"},
+	    {"in parts", "image/png" + kNul, "gif" + kNul, "image/gif",
+	     std::nullopt},
+	    {"in parts, a NUL inside", "image/png" + kNul, "g" + kNul, std::nullopt,
+	     "image/g" + kNul + "g" + kNul},
+	    {"the empty type", kNul, "", std::nullopt, kNul},
+	    {"a long text", "text/" + huge + kNul, "", "text/" + huge,
+	     std::nullopt},
 	};
+	const std::vector<std::pair<std::string, std::string>> before = {
+	    {kMirror, "old/type"}, {"user.BEOS:TYPE", "old/type" + kNul}};
 	for (const write_case& c : cases) {
-		SCOPED_TRACE(c.what);
-		std::string file = make_file("f");
-		set_xattr(file, kMirror, "old/type");
-		BNode node(file.c_str());
-		ASSERT_EQ(node.InitCheck(), B_OK);
-		EXPECT_EQ(node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, c.value.data(),
-		                         c.value.size()),
-		          (ssize_t)c.value.size());
-		if (!c.patch.empty()) {
-			EXPECT_EQ(node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 6,
-			                         c.patch.data(), c.patch.size()),
-			          (ssize_t)c.patch.size());
+		for (const auto& [xattr, value] : before) {
+			SCOPED_TRACE(std::string(c.what) + ", over " + xattr);
+			std::string file = make_file("f");
+			set_xattr(file, xattr, value);
+			BNode node(file.c_str());
+			ASSERT_EQ(node.InitCheck(), B_OK);
+			EXPECT_EQ(node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0,
+			                         c.value.data(), c.value.size()),
+			          (ssize_t)c.value.size());
+			if (!c.patch.empty()) {
+				EXPECT_EQ(node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 6,
+				                         c.patch.data(), c.patch.size()),
+				          (ssize_t)c.patch.size());
+			}
+			EXPECT_EQ(get_xattr(file, kMirror), c.mime);
+			EXPECT_EQ(get_xattr(file, "user.BEOS:TYPE"), c.raw);
+			EXPECT_EQ(node.RemoveAttr("BEOS:TYPE"), B_OK);
+			EXPECT_EQ(type_of(file), std::nullopt);
+			unlink(file.c_str());
 		}
-		EXPECT_EQ(get_xattr(file, kMirror), c.mirror);
-		EXPECT_EQ(node.RemoveAttr("BEOS:TYPE"), B_OK);
-		EXPECT_EQ(get_xattr(file, kMirror), std::nullopt);
-		EXPECT_EQ(type_of(file), std::nullopt);
 	}
 }
 

@@ -23,6 +23,9 @@
  *   FAULT_TIMES  how many matching calls fail after that; default: all
  *   FAULT_LOG    a file to which each injected failure appends one line,
  *                "CALL PATH\n", so a test can see that the fault was hit
+ *   FAULT_KILL   when set, a chosen call does not fail: it is made, and
+ *                the process is killed (SIGKILL) before it returns, as a
+ *                kill between that call and the next would
  * Without FAULT_CALLS the injector does nothing.
  */
 #define _GNU_SOURCE
@@ -31,6 +34,7 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -151,7 +155,11 @@ static void descriptor_path(int fd, char* out, size_t size)
 	out[n > 0 ? n : 0] = '\0';
 }
 
-/* Whether this call on path fails; sets errno when it does. */
+/* What becomes of a chosen call: it fails, or it is made and the process
+ * dies right after it. */
+enum { PASS, FAIL, KILL_AFTER };
+
+/* What this call on path does; sets errno when it fails. */
 static int should_fail(const char* call, const char* path)
 {
 	if (!call_chosen(call))
@@ -174,8 +182,16 @@ static int should_fail(const char* call, const char* path)
 	if (times_left > 0)
 		times_left--;
 	log_fault(call, path);
+	const char* kill_after = getenv("FAULT_KILL");
+	if (kill_after != NULL && *kill_after != '\0')
+		return KILL_AFTER;
 	errno = chosen_errno();
-	return 1;
+	return FAIL;
+}
+
+static void die(void)
+{
+	kill(getpid(), SIGKILL);
 }
 
 #define REAL(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
@@ -184,24 +200,34 @@ static int should_fail(const char* call, const char* path)
 	ret name params                                                            \
 	{                                                                          \
 		char where[PATH_MAX];                                                  \
+		int fault = PASS;                                                      \
 		if (call_chosen(#name)) {                                              \
 			absolute_path(AT_FDCWD, path, where, sizeof where);                \
-			if (should_fail(#name, where))                                     \
+			fault = should_fail(#name, where);                                 \
+			if (fault == FAIL)                                                 \
 				return -1;                                                     \
 		}                                                                      \
-		return REAL(name) args;                                                \
+		ret result = REAL(name) args;                                          \
+		if (fault == KILL_AFTER)                                               \
+			die();                                                             \
+		return result;                                                         \
 	}
 
 #define FD_CALL(name, ret, params, args, fd)                                   \
 	ret name params                                                            \
 	{                                                                          \
 		char where[PATH_MAX];                                                  \
+		int fault = PASS;                                                      \
 		if (call_chosen(#name)) {                                              \
 			descriptor_path(fd, where, sizeof where);                          \
-			if (should_fail(#name, where))                                     \
+			fault = should_fail(#name, where);                                 \
+			if (fault == FAIL)                                                 \
 				return -1;                                                     \
 		}                                                                      \
-		return REAL(name) args;                                                \
+		ret result = REAL(name) args;                                          \
+		if (fault == KILL_AFTER)                                               \
+			die();                                                             \
+		return result;                                                         \
 	}
 
 PATH_CALL(setxattr, int,
@@ -233,7 +259,7 @@ int renameat(int fromfd, const char* from, int tofd, const char* to)
 	char where[PATH_MAX];
 	if (call_chosen("renameat")) {
 		absolute_path(tofd, to, where, sizeof where);
-		if (should_fail("renameat", where))
+		if (should_fail("renameat", where) == FAIL)
 			return -1;
 	}
 	return REAL(renameat)(fromfd, from, tofd, to);
@@ -245,7 +271,7 @@ int renameat2(int fromfd, const char* from, int tofd, const char* to,
 	char where[PATH_MAX];
 	if (call_chosen("renameat2")) {
 		absolute_path(tofd, to, where, sizeof where);
-		if (should_fail("renameat2", where))
+		if (should_fail("renameat2", where) == FAIL)
 			return -1;
 	}
 	return REAL(renameat2)(fromfd, from, tofd, to, flags);
@@ -273,7 +299,7 @@ static mode_t mode_argument(int flags, va_list args)
 		char where[PATH_MAX];                                                  \
 		if (call_chosen(label)) {                                              \
 			absolute_path(dirfd, path, where, sizeof where);                   \
-			if (should_fail(label, where))                                     \
+			if (should_fail(label, where) == FAIL)                             \
 				return -1;                                                     \
 		}                                                                      \
 		return REAL(name) args;                                                \
@@ -313,14 +339,19 @@ long syscall(long number, ...)
 	    {465, "listxattrat"},
 	    {466, "removexattrat"},
 	};
+	int fault = PASS;
 	for (size_t i = 0; i < sizeof at_calls / sizeof at_calls[0]; i++) {
 		if (number != at_calls[i].number || !call_chosen(at_calls[i].name))
 			continue;
 		char where[PATH_MAX];
 		absolute_path((int)a[0], (const char*)a[1], where, sizeof where);
-		if (should_fail(at_calls[i].name, where))
+		fault = should_fail(at_calls[i].name, where);
+		if (fault == FAIL)
 			return -1;
 		break;
 	}
-	return REAL(syscall)(number, a[0], a[1], a[2], a[3], a[4], a[5]);
+	long result = REAL(syscall)(number, a[0], a[1], a[2], a[3], a[4], a[5]);
+	if (fault == KILL_AFTER)
+		die();
+	return result;
 }

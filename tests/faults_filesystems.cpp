@@ -313,7 +313,8 @@ TEST_F(FileSystems, FullFileSystemKeepsAForeignMirror)
 	EXPECT_EQ(set.status, 1);
 	EXPECT_EQ(get_xattr(file, "user.mime_type"), "text/html");
 	EXPECT_EQ(get_xattr(file, "user.BEOS:TYPE"), std::nullopt);
-	EXPECT_EQ(run_tracker({"attr", "get", file, "BEOS:TYPE"}).out, "text/html");
+	EXPECT_EQ(run_tracker({"attr", "get", file, "BEOS:TYPE"}).out,
+	          "text/html" + kNul);
 }
 
 } // namespace

@@ -166,7 +166,10 @@ bool blocked_on_lock(pid_t pid)
 	long number = -1;
 	if (!(in >> number))
 		return false; // "running", or no such process
-	return number == SYS_flock || number == SYS_fcntl;
+	// The clipboard's lock is taken without blocking and tried again after
+	// a pause until its time runs out.
+	return number == SYS_flock || number == SYS_fcntl ||
+	       number == SYS_clock_nanosleep || number == SYS_nanosleep;
 }
 
 bool wait_until_blocked_on_lock(pid_t pid, int timeout_ms)

@@ -77,7 +77,7 @@ TEST_F(HostToolsTest, AttrSetStoresExactlyTheBytesGiven)
 		process_result r = run_tracker(args, options);
 		ASSERT_EQ(r.status, 0) << r.err;
 		EXPECT_EQ(r.out + r.err, "");
-		EXPECT_EQ(getfattr(file, "BEOS:TYPE"), c.stored);
+		EXPECT_EQ(file_type_of(file), c.stored);
 		EXPECT_EQ(run_tracker({"attr", "get", file, "BEOS:TYPE"}).out,
 		          c.stored);
 		EXPECT_EQ(run_tracker({"attr", "list", "--long", file}).out,
@@ -95,7 +95,7 @@ TEST_F(HostToolsTest, AttrSetStoresExactlyTheBytesGiven)
 	                           ": BEOS:TYPE: the code MIMS cannot be kept; a "
 	                           "value's code is what its bytes say (CSTR for "
 	                           "text with its NUL, RAWT for any other)\n");
-	EXPECT_EQ(getfattr(file, "BEOS:TYPE"), "ab");
+	EXPECT_EQ(file_type_of(file), "ab");
 }
 
 TEST_F(HostToolsTest, AttrListsGetsAndRemovesWhatOthersWrote)

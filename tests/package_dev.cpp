@@ -162,8 +162,7 @@ TEST_F(DevelopmentPackage, AnotherAddonIsToldOnlyWhatTheHostSaw)
 	    {prefix + "/bin/tracker", "run", build + "/typer.so", file}, options);
 	EXPECT_EQ(typed.status, 0) << typed.err;
 	EXPECT_EQ(typed.err, "");
-	EXPECT_EQ(get_xattr(file, "user.BEOS:TYPE"),
-	          std::string("text/x-probed") + '\0');
+	EXPECT_EQ(file_type_of(file), std::string("text/x-probed") + '\0');
 	// With no notification service, the summary says only that it ran.
 	process_result told = run_process(
 	    {prefix + "/bin/tracker", "run", "--notify", build + "/typer.so", file},

@@ -37,14 +37,18 @@ protected:
 		ASSERT_EQ(fNode.SetTo(fFile.c_str()), B_OK);
 	}
 
-	// The value as getfattr, a second reader, shows it.
-	std::string getfattr_value(const std::string& name)
+	// The type as getfattr, a second reader, shows it: the text of
+	// user.mime_type and its NUL, else user.BEOS:TYPE.
+	std::string getfattr_type()
 	{
-		process_result result =
-		    run_process({"/usr/bin/getfattr", "--only-values", "-n",
-		                 "user." + name, fFile});
-		EXPECT_EQ(result.status, 0) << result.err;
-		return result.out;
+		process_result text = run_process({"/usr/bin/getfattr", "--only-values",
+		                                   "-n", "user.mime_type", fFile});
+		if (text.status == 0)
+			return text.out + '\0';
+		process_result raw = run_process({"/usr/bin/getfattr", "--only-values",
+		                                  "-n", "user.BEOS:TYPE", fFile});
+		EXPECT_EQ(raw.status, 0) << raw.err;
+		return raw.out;
 	}
 
 	std::string fFile;
@@ -68,8 +72,8 @@ TEST_F(Attributes, WrittenBytesAreStoredExactly)
 		ASSERT_EQ(fNode.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, value.data(),
 		                          value.size()),
 		          (ssize_t)value.size());
-		EXPECT_EQ(getfattr_value("BEOS:TYPE"), value);
-		EXPECT_EQ(get_xattr(fFile, "user.BEOS:TYPE"), value);
+		EXPECT_EQ(getfattr_type(), value);
+		EXPECT_EQ(file_type_of(fFile), value);
 
 		attr_info info;
 		ASSERT_EQ(fNode.GetAttrInfo("BEOS:TYPE", &info), B_OK);
@@ -88,7 +92,7 @@ TEST_F(Attributes, WrittenBytesAreStoredExactly)
 // A code is what the bytes say (a trailing NUL: a string, else raw data),
 // whatever code they were written with: nothing is kept beside them, so
 // getfattr shows each attribute as exactly one xattr of its bytes, and a
-// paste writes nothing but the type and its mirror.
+// paste writes nothing but the type.
 TEST_F(Attributes, CodesAreWhatTheBytesSay)
 {
 	const struct {
@@ -131,9 +135,8 @@ TEST_F(Attributes, CodesAreWhatTheBytesSay)
 	process_result listed =
 	    run_process({"/usr/bin/getfattr", "--absolute-names", "-d", "-m", "-",
 	                 "-e", "hex", paste});
-	EXPECT_EQ(listed.out, "# file: " + paste +
-	                          "\nuser.BEOS:TYPE=0x746578742f7800\n"
-	                          "user.mime_type=0x746578742f78\n\n");
+	EXPECT_EQ(listed.out,
+	          "# file: " + paste + "\nuser.mime_type=0x746578742f78\n\n");
 }
 
 // No name of the user's namespace is the layer's own: "be.type." names are
@@ -217,82 +220,6 @@ TEST_F(Attributes, RemovingATypeHeldOnlyInTheMirrorSucceeds)
 	EXPECT_EQ(fNode.RemoveAttr("BEOS:TYPE"), B_ENTRY_NOT_FOUND);
 }
 
-// A paste or a cut killed between two of its writes to a file (a real
-// SIGKILL, delivered by strace at the chosen call) leaves a type and a
-// mirror that agree, or only one of them: never the old type on one side
-// and the new one on the other.
-TEST_F(Attributes, KilledBetweenTwoWritesLeavesNoTypeThatDisagrees)
-{
-	if (access("/usr/bin/strace", X_OK) != 0)
-		GTEST_SKIP() << "strace is not installed";
-	const std::string oldType("text/old\0", 9);
-	std::string seed = make_file("seed", "");
-	set_xattr(seed, "user.BEOS:TYPE", std::string("text/new\0", 9));
-	ASSERT_EQ(run_tracker({"run", bin_path("Lodestrel"), seed}).status, 0);
-
-	const struct {
-		const char* addon;
-		const char* call;
-		int when;
-		bool typed; // the file has the old type and its mirror before
-	} cases[] = {
-	    {"Quennick", "fsetxattr", 1, false},
-	    {"Quennick", "fsetxattr", 2, false},
-	    {"Quennick", "fsetxattr", 1, true},
-	    {"Quennick", "fsetxattr", 2, true},
-	    {"Quennick", "fsetxattr", 3, true},
-	    {"Quennick", "fsetxattr", 4, true},
-	    {"Quennick", "fremovexattr", 1, true},
-	    {"Quennick", "fremovexattr", 2, true},
-	    {"Harrowin", "fremovexattr", 1, true},
-	    {"Harrowin", "fremovexattr", 2, true},
-	};
-	int index = 0;
-	for (const auto& c : cases) {
-		std::string label = std::string(c.addon) + " killed at " + c.call +
-		                    " " + std::to_string(c.when) +
-		                    (c.typed ? ", typed before" : "");
-		SCOPED_TRACE(label);
-		std::string file = make_file("killed" + std::to_string(index++), "");
-		if (c.typed) {
-			set_xattr(file, "user.BEOS:TYPE", oldType);
-			set_xattr(file, "user.mime_type", "text/old");
-		}
-		// Harrowin reads the clipboard's seed first and writes nothing
-		// there: only the file's calls are counted.
-		std::vector<std::string> args = {
-		    "/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
-		    std::string("trace=") + c.call, "-e",
-		    std::string("inject=") + c.call +
-		        ":signal=KILL:when=" + std::to_string(c.when),
-		    // The spelling without *xattrat: strace 6.1 has no names for them,
-		    // and the order of the calls is the same in both.
-		    bin_path("enosys_xattrat"), bin_path("tracker"), "run",
-		    bin_path(c.addon), file};
-		// LeakSanitizer cannot work in a traced process: a sanitized build's
-		// leak check is off there.
-		const char* asan = getenv("ASAN_OPTIONS");
-		process_options options;
-		options.env = {std::string("ASAN_OPTIONS=") +
-		               (asan != nullptr ? asan : "") + ":detect_leaks=0"};
-		run_process(args, options);
-
-		std::optional<std::string> type = get_xattr(file, "user.BEOS:TYPE");
-		std::optional<std::string> mirror = get_xattr(file, "user.mime_type");
-		if (type && mirror) {
-			EXPECT_EQ(type->substr(0, type->find('\0')), *mirror);
-		}
-		// What a reader of the layer takes as the file's type.
-		process_result read = run_tracker({"attr", "get", file, "BEOS:TYPE"});
-		std::string seen = read.out.substr(0, read.out.find('\0'));
-		EXPECT_TRUE(seen.empty() || seen == "text/old" || seen == "text/new")
-		    << seen;
-		if (mirror) {
-			EXPECT_EQ(seen, *mirror);
-		}
-	}
-}
-
 TEST_F(Attributes, OffsetsReadAndWriteInsideTheValue)
 {
 	ASSERT_EQ(fNode.WriteAttr("note", B_RAW_TYPE, 0, "0123456789", 10), 10);
@@ -348,7 +275,7 @@ TEST_F(Attributes, ImmutableFileRefusesChanges)
 	EXPECT_EQ(node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "c/d", 4),
 	          B_NOT_ALLOWED);
 	EXPECT_EQ(node.RemoveAttr("BEOS:TYPE"), B_NOT_ALLOWED);
-	EXPECT_EQ(get_xattr(fFile, "user.BEOS:TYPE"), std::string("a/b\0", 4));
+	EXPECT_EQ(file_type_of(fFile), std::string("a/b\0", 4));
 	run_process({"/usr/bin/chattr", "-i", fFile});
 }
 
@@ -393,13 +320,13 @@ TEST_F(Attributes, RightsOfTheUserDecide)
 	ASSERT_EQ(chown(own.c_str(), 65534, 65534), 0);
 	ASSERT_EQ(chmod(own.c_str(), 0200), 0);
 	EXPECT_EQ(write_as_nobody(own), 4);
-	EXPECT_EQ(get_xattr(own, "user.BEOS:TYPE"), std::string("a/b\0", 4));
+	EXPECT_EQ(file_type_of(own), std::string("a/b\0", 4));
 
 	// Another user's file that nobody may only read.
 	std::string foreign = make_file("foreign", "x");
 	ASSERT_EQ(chmod(foreign.c_str(), 0644), 0);
 	EXPECT_EQ(write_as_nobody(foreign), B_PERMISSION_DENIED);
-	EXPECT_FALSE(get_xattr(foreign, "user.BEOS:TYPE"));
+	EXPECT_FALSE(file_type_of(foreign));
 }
 
 TEST_F(Attributes, FileSystemWithoutUserAttributesIsNotSupported)
@@ -433,7 +360,7 @@ TEST_F(Attributes, OpenedThroughARefOfItsFolder)
 	BNode node(&entry);
 	ASSERT_EQ(node.InitCheck(), B_OK);
 	ASSERT_EQ(node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "text/x\0", 7), 7);
-	EXPECT_EQ(getfattr_value("BEOS:TYPE"), std::string("text/x\0", 7));
+	EXPECT_EQ(getfattr_type(), std::string("text/x\0", 7));
 }
 
 } // namespace

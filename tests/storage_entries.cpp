@@ -193,9 +193,9 @@ TEST_F(Refs, ReplacedFolderIsNeverTakenForTheOld)
 	BNode oldNode(&old);
 	ASSERT_EQ(oldNode.InitCheck(), B_OK);
 	ASSERT_EQ(oldNode.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "text/o", 7), 7);
-	EXPECT_EQ(get_xattr(path("box.moved/file"), "user.BEOS:TYPE"),
+	EXPECT_EQ(file_type_of(path("box.moved/file")),
 	          std::string("text/o") + '\0');
-	EXPECT_FALSE(get_xattr(path("box/file"), "user.BEOS:TYPE"));
+	EXPECT_FALSE(file_type_of(path("box/file")));
 
 	BEntry entry;
 	entry_ref fresh;
@@ -204,9 +204,8 @@ TEST_F(Refs, ReplacedFolderIsNeverTakenForTheOld)
 	ASSERT_EQ(entry.SetTo(&fresh, true), B_OK);
 	BNode node(&entry);
 	ASSERT_EQ(node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "text/x", 7), 7);
-	EXPECT_EQ(get_xattr(path("box/file"), "user.BEOS:TYPE"),
-	          std::string("text/x") + '\0');
-	EXPECT_EQ(get_xattr(path("box.moved/file"), "user.BEOS:TYPE"),
+	EXPECT_EQ(file_type_of(path("box/file")), std::string("text/x") + '\0');
+	EXPECT_EQ(file_type_of(path("box.moved/file")),
 	          std::string("text/o") + '\0');
 }
 
@@ -531,8 +530,8 @@ TEST_F(Refs, FoldersSwappedDuringAWalkNeverTakeAWriteMeantForTheOther)
 	int typedInB = 0, typedInA = 0;
 	for (int i = 0; i < kFiles; i++) {
 		std::string name = "/f" + std::to_string(i);
-		typedInB += get_xattr(inB + name, "user.BEOS:TYPE").has_value();
-		typedInA += get_xattr(inA + name, "user.BEOS:TYPE").has_value();
+		typedInB += file_type_of(inB + name).has_value();
+		typedInA += file_type_of(inA + name).has_value();
 	}
 	EXPECT_EQ(typedInB, 0);
 	EXPECT_EQ(typedInA, typed);

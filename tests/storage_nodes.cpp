@@ -82,7 +82,7 @@ TEST_F(Nodes, NodeOfALinkIsTheLinkItself)
 
 	// Linux keeps no user attributes on a link: a refusal, not the target.
 	EXPECT_LT(node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "a/b", 4), 0);
-	EXPECT_FALSE(get_xattr(file, "user.BEOS:TYPE"));
+	EXPECT_FALSE(file_type_of(file));
 }
 
 struct traverse_case {

@@ -228,7 +228,8 @@ std::vector<step> play(const std::vector<step>& expected,
 	    "LC_ALL=C",
 	    "BASH_ENV=" TYPECLIP_SOURCE_DIR "/tests/transcripts/helpers.sh",
 	};
-	options.unset = {"BE_ALERT_CHOICE", "BE_MIME_TYPE_MIRROR", "ENV"};
+	options.unset = {"BE_ALERT_CHOICE", "BE_MIME_TYPE_MIRROR",
+	                 "BE_MIME_TYPE_XATTR", "BE_CLIPBOARD_WAIT", "ENV"};
 	std::vector<step> played;
 	for (const step& s : expected) {
 		step& p = played.emplace_back();

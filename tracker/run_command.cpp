@@ -26,7 +26,6 @@
 #include "standard_output.h"
 #include "status_text.h"
 #include "tool_support.h"
-#include "type_lock.h"
 #include "visible_text.h"
 
 namespace
@@ -355,19 +354,6 @@ void report_outcome(const std::string& label, const run_outcome& outcome,
 		fprintf(stderr, "tracker: %s: %s\n", label.c_str(), summary.c_str());
 }
 
-// Whether a write of the trace never waits for another process: standard
-// output is a file, or a device that is no terminal (/dev/null). A pipe or
-// a socket may wait for a reader that itself waits to write a type, so the
-// add-on then keeps no folder's type lock between its writes.
-bool trace_never_waits()
-{
-	struct stat st;
-	if (fstat(STDOUT_FILENO, &st) != 0)
-		return false;
-	return S_ISREG(st.st_mode) ||
-	       (S_ISCHR(st.st_mode) && !isatty(STDOUT_FILENO));
-}
-
 } // namespace
 
 int run_command(const char* addon, const char* folder,
@@ -428,7 +414,6 @@ int run_command(const char* addon, const char* folder,
 		return refusal.Refuse(addon, "exports no process_refs");
 	}
 	std::string label = addon_label(addon);
-	BPrivate::keep_type_locks(trace_never_waits());
 	int crash = 0;
 	if (!call_addon(hook, folderRef, &message, &crash)) {
 		// Its image is left loaded: unloading runs its code again.
@@ -437,9 +422,6 @@ int run_command(const char* addon, const char* folder,
 		               notify);
 		return finish_output(kExitFailed);
 	}
-	// The run's writes are done: no folder stays locked while the host
-	// reports them.
-	BPrivate::keep_type_locks(false);
 	fflush(stdout);
 	// Read before the image, and the report in it, go away.
 	const run_report* report =

@@ -191,13 +191,17 @@ run_outcome describe_clipboard_stop(const run_report& report)
 	case RUN_LOCK_REFUSED: {
 		// The layer keeps why this thread's lock failed; B_OK or B_ERROR:
 		// it gave no reason.
-		status_t status = BPrivate::clipboard_lock_failure();
+		std::string why;
+		status_t status = BPrivate::clipboard_lock_failure(NULL, &why);
 		if (!clipboard_refusal().empty()) {
 			return failed(clipboard_refusal() + "; nothing changed",
 			              "Nothing done: the clipboard cannot be locked",
 			              status_text(status));
 		}
-		std::string reason = status != B_OK && status != B_ERROR
+		// A lock that waited its time names who holds it.
+		std::string reason = status == B_TIMED_OUT && !why.empty()
+		                         ? ": " + visible_text(why)
+		                     : status != B_OK && status != B_ERROR
 		                         ? std::string(": ") + status_text(status)
 		                         : std::string();
 		return failed("cannot lock the clipboard in " +

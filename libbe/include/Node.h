@@ -91,7 +91,7 @@ private:
 	status_t _Find(const char* path);
 	status_t _Pin() const;
 	status_t _Reach(const char* name, BPrivate::xattr_name* xattr) const;
-	bool _HasTypeXattr() const;
+	bool _HasXattr(const char* xattr) const;
 
 	char* fPath; // host path of the node as last seen, or NULL
 	// The folder held open and the node's name in it; set on the first

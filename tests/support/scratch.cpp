@@ -68,12 +68,31 @@ std::optional<std::string> get_xattr(const std::string& path,
 	ssize_t size = lgetxattr(path.c_str(), name.c_str(), nullptr, 0);
 	if (size < 0)
 		return std::nullopt;
-	std::string value(size, '\0');
+	// One byte more: a read into 0 bytes would ask for the size again.
+	std::string value(size + 1, '\0');
 	size = lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
 	if (size < 0)
 		return std::nullopt;
 	value.resize(size);
 	return value;
+}
+
+std::optional<std::string> file_type_of(const std::string& path)
+{
+	std::optional<std::string> text = get_xattr(path, "user.mime_type");
+	if (text)
+		return *text + '\0';
+	return get_xattr(path, "user.BEOS:TYPE");
+}
+
+void give_file_type(const std::string& path, const std::string& bytes)
+{
+	bool text = bytes.size() >= 2 && bytes.find('\0') == bytes.size() - 1;
+	const char* keep = text ? "user.mime_type" : "user.BEOS:TYPE";
+	const char* other = text ? "user.BEOS:TYPE" : "user.mime_type";
+	set_xattr(path, keep, text ? bytes.substr(0, bytes.size() - 1) : bytes);
+	ASSERT_TRUE(lremovexattr(path.c_str(), other) == 0 || errno == ENODATA)
+	    << path << ": " << strerror(errno);
 }
 
 void set_xattr(const std::string& path, const std::string& name,

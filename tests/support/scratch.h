@@ -44,6 +44,14 @@ private:
 // The raw bytes of the xattr, or nothing when it is missing.
 std::optional<std::string> get_xattr(const std::string& path,
                                      const std::string& name);
+// The file's type as every reader of it sees it: the text of
+// user.mime_type with a NUL after it, else the bytes of user.BEOS:TYPE, or
+// nothing when it has neither.
+std::optional<std::string> file_type_of(const std::string& path);
+// Make bytes the file's type as this version lays it out: a text (one NUL,
+// at its end) in user.mime_type without the NUL, anything else in
+// user.BEOS:TYPE; the other xattr goes. Fails the test on error.
+void give_file_type(const std::string& path, const std::string& bytes);
 // Set the xattr to exactly value; fails the test on error.
 void set_xattr(const std::string& path, const std::string& name,
                const std::string& value);

@@ -53,12 +53,15 @@ song.ogg: audio/ogg^@
 a: audio/ogg^@
 b: audio/ogg^@
 c: audio/ogg^@
-# The layer keeps the type code the value was written with; getfattr reads
-# the same bytes.
+# The layer reads the type as the string it was written as; other programs
+# read its text in user.mime_type, where it lives alone.
 $ tracker attr list --long a
 CSTR	10	BEOS:TYPE
-$ getfattr --only-values -n user.BEOS:TYPE a | cat -v
-audio/ogg^@ (no-eol)
+$ getfattr --only-values -n user.mime_type a; echo
+audio/ogg
+$ getfattr --only-values -n user.BEOS:TYPE a
+! a: user.BEOS:TYPE: No such attribute
+[exit 1]
 # The record stays on the clipboard: a second paste writes it again.
 $ touch d
 $ tracker run Quennick d

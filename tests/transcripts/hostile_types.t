@@ -64,10 +64,10 @@ Adding TYPE: application/x-wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
 Writing the BEOS:TYPE attribute: 
  Written_bytes != Length+1.
 
-! tracker: Quennick: c: cannot change its type: Argument list too long; 0 of 2 files typed
+! tracker: Quennick: c: no room left for its type; 0 of 2 files typed
 $ tracker run Quennick a c | awk '{ print length($0) }' | sort -n | tail -1
 65558
-! tracker: Quennick: c: cannot change its type: Argument list too long; 0 of 2 files typed
+! tracker: Quennick: c: no room left for its type; 0 of 2 files typed
 $ types a c
 a: text/a^@
 c: text/c^@

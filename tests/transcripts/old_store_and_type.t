@@ -34,8 +34,8 @@ a: image/x-old-store^@
 # any other.
 $ touch kept; setfattr -n user.BEOS:TYPE -v 0x746578742f782d6b65707400 kept; setfattr -n user.be.type.BEOS:TYPE -v 0x534d494d kept; setfattr -n user.mime_type -v text/x-kept kept
 $ tracker attr list --long kept
-CSTR	12	BEOS:TYPE
 RAWT	4	be.type.BEOS:TYPE
+CSTR	12	BEOS:TYPE
 $ tracker run Lodestrel kept
 
 Lodestrel -- process_refs()

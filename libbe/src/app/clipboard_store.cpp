@@ -8,17 +8,22 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "boot_volume.h"
 #include "clipboard_lock.h"
 #include "errno_status.h"
 #include "folder_walk.h"
+#include "settings.h"
 #include "tool_support.h"
-#include "type_lock.h"
 
 namespace BPrivate
 {
@@ -189,6 +194,83 @@ status_t open_store_folder(int* folder)
 	return B_OK;
 }
 
+// Who holds the flock on the folder open at fd, as the kernel lists it in
+// /proc/locks: "Lodestrel, process 4711" (the add-on a tracker runs, else
+// the program), or "" when that cannot be known.
+std::string lock_holder(int fd)
+{
+	struct stat st;
+	if (fstat(fd, &st) != 0)
+		return "";
+	char inode[64];
+	snprintf(inode, sizeof inode, "%02x:%02x:%llu", major(st.st_dev),
+	         minor(st.st_dev), (unsigned long long)st.st_ino);
+	std::ifstream locks("/proc/locks");
+	std::string line;
+	long pid = 0;
+	while (pid == 0 && std::getline(locks, line)) {
+		char kind[16], id[64];
+		long found;
+		if (sscanf(line.c_str(), "%*s %15s %*s %*s %ld %63s", kind, &found,
+		           id) == 3 &&
+		    strcmp(kind, "FLOCK") == 0 && strcmp(id, inode) == 0 && found > 0)
+			pid = found;
+	}
+	if (pid == 0)
+		return "";
+	std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+	std::vector<std::string> args;
+	for (std::string arg; std::getline(file, arg, '\0');)
+		args.push_back(arg.substr(arg.rfind('/') + 1));
+	std::string name = args.empty() ? "" : args[0];
+	// "tracker run [OPTION...] ADDON": the add-on is what holds it.
+	if (name == "tracker" && args.size() > 2 && args[1] == "run") {
+		for (size_t i = 2; i < args.size(); i++) {
+			if (args[i][0] != '-') {
+				name = args[i];
+				break;
+			}
+			if (args[i] == "--folder" || args[i] == "--refs-from")
+				i++;
+		}
+	}
+	if (name.empty())
+		return "process " + std::to_string(pid);
+	return name + ", process " + std::to_string(pid);
+}
+
+// Take the flock on the folder at fd, waiting at most the setting's time
+// for another process that holds it. B_OK; B_TIMED_OUT, with who holds it
+// as the reason; or the failing call's status.
+status_t flock_folder(int fd)
+{
+	using clock = std::chrono::steady_clock;
+	clock::time_point deadline =
+	    clock::now() + std::chrono::milliseconds(clipboard_wait_ms());
+	std::chrono::milliseconds pause(1);
+	for (;;) {
+		if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+			return B_OK;
+		if (errno == EINTR)
+			continue;
+		if (errno != EWOULDBLOCK)
+			return fail_lock(last_error(), "the clipboard folder",
+			                 strerror(errno));
+		if (clock::now() >= deadline) {
+			std::string holder;
+			try {
+				holder = lock_holder(fd);
+			} catch (const std::bad_alloc&) {
+			}
+			return fail_lock(B_TIMED_OUT, "the clipboard folder",
+			                 holder.empty() ? "held by another process"
+			                                : "held by " + holder);
+		}
+		std::this_thread::sleep_for(pause);
+		pause = std::min(pause * 2, std::chrono::milliseconds(50));
+	}
+}
+
 // Take one level of the shared lock; the first opens the folder and takes
 // the flock.
 status_t lock_folder(int* folder)
@@ -196,17 +278,12 @@ status_t lock_folder(int* folder)
 	folder_lock& lock = shared_lock();
 	lock.mutex.lock();
 	if (lock.depth == 0) {
-		// The flock may wait for a process that waits for a folder's type
-		// lock: none is kept while it does.
-		BPrivate::release_type_lock();
 		int fd = -1;
 		status_t status = open_store_folder(&fd);
-		while (status == B_OK && flock(fd, LOCK_EX) != 0) {
-			if (errno != EINTR) {
-				status = fail_lock(last_error(), "the clipboard folder",
-				                   strerror(errno));
+		if (status == B_OK) {
+			status = flock_folder(fd);
+			if (status != B_OK)
 				close(fd);
-			}
 		}
 		if (status != B_OK) {
 			lock.mutex.unlock();

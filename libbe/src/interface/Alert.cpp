@@ -13,7 +13,6 @@
 
 #include "run_program.h"
 #include "settings.h"
-#include "type_lock.h"
 
 namespace
 {
@@ -88,9 +87,6 @@ int32 go_with_zenity(const std::string& zenity, const char* title,
 	            {"--title", title, "--text", text, "--no-markup", "--no-wrap"});
 	// zenity names a pressed extra button on its standard output, and says
 	// on its standard error when it found no display to show the dialog on.
-	// The person may take their time: no folder's type lock is kept
-	// meanwhile.
-	BPrivate::release_type_lock();
 	BPrivate::program_result ran = BPrivate::run_program(args, -1);
 	if (!ran.started)
 		return -2;

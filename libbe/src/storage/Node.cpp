@@ -64,33 +64,15 @@ status_t make_xattr_name(const char* name, xattr_name* out)
 	return B_OK;
 }
 
-// The whole value of the attribute name (the type as one value with its
-// mirror; mirrored tells a type read from the mirror alone). B_OK,
-// B_ENTRY_NOT_FOUND, B_NO_MEMORY, or the failing call's status.
+// The whole value of the attribute name: the file's type as file_type
+// keeps it, any other the xattr's bytes. B_OK, B_ENTRY_NOT_FOUND,
+// B_NO_MEMORY, or the failing call's status.
 status_t read_whole(entry_xattrs& entry, const char* name, const char* xattr,
-                    std::string* value, bool* mirrored)
+                    std::string* value)
 {
 	if (is_file_type(name))
-		return BPrivate::read_file_type(entry, value, mirrored);
-	*mirrored = false;
-	for (;;) {
-		ssize_t size = entry.get(xattr, NULL, 0);
-		if (size < 0)
-			return status_from_errno(errno);
-		try {
-			value->resize((size_t)size);
-		} catch (const std::bad_alloc&) {
-			return B_NO_MEMORY;
-		}
-		ssize_t read = entry.get(xattr, value->data(), value->size());
-		if (read >= 0) {
-			value->resize((size_t)read);
-			return B_OK;
-		}
-		// It grew between the two calls: ask again.
-		if (errno != ERANGE)
-			return status_from_errno(errno);
-	}
+		return BPrivate::read_file_type(entry, value);
+	return entry.get_whole(xattr, value);
 }
 
 } // namespace
@@ -152,8 +134,6 @@ status_t BNode::_SetEntry(BPrivate::pinned_folder* folder, const char* name)
 		return fCStatus = B_NO_MEMORY;
 	}
 	memmove(copy, name, size);
-	if (fFolder != NULL && fFolder != folder)
-		BPrivate::release_type_lock_of(fFolder);
 	BPrivate::release_folder(fFolder);
 	fFolder = folder;
 	return fCStatus;
@@ -277,8 +257,6 @@ void BNode::Unset()
 {
 	free(fPath);
 	fPath = NULL;
-	if (fFolder != NULL)
-		BPrivate::release_type_lock_of(fFolder);
 	BPrivate::release_folder(fFolder);
 	fFolder = NULL;
 	free(fName);
@@ -290,10 +268,11 @@ void BNode::Unset()
 	fAttrNamesPos = 0;
 }
 
-// The one name "BEOS:TYPE" goes to the file's type, kept as one value with
-// its mirror (file_type): a deliberate quirk of this layer, so that the
-// add-ons' own calls keep the two together and their sources stay those of
-// the platform. Every other name is written just as it is given.
+// The one name "BEOS:TYPE" goes to the file's type as file_type keeps it
+// (in user.mime_type when it is a text): a deliberate quirk of this layer,
+// so that the type the add-ons write is the one other programs read, and
+// their sources stay those of the platform. Every other name is written
+// just as it is given.
 ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
                          const void* buffer, size_t length)
 {
@@ -314,8 +293,7 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 	size_t size = length;
 	std::string spliced;
 	if (offset != 0) {
-		bool mirrored;
-		status = read_whole(entry, name, xattr.text, &spliced, &mirrored);
+		status = read_whole(entry, name, xattr.text, &spliced);
 		if (status != B_OK && status != B_ENTRY_NOT_FOUND)
 			return status;
 		try {
@@ -331,7 +309,7 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 	}
 
 	if (is_file_type(name))
-		status = BPrivate::write_file_type(fFolder, entry, value, size);
+		status = BPrivate::write_file_type(entry, value, size);
 	else if (entry.set(xattr.text, value, size, 0) != 0)
 		status = status_from_errno(errno);
 	return status == B_OK ? (ssize_t)length : status;
@@ -351,18 +329,17 @@ ssize_t BNode::ReadAttr(const char* name, type_code type, off_t offset,
 		return status;
 	entry_xattrs entry(fFolder->fd, fName, fPlain);
 
-	if (offset == 0 && length > 0) {
+	if (offset == 0 && length > 0 && !is_file_type(name)) {
 		ssize_t read = entry.get(xattr.text, buffer, length);
 		if (read >= 0)
 			return read;
 		// ERANGE: the value is longer than the buffer; take its start below.
-		if (errno != ERANGE && !(errno == ENODATA && is_file_type(name)))
+		if (errno != ERANGE)
 			return status_from_errno(errno);
 	}
 
 	std::string value;
-	bool mirrored;
-	status = read_whole(entry, name, xattr.text, &value, &mirrored);
+	status = read_whole(entry, name, xattr.text, &value);
 	if (status != B_OK)
 		return status;
 	if ((uint64)offset >= value.size())
@@ -385,7 +362,7 @@ status_t BNode::RemoveAttr(const char* name)
 		return status;
 	entry_xattrs entry(fFolder->fd, fName, fPlain);
 	if (is_file_type(name))
-		return BPrivate::remove_file_type(fFolder, entry);
+		return BPrivate::remove_file_type(entry);
 	if (entry.remove(xattr.text) != 0)
 		return status_from_errno(errno);
 	return B_OK;
@@ -403,14 +380,11 @@ status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
 		return status;
 	entry_xattrs entry(fFolder->fd, fName, fPlain);
 	std::string value;
-	bool mirrored;
-	status = read_whole(entry, name, xattr.text, &value, &mirrored);
+	status = read_whole(entry, name, xattr.text, &value);
 	if (status != B_OK)
 		return status;
 	info->size = (off_t)value.size();
-	// A type that another program set: its text, a MIME string.
-	info->type = mirrored ? (type_code)B_MIME_STRING_TYPE
-	                      : inferred_code(value.data(), value.size());
+	info->type = inferred_code(value.data(), value.size());
 	return B_OK;
 }
 
@@ -434,10 +408,11 @@ status_t BNode::GetNextAttrName(char* buffer)
 					return B_ENTRY_NOT_FOUND;
 				return status_from_errno(errno);
 			}
+			// Never a buffer of 0 bytes, which would be a size query.
 			char* names = (char*)malloc((size_t)size + 1);
 			if (names == NULL)
 				return B_NO_MEMORY;
-			ssize_t listed = entry.list(names, (size_t)size);
+			ssize_t listed = entry.list(names, (size_t)size + 1);
 			if (listed >= 0) {
 				fAttrNames = names;
 				fAttrNamesSize = (size_t)listed;
@@ -456,14 +431,16 @@ status_t BNode::GetNextAttrName(char* buffer)
 		fAttrNamesPos += length + 1;
 		if (strncmp(name, kValuePrefix, kValuePrefixLength) != 0)
 			continue;
-		// The mirror is the type: listed as the type when the file has no
-		// type of its own, and not at all beside it.
-		if (strcmp(name, BPrivate::kMimeTypeXattr) == 0 &&
-		    is_file_type("BEOS:TYPE")) {
-			if (_HasTypeXattr())
+		// user.mime_type is the type, listed by its name; a user.BEOS:TYPE
+		// beside it (of an earlier version) is hidden by it, as on reads.
+		if (is_file_type("BEOS:TYPE")) {
+			if (strcmp(name, BPrivate::kMimeTypeXattr) == 0) {
+				name = kTypeXattr;
+				length = strlen(name);
+			} else if (strcmp(name, kTypeXattr) == 0 &&
+			           _HasXattr(BPrivate::kMimeTypeXattr)) {
 				continue;
-			name = kTypeXattr;
-			length = strlen(name);
+			}
 		}
 		size_t nameLength = length - kValuePrefixLength;
 		if (nameLength == 0 || nameLength >= B_ATTR_NAME_LENGTH)
@@ -475,13 +452,13 @@ status_t BNode::GetNextAttrName(char* buffer)
 	return B_ENTRY_NOT_FOUND;
 }
 
-// Whether the names listed hold the type's own xattr.
-bool BNode::_HasTypeXattr() const
+// Whether the names listed hold xattr.
+bool BNode::_HasXattr(const char* xattr) const
 {
 	const char* end = fAttrNames + fAttrNamesSize;
 	for (const char* name = fAttrNames; name < end;
 	     name += strnlen(name, end - name) + 1) {
-		if (strcmp(name, kTypeXattr) == 0)
+		if (strcmp(name, xattr) == 0)
 			return true;
 	}
 	return false;

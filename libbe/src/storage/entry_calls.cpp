@@ -14,6 +14,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <new>
+
+#include "errno_status.h"
 
 namespace BPrivate
 {
@@ -119,6 +122,35 @@ ssize_t entry_xattrs::get(const char* xattr, void* value, size_t size)
 	if (proc_path_of(fFolder, fName, &path) == NULL)
 		return -1;
 	return lgetxattr(path.text, xattr, value, size);
+}
+
+status_t entry_xattrs::get_whole(const char* xattr, std::string* value)
+{
+	// One call for a value of a type's length; a longer one is asked for
+	// its size. A buffer is never empty: a read into 0 bytes is a size
+	// query that copies nothing.
+	char small[256];
+	ssize_t read = get(xattr, small, sizeof small);
+	try {
+		while (read < 0 && errno == ERANGE) {
+			ssize_t size = get(xattr, NULL, 0);
+			if (size < 0)
+				break;
+			value->resize((size_t)size + 1);
+			read = get(xattr, value->data(), value->size());
+			if (read >= 0) {
+				value->resize((size_t)read);
+				return B_OK;
+			}
+		}
+		if (read >= 0) {
+			value->assign(small, (size_t)read);
+			return B_OK;
+		}
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	return status_from_errno(errno);
 }
 
 int entry_xattrs::set(const char* xattr, const void* value, size_t size,

@@ -10,6 +10,10 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <string>
+
+#include <SupportDefs.h>
+
 namespace BPrivate
 {
 
@@ -30,6 +34,10 @@ public:
 	entry_xattrs& operator=(const entry_xattrs&) = delete;
 
 	ssize_t get(const char* xattr, void* value, size_t size);
+	// The whole value of xattr, however long, also when it grows or
+	// shrinks between the calls. B_OK; B_ENTRY_NOT_FOUND; B_NO_MEMORY; or
+	// the failing call's status.
+	status_t get_whole(const char* xattr, std::string* value);
 	int set(const char* xattr, const void* value, size_t size, int flags);
 	int remove(const char* xattr);
 	ssize_t list(char* names, size_t size);

@@ -170,7 +170,6 @@ status_t add_pinned(folder_table& folders, int fd, const struct stat& st,
 	pinned->device = st.st_dev;
 	pinned->inode = st.st_ino;
 	pinned->holders.store(2); // the table and the caller
-	pinned->lockFd = -1;
 	try {
 		folders.pinned.push_back(pinned);
 	} catch (const std::bad_alloc&) {
@@ -242,8 +241,6 @@ void release_folder(pinned_folder* folder)
 	if (folder == NULL || folder->holders.fetch_sub(1) != 1)
 		return;
 	close(folder->fd);
-	if (folder->lockFd >= 0)
-		close(folder->lockFd);
 	delete folder;
 }
 

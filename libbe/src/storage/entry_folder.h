@@ -26,10 +26,6 @@ struct pinned_folder {
 	ino_t inode;
 	std::string path; // where it was when pinned, to show
 	std::atomic<int> holders;
-	// The type lock: writes of a file's type and its mirror in this folder
-	// take it between processes (flock on lockFd, opened on first use; -1
-	// before, or when it cannot be had).
-	int lockFd;
 };
 
 // The pinned folder (device, inode), held for the caller: one the table

@@ -1,8 +1,15 @@
-// A file's type as one value: the attribute "BEOS:TYPE" (user.BEOS:TYPE)
-// and its mirror user.mime_type, where other programs on Linux keep a
-// file's MIME type (its text, without a NUL). This module owns how the two
-// are read, written and removed together; the storage classes reach it for
-// the one name "BEOS:TYPE" while the mirror is on.
+// A file's type, kept in one extended attribute so that every change of it
+// is one system call, which the kernel makes whole.
+//
+// While the setting is on (BE_MIME_TYPE_XATTR, or the older
+// BE_MIME_TYPE_MIRROR, not "0"), a type that is a text (bytes whose one NUL
+// ends them) lives in user.mime_type, without its NUL, where other programs
+// on Linux read a file's type; any other value (raw bytes, the empty type)
+// lives in user.BEOS:TYPE. Off, the type is user.BEOS:TYPE alone and
+// user.mime_type is neither read nor written.
+//
+// Files of earlier versions may hold both; a read takes user.mime_type
+// first, so they read as their type, and their next change leaves one.
 #ifndef LIBBE_FILE_TYPE_H
 #define LIBBE_FILE_TYPE_H
 
@@ -15,39 +22,30 @@
 namespace BPrivate
 {
 
-struct pinned_folder;
 class entry_xattrs;
 
-// The xattr of the mirror.
+// The xattr other programs keep a file's MIME type in.
 extern const char kMimeTypeXattr[];
 
-// Whether name is the type kept as one value with its mirror: "BEOS:TYPE"
-// while the mirror is on (BE_MIME_TYPE_MIRROR is not "0").
+// Whether attribute name is the type as this module keeps it: "BEOS:TYPE"
+// while the setting is on. Every other name is one xattr of its own.
 bool is_file_type(const char* name);
 
-// The type of the entry: its own bytes, or, when it has
-// none, the mirror's text as another program set it (mirrored then true).
-// B_OK; B_ENTRY_NOT_FOUND when it has neither; B_NO_MEMORY; or the failing
-// call's status.
-status_t read_file_type(entry_xattrs& entry, std::string* value,
-                        bool* mirrored);
+// The type of the entry, its NUL given back when it came from
+// user.mime_type. B_OK; B_ENTRY_NOT_FOUND when it has none; B_NO_MEMORY;
+// or the failing call's status.
+status_t read_file_type(entry_xattrs& entry, std::string* value);
 
-// Make value (the type's bytes) the type of the entry in folder, and its text
-// (up to the first NUL) the mirror; an empty text leaves no mirror. On failure
-// the file keeps the type and the mirror it had, also one another program set.
-// B_OK or the failing call's status.
-status_t write_file_type(pinned_folder* folder, entry_xattrs& entry,
-                         const void* value, size_t size);
+// Make value (the type's bytes) the type of the entry: the new value is
+// written first, then the other xattr goes where it is there. On failure
+// the file reads as the type it had. B_OK or the failing call's status.
+status_t write_file_type(entry_xattrs& entry, const void* value, size_t size);
 
-// Remove the type and its mirror. B_OK when either was there;
-// B_ENTRY_NOT_FOUND when neither was; or the failing call's status (the
-// file then keeps its type).
-status_t remove_file_type(pinned_folder* folder, entry_xattrs& entry);
-
-// Let go of the type lock kept on folder, for a node that leaves it; left
-// to the next write or the run's end while a write is under way (also one
-// cut short by a crash, so that the exit never waits for it).
-void release_type_lock_of(pinned_folder* folder);
+// Remove the type: the xattr that a read takes second goes first, so that
+// at every moment the file reads as its old type or as none. B_OK when it
+// had one; B_ENTRY_NOT_FOUND when it had none; or the failing call's status
+// (the file then reads as its old type).
+status_t remove_file_type(entry_xattrs& entry);
 
 } // namespace BPrivate
 

@@ -80,10 +80,27 @@ status_t boot_volume_setting(std::string* folder)
 	return B_OK;
 }
 
-bool mime_type_mirror_enabled()
+bool mime_type_xattr_enabled()
 {
-	const char* mirror = setting("BE_MIME_TYPE_MIRROR");
-	return mirror == NULL || strcmp(mirror, "0") != 0;
+	const char* value = setting("BE_MIME_TYPE_XATTR");
+	if (value == NULL)
+		value = setting("BE_MIME_TYPE_MIRROR");
+	return value == NULL || strcmp(value, "0") != 0;
+}
+
+long clipboard_wait_ms()
+{
+	const long kDefault = 5000;
+	const char* text = setting("BE_CLIPBOARD_WAIT");
+	if (text == NULL)
+		return kDefault;
+	errno = 0;
+	char* end;
+	double seconds = strtod(text, &end);
+	if (end == text || *end != '\0' || errno != 0 || !(seconds >= 0) ||
+	    seconds > 3600)
+		return kDefault;
+	return (long)(seconds * 1000);
 }
 
 bool alert_choice(int32* choice)

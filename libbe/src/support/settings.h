@@ -23,9 +23,15 @@ namespace BPrivate
 // a new volume in each current folder.
 status_t boot_volume_setting(std::string* folder);
 
-// Whether "BEOS:TYPE" is mirrored in "user.mime_type": unless
-// BE_MIME_TYPE_MIRROR is "0".
-bool mime_type_mirror_enabled();
+// Whether a type that is a text lives in "user.mime_type" (see the storage
+// kit's file_type): unless BE_MIME_TYPE_XATTR is "0", or, when it is unset,
+// its older name BE_MIME_TYPE_MIRROR.
+bool mime_type_xattr_enabled();
+
+// How long a clipboard lock waits for another process that holds it, in
+// milliseconds: BE_CLIPBOARD_WAIT seconds (a decimal number, at most an
+// hour), 5 when it is unset or no such number.
+long clipboard_wait_ms();
 
 // The answer BE_ALERT_CHOICE gives every alert: false when it is unset;
 // else true and its number, or -1 (no button) when it is no number. Unlike
