@@ -15,10 +15,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/xattr.h>
 
 #include "process.h"
 #include "scratch.h"
@@ -218,6 +222,69 @@ TEST_F(Attributes, RemovingATypeHeldOnlyInTheMirrorSucceeds)
 	EXPECT_EQ(fNode.RemoveAttr("BEOS:TYPE"), B_OK);
 	EXPECT_FALSE(get_xattr(fFile, "user.mime_type"));
 	EXPECT_EQ(fNode.RemoveAttr("BEOS:TYPE"), B_ENTRY_NOT_FOUND);
+}
+
+// Another writer flips each value between empty and 300 bytes while the
+// layer reads it: every read gives one of the two values whole, never bytes
+// nobody wrote (a read into no room is a size query that copies nothing;
+// the sanitized build catches a buffer used past what was read). The type,
+// another attribute, and the list of names.
+TEST_F(Attributes, AValueThatChangesUnderAReadIsReadWhole)
+{
+	const std::string longValue(300, 'v');
+	const struct {
+		const char* name; // the attribute, as the layer names it
+		const char* xattr;
+		std::string full; // what a read of the long value gives
+	} cases[] = {
+	    {"BEOS:TYPE", "user.mime_type", longValue + '\0'},
+	    {"note", "user.note", longValue},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::atomic<bool> done(false);
+		std::thread writer([&] {
+			for (int i = 0; !done; i++) {
+				const std::string& value = i % 2 ? longValue : std::string();
+				lsetxattr(fFile.c_str(), c.xattr, value.data(), value.size(),
+				          0);
+			}
+		});
+		std::string empty = c.full.size() > longValue.size()
+		                        ? std::string(1, '\0')
+		                        : std::string();
+		for (int i = 0; i < 3000; i++) {
+			BNode node(fFile.c_str());
+			attr_info info;
+			if (node.GetAttrInfo(c.name, &info) == B_OK) {
+				EXPECT_TRUE(info.size == (off_t)empty.size() ||
+				            info.size == (off_t)c.full.size())
+				    << info.size;
+			}
+			std::string buffer(400, 'x');
+			ssize_t read = node.ReadAttr(c.name, B_RAW_TYPE, 0, buffer.data(),
+			                             buffer.size());
+			// Missing only before the writer's first write.
+			if (read == B_ENTRY_NOT_FOUND)
+				continue;
+			EXPECT_GE(read, 0);
+			std::string got = buffer.substr(0, read > 0 ? read : 0);
+			EXPECT_TRUE(got == empty || got == c.full) << got.size();
+			// From an offset, the value is read whole first.
+			read = node.ReadAttr(c.name, B_RAW_TYPE, 1, buffer.data(),
+			                     buffer.size());
+			got = buffer.substr(0, read > 0 ? read : 0);
+			EXPECT_TRUE(got == empty.substr(empty.empty() ? 0 : 1) ||
+			            got == c.full.substr(1))
+			    << got.size() << " bytes from offset 1";
+			char name[B_ATTR_NAME_LENGTH];
+			while (node.GetNextAttrName(name) == B_OK)
+				EXPECT_TRUE(strcmp(name, c.name) == 0) << name;
+		}
+		done = true;
+		writer.join();
+		lremovexattr(fFile.c_str(), c.xattr);
+	}
 }
 
 TEST_F(Attributes, OffsetsReadAndWriteInsideTheValue)

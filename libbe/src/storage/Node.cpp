@@ -400,29 +400,20 @@ status_t BNode::GetNextAttrName(char* buffer)
 		if (status != B_OK)
 			return status;
 		entry_xattrs entry(fFolder->fd, fName, fPlain);
-		for (;;) {
-			ssize_t size = entry.list(NULL, 0);
-			if (size < 0) {
-				// No user attributes at all on such a file system.
-				if (errno == ENOTSUP)
-					return B_ENTRY_NOT_FOUND;
-				return status_from_errno(errno);
-			}
-			// Never a buffer of 0 bytes, which would be a size query.
-			char* names = (char*)malloc((size_t)size + 1);
-			if (names == NULL)
-				return B_NO_MEMORY;
-			ssize_t listed = entry.list(names, (size_t)size + 1);
-			if (listed >= 0) {
-				fAttrNames = names;
-				fAttrNamesSize = (size_t)listed;
-				fAttrNamesPos = 0;
-				break;
-			}
-			free(names);
-			if (errno != ERANGE)
-				return status_from_errno(errno);
-		}
+		std::string names;
+		status = entry.list_whole(&names);
+		// No user attributes at all on such a file system.
+		if (status == B_NOT_SUPPORTED)
+			return B_ENTRY_NOT_FOUND;
+		if (status != B_OK)
+			return status;
+		fAttrNames = (char*)malloc(names.size() + 1);
+		if (fAttrNames == NULL)
+			return B_NO_MEMORY;
+		memcpy(fAttrNames, names.data(), names.size());
+		fAttrNames[names.size()] = '\0';
+		fAttrNamesSize = names.size();
+		fAttrNamesPos = 0;
 	}
 
 	while (fAttrNamesPos < fAttrNamesSize) {

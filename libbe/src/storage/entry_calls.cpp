@@ -124,20 +124,18 @@ ssize_t entry_xattrs::get(const char* xattr, void* value, size_t size)
 	return lgetxattr(path.text, xattr, value, size);
 }
 
-status_t entry_xattrs::get_whole(const char* xattr, std::string* value)
+status_t read_whole_value(const std::function<ssize_t(void*, size_t)>& get,
+                          std::string* value)
 {
-	// One call for a value of a type's length; a longer one is asked for
-	// its size. A buffer is never empty: a read into 0 bytes is a size
-	// query that copies nothing.
 	char small[256];
-	ssize_t read = get(xattr, small, sizeof small);
+	ssize_t read = get(small, sizeof small);
 	try {
 		while (read < 0 && errno == ERANGE) {
-			ssize_t size = get(xattr, NULL, 0);
+			ssize_t size = get(NULL, 0);
 			if (size < 0)
 				break;
 			value->resize((size_t)size + 1);
-			read = get(xattr, value->data(), value->size());
+			read = get(value->data(), value->size());
 			if (read >= 0) {
 				value->resize((size_t)read);
 				return B_OK;
@@ -151,6 +149,20 @@ status_t entry_xattrs::get_whole(const char* xattr, std::string* value)
 		return B_NO_MEMORY;
 	}
 	return status_from_errno(errno);
+}
+
+status_t entry_xattrs::get_whole(const char* xattr, std::string* value)
+{
+	return read_whole_value(
+	    [&](void* buffer, size_t size) { return get(xattr, buffer, size); },
+	    value);
+}
+
+status_t entry_xattrs::list_whole(std::string* names)
+{
+	return read_whole_value(
+	    [&](void* buffer, size_t size) { return list((char*)buffer, size); },
+	    names);
 }
 
 int entry_xattrs::set(const char* xattr, const void* value, size_t size,

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 
 #include <SupportDefs.h>
@@ -18,6 +19,15 @@ namespace BPrivate
 {
 
 int entry_stat(int folder, const char* name, struct stat* st);
+
+// The whole of a value that get(buffer, size) reads as getxattr(2) and
+// listxattr(2) do (the size, or -1 and errno): one call into a small
+// buffer, then, for a longer value, a size query and a read into room for
+// one byte more, again while it grows in between. get never gets an empty
+// buffer, which the kernel takes for a size query. B_OK;
+// B_ENTRY_NOT_FOUND; B_NO_MEMORY; or the failing call's status.
+status_t read_whole_value(const std::function<ssize_t(void*, size_t)>& get,
+                          std::string* value);
 
 // The attribute calls on one entry, for the length of one operation. On a
 // kernel without the *xattrat calls, a plain file is opened once (read
@@ -34,10 +44,10 @@ public:
 	entry_xattrs& operator=(const entry_xattrs&) = delete;
 
 	ssize_t get(const char* xattr, void* value, size_t size);
-	// The whole value of xattr, however long, also when it grows or
-	// shrinks between the calls. B_OK; B_ENTRY_NOT_FOUND; B_NO_MEMORY; or
-	// the failing call's status.
+	// The whole value of xattr (read_whole_value), and the whole list of
+	// names.
 	status_t get_whole(const char* xattr, std::string* value);
+	status_t list_whole(std::string* names);
 	int set(const char* xattr, const void* value, size_t size, int flags);
 	int remove(const char* xattr);
 	ssize_t list(char* names, size_t size);

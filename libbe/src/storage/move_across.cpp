@@ -10,7 +10,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <string>
 #include <vector>
+
+#include "entry_calls.h"
 
 namespace BPrivate
 {
@@ -79,26 +82,33 @@ int copy_bytes(int in, int out)
 // target file system that keeps none is no failure, as with mv.
 int copy_attributes(int in, int out)
 {
-	ssize_t size = flistxattr(in, NULL, 0);
-	if (size <= 0)
-		return size < 0 && errno != ENOTSUP ? -1 : 0;
-	std::vector<char> names((size_t)size);
-	size = flistxattr(in, names.data(), names.size());
-	if (size < 0)
+	std::string names;
+	status_t status = BPrivate::read_whole_value(
+	    [&](void* buffer, size_t size) {
+		    return flistxattr(in, (char*)buffer, size);
+	    },
+	    &names);
+	if (status == B_NOT_SUPPORTED)
+		return 0;
+	if (status != B_OK)
 		return -1;
-	for (ssize_t at = 0; at < size;) {
-		const char* name = names.data() + at;
-		at += (ssize_t)strlen(name) + 1;
+	for (size_t at = 0; at < names.size();) {
+		const char* name = names.c_str() + at;
+		at += strlen(name) + 1;
 		if (strncmp(name, "user.", 5) != 0)
 			continue;
-		ssize_t length = fgetxattr(in, name, NULL, 0);
-		if (length < 0)
+		std::string value;
+		// One removed meanwhile is not copied.
+		status = BPrivate::read_whole_value(
+		    [&](void* buffer, size_t size) {
+			    return fgetxattr(in, name, buffer, size);
+		    },
+		    &value);
+		if (status == B_ENTRY_NOT_FOUND)
+			continue;
+		if (status != B_OK)
 			return -1;
-		std::vector<char> value((size_t)length);
-		length = fgetxattr(in, name, value.data(), value.size());
-		if (length < 0)
-			return -1;
-		if (fsetxattr(out, name, value.data(), (size_t)length, 0) != 0) {
+		if (fsetxattr(out, name, value.data(), value.size(), 0) != 0) {
 			if (errno == ENOTSUP)
 				return 0;
 			return -1;
