@@ -162,14 +162,17 @@ void FaultTest::put_record(const std::string& field, const std::string& value)
 
 bool blocked_on_lock(pid_t pid)
 {
-	std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-	long number = -1;
-	if (!(in >> number))
-		return false; // "running", or no such process
-	// The clipboard's lock is taken without blocking and tried again after
-	// a pause until its time runs out.
-	return number == SYS_flock || number == SYS_fcntl ||
-	       number == SYS_clock_nanosleep || number == SYS_nanosleep;
+	// Any of its threads: the clipboard's lock is waited for by a thread
+	// of its own while the caller waits for it a bounded time.
+	std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+	std::error_code error;
+	for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+		std::ifstream in(task.path() / "syscall");
+		long number = -1;
+		if (in >> number && (number == SYS_flock || number == SYS_fcntl))
+			return true; // else "running", or no such thread
+	}
+	return false;
 }
 
 bool wait_until_blocked_on_lock(pid_t pid, int timeout_ms)

@@ -102,8 +102,8 @@ public:
 	}
 };
 
-// Whether the process waits for a lock right now: blocked in a lock call
-// (flock or fcntl), or pausing between two tries of one.
+// Whether a thread of the process is blocked in a lock call (flock or
+// fcntl) right now.
 bool blocked_on_lock(pid_t pid);
 // Poll until blocked_on_lock(pid), at most timeout_ms; its last answer.
 bool wait_until_blocked_on_lock(pid_t pid, int timeout_ms = 10000);

@@ -11,9 +11,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -239,36 +240,83 @@ std::string lock_holder(int fd)
 	return name + ", process " + std::to_string(pid);
 }
 
+// A blocking flock made by a thread of its own, so that waiters get the
+// lock in the kernel's turn while the caller waits for it a bounded time.
+// One the caller gave up on lets go of the lock as soon as it has it.
+struct flock_waiter {
+	std::mutex mutex;
+	std::condition_variable changed;
+	int fd = -1; // a duplicate: the lock belongs to the open folder
+	bool done = false;
+	bool abandoned = false;
+	int error = 0;
+};
+
+void wait_for_flock(std::shared_ptr<flock_waiter> waiter)
+{
+	int result;
+	while ((result = flock(waiter->fd, LOCK_EX)) != 0 && errno == EINTR)
+		;
+	int error = result == 0 ? 0 : errno;
+	std::lock_guard<std::mutex> guard(waiter->mutex);
+	waiter->done = true;
+	waiter->error = error;
+	if (waiter->abandoned) {
+		if (result == 0)
+			flock(waiter->fd, LOCK_UN);
+		close(waiter->fd);
+		return;
+	}
+	waiter->changed.notify_one();
+}
+
 // Take the flock on the folder at fd, waiting at most the setting's time
 // for another process that holds it. B_OK; B_TIMED_OUT, with who holds it
 // as the reason; or the failing call's status.
 status_t flock_folder(int fd)
 {
-	using clock = std::chrono::steady_clock;
-	clock::time_point deadline =
-	    clock::now() + std::chrono::milliseconds(clipboard_wait_ms());
-	std::chrono::milliseconds pause(1);
-	for (;;) {
-		if (flock(fd, LOCK_EX | LOCK_NB) == 0)
-			return B_OK;
-		if (errno == EINTR)
-			continue;
-		if (errno != EWOULDBLOCK)
+	int result;
+	while ((result = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR)
+		;
+	if (result == 0)
+		return B_OK;
+	if (errno != EWOULDBLOCK)
+		return fail_lock(last_error(), "the clipboard folder", strerror(errno));
+
+	std::shared_ptr<flock_waiter> waiter;
+	try {
+		waiter = std::make_shared<flock_waiter>();
+		waiter->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+		if (waiter->fd < 0)
 			return fail_lock(last_error(), "the clipboard folder",
 			                 strerror(errno));
-		if (clock::now() >= deadline) {
-			std::string holder;
-			try {
-				holder = lock_holder(fd);
-			} catch (const std::bad_alloc&) {
-			}
-			return fail_lock(B_TIMED_OUT, "the clipboard folder",
-			                 holder.empty() ? "held by another process"
-			                                : "held by " + holder);
-		}
-		std::this_thread::sleep_for(pause);
-		pause = std::min(pause * 2, std::chrono::milliseconds(50));
+		std::thread(wait_for_flock, waiter).detach();
+	} catch (const std::exception&) {
+		if (waiter && waiter->fd >= 0)
+			close(waiter->fd);
+		return fail_lock(B_NO_MEMORY, "the clipboard folder",
+		                 "no thread to wait with");
 	}
+	std::unique_lock<std::mutex> guard(waiter->mutex);
+	if (waiter->changed.wait_for(guard,
+	                             std::chrono::milliseconds(clipboard_wait_ms()),
+	                             [&] { return waiter->done; })) {
+		close(waiter->fd);
+		if (waiter->error == 0)
+			return B_OK;
+		errno = waiter->error;
+		return fail_lock(last_error(), "the clipboard folder", strerror(errno));
+	}
+	waiter->abandoned = true;
+	guard.unlock();
+	std::string holder;
+	try {
+		holder = lock_holder(fd);
+	} catch (const std::bad_alloc&) {
+	}
+	return fail_lock(B_TIMED_OUT, "the clipboard folder",
+	                 holder.empty() ? "held by another process"
+	                                : "held by " + holder);
 }
 
 // Take one level of the shared lock; the first opens the folder and takes
