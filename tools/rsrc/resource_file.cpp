@@ -40,10 +40,6 @@ struct reader {
 	{
 		return get(offset, 4);
 	}
-	uint64_t u64(uint64_t offset) const
-	{
-		return get(offset, 8);
-	}
 };
 
 void put(std::string& out, uint64_t offset, uint64_t value, int size,
@@ -67,6 +63,31 @@ bool fail(std::string* error, const char* reason)
 	return false;
 }
 
+// Where an ELF field lies in each class (32 and 64 bits), from the start of
+// its header or table entry, and how wide it is there.
+struct elf_field {
+	uint8_t at32, size32, at64, size64;
+};
+
+// The fields this tool reads.
+const elf_field kPhoff = {0x1c, 4, 0x20, 8}, kShoff = {0x20, 4, 0x28, 8},
+                kEhsize = {0x28, 2, 0x34, 2}, kPhentsize = {0x2a, 2, 0x36, 2},
+                kPhnum = {0x2c, 2, 0x38, 2}, kShentsize = {0x2e, 2, 0x3a, 2},
+                kShnum = {0x30, 2, 0x3c, 2}, kShstrndx = {0x32, 2, 0x3e, 2};
+// Program header: p_type, p_offset, p_filesz, p_align.
+const elf_field kPType = {0, 4, 0, 4}, kPOffset = {4, 4, 8, 8},
+                kPFilesz = {0x10, 4, 0x20, 8}, kPAlign = {0x1c, 4, 0x30, 8};
+// Section header: sh_name, sh_type, sh_offset, sh_size.
+const elf_field kSName = {0, 4, 0, 4}, kSType = {4, 4, 4, 4},
+                kSOffset = {0x10, 4, 0x18, 8}, kSSize = {0x14, 4, 0x20, 8};
+
+// Field f of the header or entry at base, in the class is64 says.
+uint64_t elf_get(const reader& r, uint64_t base, bool is64, elf_field f)
+{
+	return is64 ? r.get(base + f.at64, f.size64)
+	            : r.get(base + f.at32, f.size32);
+}
+
 // The ELF header fields this tool needs, in one form for both classes.
 struct elf_header {
 	bool is64;
@@ -85,25 +106,14 @@ bool read_elf_header(const reader& r, elf_header* h, std::string* error)
 	size_t min = h->is64 ? 64 : 52;
 	if (!r.has(0, min))
 		return fail(error, "truncated ELF header");
-	if (h->is64) {
-		h->phoff = r.u64(0x20);
-		h->shoff = r.u64(0x28);
-		h->ehsize = r.u16(0x34);
-		h->phentsize = r.u16(0x36);
-		h->phnum = r.u16(0x38);
-		h->shentsize = r.u16(0x3a);
-		h->shnum = r.u16(0x3c);
-		h->shstrndx = r.u16(0x3e);
-	} else {
-		h->phoff = r.u32(0x1c);
-		h->shoff = r.u32(0x20);
-		h->ehsize = r.u16(0x28);
-		h->phentsize = r.u16(0x2a);
-		h->phnum = r.u16(0x2c);
-		h->shentsize = r.u16(0x2e);
-		h->shnum = r.u16(0x30);
-		h->shstrndx = r.u16(0x32);
-	}
+	h->phoff = elf_get(r, 0, h->is64, kPhoff);
+	h->shoff = elf_get(r, 0, h->is64, kShoff);
+	h->ehsize = elf_get(r, 0, h->is64, kEhsize);
+	h->phentsize = elf_get(r, 0, h->is64, kPhentsize);
+	h->phnum = elf_get(r, 0, h->is64, kPhnum);
+	h->shentsize = elf_get(r, 0, h->is64, kShentsize);
+	h->shnum = elf_get(r, 0, h->is64, kShnum);
+	h->shstrndx = elf_get(r, 0, h->is64, kShstrndx);
 	if (h->ehsize < min || h->ehsize > 96)
 		return fail(error, "bad ELF header size");
 	if (h->phoff != 0 &&
@@ -125,9 +135,9 @@ struct elf_section {
 elf_section section_at(const reader& r, const elf_header& h, uint32_t i)
 {
 	uint64_t at = h.shoff + uint64_t(i) * h.shentsize;
-	if (h.is64)
-		return {r.u32(at), r.u32(at + 4), r.u64(at + 0x18), r.u64(at + 0x20)};
-	return {r.u32(at), r.u32(at + 4), r.u32(at + 0x10), r.u32(at + 0x14)};
+	return {uint32_t(elf_get(r, at, h.is64, kSName)),
+	        uint32_t(elf_get(r, at, h.is64, kSType)),
+	        elf_get(r, at, h.is64, kSOffset), elf_get(r, at, h.is64, kSSize)};
 }
 
 bool elf_place(const reader& r, resource_place* place, std::string* error)
@@ -141,18 +151,11 @@ bool elf_place(const reader& r, resource_place* place, std::string* error)
 		end = std::max(end, h.phoff + uint64_t(h.phentsize) * h.phnum);
 		for (uint32_t i = 0; i < h.phnum; i++) {
 			uint64_t at = h.phoff + uint64_t(i) * h.phentsize;
-			if (r.u32(at) == 0) // PT_NULL
+			if (elf_get(r, at, h.is64, kPType) == 0) // PT_NULL
 				continue;
-			uint64_t offset, filesz, palign;
-			if (h.is64) {
-				offset = r.u64(at + 8);
-				filesz = r.u64(at + 0x20);
-				palign = r.u64(at + 0x30);
-			} else {
-				offset = r.u32(at + 4);
-				filesz = r.u32(at + 0x10);
-				palign = r.u32(at + 0x1c);
-			}
+			uint64_t offset = elf_get(r, at, h.is64, kPOffset);
+			uint64_t filesz = elf_get(r, at, h.is64, kPFilesz);
+			uint64_t palign = elf_get(r, at, h.is64, kPAlign);
 			if (!r.has(offset, filesz))
 				return fail(error, "ELF segment ends past the file");
 			end = std::max(end, offset + filesz);
