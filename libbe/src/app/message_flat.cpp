@@ -172,119 +172,160 @@ status_t read_ref(const char* value, size_t size, MessageField* field)
 	return B_OK;
 }
 
+// A field's header as the flattened form gives it, before its data.
+struct field_header {
+	uint8 flags;
+	uint32 type;
+	int32 count;
+	int32 dataSize;
+	std::string name;
+};
+
+// Read the header of the next field. B_OK; B_BAD_DATA; or, at the
+// terminator, B_ENTRY_NOT_FOUND.
+status_t read_field_header(Reader& reader, field_header* header)
+{
+	if (!reader.ReadU8(&header->flags))
+		return B_BAD_DATA;
+	if ((header->flags & kFieldValid) == 0)
+		return B_ENTRY_NOT_FOUND;
+	if (!reader.ReadU32(&header->type))
+		return B_BAD_DATA;
+	bool single = (header->flags & kFieldSingleItem) != 0;
+	if ((header->flags & kFieldMiniData) != 0) {
+		uint8 small;
+		if (single)
+			header->count = 1;
+		else if (reader.ReadU8(&small))
+			header->count = small;
+		else
+			return B_BAD_DATA;
+		if (!reader.ReadU8(&small))
+			return B_BAD_DATA;
+		header->dataSize = small;
+	} else {
+		if (single)
+			header->count = 1;
+		else if (!reader.ReadI32(&header->count))
+			return B_BAD_DATA;
+		if (!reader.ReadI32(&header->dataSize))
+			return B_BAD_DATA;
+	}
+	uint8 nameLength;
+	if (!reader.ReadU8(&nameLength) || nameLength > reader.Remaining())
+		return B_BAD_DATA;
+	try {
+		header->name.assign((const char*)reader.Here(), nameLength);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	reader.Skip(nameLength);
+	return B_OK;
+}
+
+// Whether the field's header and data (dataSize bytes at data) are sound
+// for a message that holds body so far.
+bool field_is_sound(const field_header& header, const char* data,
+                    const MessageBody& body)
+{
+	// Names are C strings to every caller: one with a NUL inside would
+	// stand for another field's name; and a name appears once in a message.
+	if (header.name.find('\0') != std::string::npos ||
+	    body.Find(header.name.c_str()) != NULL)
+		return false;
+	bool fixedSize = (header.flags & kFieldFixedSize) != 0;
+	if (fixedSize &&
+	    (header.type == B_REF_TYPE || header.dataSize % header.count != 0))
+		return false;
+	// Every variable-size item takes at least its 4-byte length, so a
+	// count that the data cannot hold is refused before anything is
+	// reserved for it.
+	if (!fixedSize && header.count > header.dataSize / 4)
+		return false;
+	// A string value from outside must end in its NUL, or FindString
+	// would hand out text that runs past it.
+	if (fixedSize && header.type == B_STRING_TYPE) {
+		size_t itemSize = header.dataSize / header.count;
+		for (int32 i = 1; i <= header.count; i++) {
+			if (data[i * itemSize - 1] != '\0')
+				return false;
+		}
+	}
+	return true;
+}
+
+// The items of a variable-size field: each its length, its bytes and the
+// padding to 8.
+status_t read_variable_items(const field_header& header, const char* data,
+                             MessageField* field)
+{
+	Reader items((const uint8*)data, header.dataSize);
+	try {
+		if (header.type == B_REF_TYPE)
+			field->refs.reserve(header.count);
+		else
+			field->ends.reserve(header.count);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	for (int32 i = 0; i < header.count; i++) {
+		int32 length;
+		if (!items.ReadI32(&length) || length < 0 ||
+		    (size_t)length > items.Remaining())
+			return B_BAD_DATA;
+		const char* value = (const char*)items.Here();
+		if (header.type == B_STRING_TYPE &&
+		    (length == 0 || value[length - 1] != '\0'))
+			return B_BAD_DATA;
+		items.Skip(length);
+		// Padding: its content means nothing (R5 leaves stale bytes
+		// there); the last item's may be cut short.
+		size_t padding = (8 - (4 + (size_t)length) % 8) % 8;
+		items.Skip(padding < items.Remaining() ? padding : items.Remaining());
+		status_t status = header.type == B_REF_TYPE
+		                      ? read_ref(value, length, field)
+		                      : field->AppendValue(value, length);
+		if (status != B_OK)
+			return status;
+	}
+	return items.Remaining() == 0 ? B_OK : B_BAD_DATA;
+}
+
+// Every field up to the terminator, into body.
 status_t read_fields(Reader& reader, MessageBody* body)
 {
-	while (true) {
-		uint8 flags;
-		if (!reader.ReadU8(&flags))
-			return B_BAD_DATA;
-		if ((flags & kFieldValid) == 0)
+	field_header header;
+	for (;;) {
+		status_t status = read_field_header(reader, &header);
+		if (status == B_ENTRY_NOT_FOUND)
 			return B_OK; // the terminator
-
-		uint32 type;
-		int32 count;
-		int32 dataSize;
-		uint8 nameLength;
-		if (!reader.ReadU32(&type))
+		if (status != B_OK)
+			return status;
+		if (header.count <= 0 || header.dataSize <= 0 ||
+		    (size_t)header.dataSize > reader.Remaining())
 			return B_BAD_DATA;
-		if ((flags & kFieldMiniData) != 0) {
-			uint8 small;
-			if ((flags & kFieldSingleItem) != 0)
-				count = 1;
-			else if (reader.ReadU8(&small))
-				count = small;
-			else
-				return B_BAD_DATA;
-			if (!reader.ReadU8(&small))
-				return B_BAD_DATA;
-			dataSize = small;
-		} else {
-			if ((flags & kFieldSingleItem) != 0)
-				count = 1;
-			else if (!reader.ReadI32(&count))
-				return B_BAD_DATA;
-			if (!reader.ReadI32(&dataSize))
-				return B_BAD_DATA;
-		}
-		if (!reader.ReadU8(&nameLength) || nameLength > reader.Remaining())
-			return B_BAD_DATA;
-		std::string name((const char*)reader.Here(), nameLength);
-		reader.Skip(nameLength);
-		if (count <= 0 || dataSize <= 0 ||
-		    (size_t)dataSize > reader.Remaining())
-			return B_BAD_DATA;
-		// Names are C strings to every caller: one with a NUL inside would
-		// stand for another field's name.
-		if (name.find('\0') != std::string::npos ||
-		    body->Find(name.c_str()) != NULL)
-			return B_BAD_DATA; // a name appears once in a message
 		const char* data = (const char*)reader.Here();
-		reader.Skip(dataSize);
-
-		bool fixedSize = (flags & kFieldFixedSize) != 0;
-		if (fixedSize && (type == B_REF_TYPE || dataSize % count != 0))
-			return B_BAD_DATA;
-		// Every variable-size item takes at least its 4-byte length, so a
-		// count that the data cannot hold is refused before anything is
-		// reserved for it.
-		if (!fixedSize && count > dataSize / 4)
+		reader.Skip(header.dataSize);
+		if (!field_is_sound(header, data, *body))
 			return B_BAD_DATA;
 
-		// A string value from outside must end in its NUL, or FindString
-		// would hand out text that runs past it.
-		if (fixedSize && type == B_STRING_TYPE) {
-			size_t itemSize = dataSize / count;
-			for (int32 i = 1; i <= count; i++) {
-				if (data[i * itemSize - 1] != '\0')
-					return B_BAD_DATA;
-			}
-		}
-
-		MessageField* field = body->AddField(name, type, fixedSize);
+		bool fixedSize = (header.flags & kFieldFixedSize) != 0;
+		MessageField* field =
+		    body->AddField(header.name, header.type, fixedSize);
 		if (field == NULL)
 			return B_NO_MEMORY;
-		if (fixedSize) {
-			try {
-				field->itemSize = dataSize / count;
-				field->bytes.assign(data, data + dataSize);
-			} catch (const std::bad_alloc&) {
-				return B_NO_MEMORY;
-			}
+		if (!fixedSize) {
+			status = read_variable_items(header, data, field);
+			if (status != B_OK)
+				return status;
 			continue;
 		}
-
-		Reader items((const uint8*)data, dataSize);
 		try {
-			if (type == B_REF_TYPE)
-				field->refs.reserve(count);
-			else
-				field->ends.reserve(count);
+			field->itemSize = header.dataSize / header.count;
+			field->bytes.assign(data, data + header.dataSize);
 		} catch (const std::bad_alloc&) {
 			return B_NO_MEMORY;
 		}
-		for (int32 i = 0; i < count; i++) {
-			int32 length;
-			if (!items.ReadI32(&length) || length < 0 ||
-			    (size_t)length > items.Remaining())
-				return B_BAD_DATA;
-			const char* value = (const char*)items.Here();
-			if (type == B_STRING_TYPE &&
-			    (length == 0 || value[length - 1] != '\0'))
-				return B_BAD_DATA;
-			items.Skip(length);
-			// Padding: its content means nothing (R5 leaves stale bytes
-			// there); the last item's may be cut short.
-			size_t padding = (8 - (4 + (size_t)length) % 8) % 8;
-			items.Skip(padding < items.Remaining() ? padding
-			                                       : items.Remaining());
-			status_t status = type == B_REF_TYPE
-			                      ? read_ref(value, length, field)
-			                      : field->AppendValue(value, length);
-			if (status != B_OK)
-				return status;
-		}
-		if (items.Remaining() != 0)
-			return B_BAD_DATA;
 	}
 }
 
