@@ -107,6 +107,7 @@ private:
 
 	virtual status_t _GetMode(mode_t* mode) const;
 	status_t _Resolve(const entry_ref* ref, bool traverse);
+	status_t _FollowLink(const char* name);
 	status_t _SetPath(const char* path);
 	status_t _SetPath(const char* folder, const char* name);
 

@@ -257,6 +257,44 @@ int link_target(int folder, const char* name, std::string* target)
 
 } // namespace
 
+// Set the entry to where the link name of the pinned folder leads: the
+// system follows the chain to its end, and the target is then named by its
+// own folder. B_OK or the failing step's status.
+status_t BEntry::_FollowLink(const char* name)
+{
+	std::string target;
+	if (link_target(fFolder->fd, name, &target) != 0)
+		return status_from_errno(errno);
+	// Its folder is pinned as it is opened: a folder swapped in between is
+	// the one named, never mistaken for the one seen.
+	size_t slash = target.rfind('/');
+	std::string leaf = target.substr(slash + 1);
+	BPrivate::pinned_folder* targetFolder = NULL;
+	status_t status = BPrivate::pin_folder_at(
+	    slash == 0 ? std::string("/") : target.substr(0, slash), &targetFolder);
+	entry_ref found;
+	if (status == B_OK)
+		status = found.set(targetFolder->device, targetFolder->inode,
+		                   leaf.empty() ? "." : leaf.c_str());
+	if (status != B_OK) {
+		BPrivate::release_folder(targetFolder);
+		return status;
+	}
+	BPrivate::release_folder(fFolder);
+	fFolder = targetFolder;
+	// What the target's folder holds under its name now: a chain changed in
+	// between is followed where it now leads, as the path of the target was.
+	struct stat st;
+	if (BPrivate::entry_stat(targetFolder->fd, found.name, &st) != 0)
+		return status_from_errno(errno);
+	status = _SetPath(target.c_str());
+	if (status != B_OK)
+		return status;
+	fRef = std::move(found);
+	fMode = st.st_mode;
+	return B_OK;
+}
+
 status_t BEntry::_Resolve(const entry_ref* ref, bool traverse)
 {
 	fCStatus = B_NO_INIT;
@@ -281,42 +319,8 @@ status_t BEntry::_Resolve(const entry_ref* ref, bool traverse)
 	else if (errno != ENOENT)
 		return fCStatus = status_from_errno(errno);
 
-	if (traverse && S_ISLNK(mode)) {
-		// The system follows the chain to its end; the target is then
-		// named by its own folder.
-		std::string target;
-		if (link_target(folder->fd, ref->name, &target) != 0)
-			return fCStatus = status_from_errno(errno);
-		// Its folder is pinned as it is opened: a folder swapped in
-		// between is the one named, never mistaken for the one seen.
-		size_t slash = target.rfind('/');
-		std::string name = target.substr(slash + 1);
-		BPrivate::pinned_folder* targetFolder = NULL;
-		status = BPrivate::pin_folder_at(slash == 0 ? std::string("/")
-		                                            : target.substr(0, slash),
-		                                 &targetFolder);
-		entry_ref found;
-		if (status == B_OK)
-			status = found.set(targetFolder->device, targetFolder->inode,
-			                   name.empty() ? "." : name.c_str());
-		if (status != B_OK) {
-			BPrivate::release_folder(targetFolder);
-			return fCStatus = status;
-		}
-		BPrivate::release_folder(fFolder);
-		fFolder = targetFolder;
-		// What the target's folder holds under its name now: a chain
-		// changed in between is followed where it now leads, as the path
-		// of the target was.
-		if (BPrivate::entry_stat(targetFolder->fd, found.name, &st) != 0)
-			return fCStatus = status_from_errno(errno);
-		status = _SetPath(target.c_str());
-		if (status != B_OK)
-			return fCStatus = status;
-		fRef = std::move(found);
-		fMode = st.st_mode;
-		return fCStatus = B_OK;
-	}
+	if (traverse && S_ISLNK(mode))
+		return fCStatus = _FollowLink(ref->name);
 
 	status = fRef.set(ref->device, ref->directory, ref->name);
 	if (status == B_OK)
