@@ -1,8 +1,11 @@
 #include "type_reader.h"
 
 #include <errno.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/xattr.h>
+
+#include "visible_text.h"
 
 static const char kTypeName[] = "user.BEOS:TYPE";
 static const char kMirrorName[] = "user.mime_type";
@@ -10,98 +13,74 @@ static const char kMirrorName[] = "user.mime_type";
 /* A type fits here almost always: one call a file. */
 enum { kFirstRead = 256 };
 
-/* The value of attribute name up to its first NUL, or NULL when the file
- * has none or it cannot be read. */
-static char* read_attribute(const char* path, const char* name, gsize* size)
+/* The whole value of attribute name of the file at path: TRUE with *value
+ * (free with g_free) and *size; FALSE with errno when it has none or it
+ * cannot be read. The value may change between two calls: a read that
+ * finds it larger than the buffer asks its size and reads again into a
+ * buffer at least twice as large, so that the loop ends once the buffer
+ * holds the largest value a file may carry. A read never asks for 0
+ * bytes, which would ask the size instead. */
+static gboolean read_attribute(const char* path, const char* name, char** value,
+                               gsize* size)
 {
-	char first[kFirstRead];
-	ssize_t got = getxattr(path, name, first, sizeof first);
-	char* value = NULL;
-	if (got >= 0) {
-		value = g_memdup2(first, got);
-	} else if (errno == ERANGE) {
-		/* Larger than a type usually is: ask the size, then read it. The
-		 * value may change between the two calls; a failed read shows
-		 * nothing. */
-		ssize_t wanted = getxattr(path, name, NULL, 0);
-		if (wanted < 0)
-			return NULL;
-		value = g_malloc(wanted > 0 ? wanted : 1);
-		got = getxattr(path, name, value, wanted);
-		if (got < 0) {
-			g_free(value);
-			return NULL;
+	gsize capacity = kFirstRead;
+	char* buffer = g_malloc(capacity);
+	for (;;) {
+		ssize_t got = getxattr(path, name, buffer, capacity);
+		if (got >= 0) {
+			*value = buffer;
+			*size = (gsize)got;
+			return TRUE;
 		}
-	} else {
-		return NULL;
+		int error = errno;
+		ssize_t wanted = error == ERANGE ? getxattr(path, name, NULL, 0) : -1;
+		if (wanted < 0) {
+			error = error == ERANGE ? errno : error;
+			g_free(buffer);
+			errno = error;
+			return FALSE;
+		}
+		capacity = MAX(capacity * 2, (gsize)wanted);
+		buffer = g_realloc(buffer, capacity);
 	}
-	const char* end = memchr(value, '\0', got);
-	*size = end != NULL ? (gsize)(end - value) : (gsize)got;
-	return value;
+}
+
+/* Whether the type is kept in step with user.mime_type, as the tools keep
+ * it: unless BE_MIME_TYPE_MIRROR is "0" in the file manager's
+ * environment. */
+static gboolean mirror_enabled(void)
+{
+	const char* mirror = getenv("BE_MIME_TYPE_MIRROR");
+	return mirror == NULL || strcmp(mirror, "0") != 0;
 }
 
 char* typeclip_read_type(const char* path)
 {
+	/* The layer's order: the mirror, whose text is the type, then the
+	 * platform's attribute; the first one there is the type. */
+	const char* names[] = {kMirrorName, kTypeName};
+	char* value = NULL;
 	gsize size = 0;
-	char* value = read_attribute(path, kTypeName, &size);
-	if (value == NULL)
-		value = read_attribute(path, kMirrorName, &size);
+	for (size_t i = mirror_enabled() ? 0 : 1; i < G_N_ELEMENTS(names); i++) {
+		if (read_attribute(path, names[i], &value, &size))
+			break;
+		if (errno != ENODATA)
+			return g_strdup(""); /* the file cannot be read */
+	}
 	if (value == NULL)
 		return g_strdup("");
-	char* shown = typeclip_visible_type(value, size);
+	const char* end = memchr(value, '\0', size);
+	char* shown =
+	    typeclip_visible_type(value, end != NULL ? (gsize)(end - value) : size);
 	g_free(value);
 	return shown;
 }
 
-static gboolean is_plain_text(const char* bytes, gsize size)
-{
-	const char* end = NULL;
-	if (!g_utf8_validate_len(bytes, size, &end))
-		return FALSE;
-	for (const char* p = bytes; p < bytes + size; p = g_utf8_next_char(p)) {
-		gunichar c = g_utf8_get_char(p);
-		if (c == '\\' || g_unichar_type(c) == G_UNICODE_CONTROL)
-			return FALSE;
-	}
-	return TRUE;
-}
-
-static void append_escaped_byte(GString* shown, guchar c)
-{
-	if (c == '\\')
-		g_string_append(shown, "\\\\");
-	else if (c == '\n')
-		g_string_append(shown, "\\n");
-	else if (c == '\t')
-		g_string_append(shown, "\\t");
-	else
-		g_string_append_printf(shown, "\\x%02x", c);
-}
-
 char* typeclip_visible_type(const char* bytes, gsize size)
 {
-	if (is_plain_text(bytes, size))
-		return g_strndup(bytes, size);
-	GString* shown = g_string_sized_new(size * 2);
-	const char* p = bytes;
-	const char* end = bytes + size;
-	while (p < end) {
-		gunichar c = g_utf8_get_char_validated(p, end - p);
-		if (c == (gunichar)-1 || c == (gunichar)-2) {
-			append_escaped_byte(shown, (guchar)*p);
-			p++;
-			continue;
-		}
-		const char* next = g_utf8_next_char(p);
-		if (c == '\\' || g_unichar_type(c) == G_UNICODE_CONTROL) {
-			for (const char* q = p; q < next; q++)
-				append_escaped_byte(shown, (guchar)*q);
-		} else {
-			g_string_append_len(shown, p, next - p);
-		}
-		p = next;
-	}
-	return g_string_free(shown, FALSE);
+	char* shown = g_malloc(TYPECLIP_VISIBLE_TEXT_SIZE(size));
+	typeclip_visible_text(bytes, size, shown);
+	return shown;
 }
 
 static void read_in_thread(GTask* task, gpointer source, gpointer data,

@@ -1,7 +1,9 @@
 /* The file's type as the typeclip tools keep it, read for a file manager's
- * view: user.BEOS:TYPE up to its NUL, else user.mime_type, else nothing.
- * Written once for every file manager's extension; it reads two extended
- * attributes and nothing else, so it carries none of libbe's state. */
+ * view: user.mime_type, whose text is the type, else user.BEOS:TYPE, each
+ * up to its first NUL, else nothing; with BE_MIME_TYPE_MIRROR=0 in the
+ * file manager's environment user.BEOS:TYPE alone. Written once for every
+ * file manager's extension; it reads two extended attributes and nothing
+ * else, so it carries none of libbe's state. */
 #ifndef TYPECLIP_EXTENSIONS_TYPE_READER_H
 #define TYPECLIP_EXTENSIONS_TYPE_READER_H
 
@@ -15,10 +17,9 @@ G_BEGIN_DECLS
  * on the file system: call it off the window's thread. */
 char* typeclip_read_type(const char* path);
 
-/* bytes as one line of text: valid UTF-8 without control characters as it
- * is; else each control character written \n, \t or \xHH, each byte that
- * is not part of valid UTF-8 \xHH, and each backslash doubled, so that the
- * text reads back unambiguously. Free with g_free. */
+/* bytes as one line of text, by the rule of visible_text.h that the host
+ * follows too (\n, \t, \xHH, \uHHHH, a backslash doubled). Free with
+ * g_free. */
 char* typeclip_visible_type(const char* bytes, gsize size);
 
 /* typeclip_read_type of file on a thread of GIO's pool; callback runs on

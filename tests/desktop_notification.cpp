@@ -151,6 +151,50 @@ TEST_F(Notification, EachOutcomeReachesTheNotificationServer)
 	    << session.calls();
 }
 
+// A name or a type that is not UTF-8 (a Latin-1 name, a type holding
+// 0xff) or that turns the text around still shows, escaped as everywhere
+// else: notify-send takes only valid UTF-8. Without a server the line on
+// standard error is escaped the same way.
+TEST_F(Notification, TextThatIsNotUtf8ShowsEscaped)
+{
+	desktop_session session;
+	std::string problem = session.start(make_folder("session"));
+	if (!problem.empty())
+		GTEST_SKIP() << problem;
+
+	give_type(make_file("caf\xe9.dat"), "image/png" + kNul);
+	process_result copied = run("Lodestrel", {"caf\xe9.dat"}, session.env());
+	EXPECT_EQ(copied.status, 0) << copied.err;
+	EXPECT_TRUE(session.wait_for_call(notify_call(
+	    "dialog-information", "Copied image/png from caf\\xe9.dat")))
+	    << session.calls();
+
+	give_type(make_file("odd"), "text/\xff\xe2\x80\xaegnp.exe" + kNul);
+	copied = run("Lodestrel", {"odd"}, session.env());
+	EXPECT_EQ(copied.status, 0) << copied.err;
+	EXPECT_TRUE(session.wait_for_call(notify_call(
+	    "dialog-information", "Copied text/\\xff\\u202egnp.exe from odd")))
+	    << session.calls();
+
+	// A failure: its summary and its body, and its line on standard error.
+	make_file("caf\xe9 \x1b[2J.txt");
+	process_result failed =
+	    run("Lodestrel", {"caf\xe9 \x1b[2J.txt"}, session.env());
+	EXPECT_EQ(failed.status, 1);
+	EXPECT_EQ(failed.err, "tracker: Lodestrel: caf\\xe9 \\x1b[2J.txt: has no "
+	                      "type; nothing copied\n");
+	EXPECT_TRUE(session.wait_for_call(notify_call(
+	    "dialog-warning", "Nothing copied: caf\\xe9 \\x1b[2J.txt has no type")))
+	    << session.calls();
+
+	// No server: the summary goes to standard error, escaped.
+	process_result alone = run("Lodestrel", {"caf\xe9.dat"},
+	                           {"XDG_RUNTIME_DIR=" + make_folder("runtime")});
+	EXPECT_EQ(alone.status, 0);
+	EXPECT_EQ(alone.err,
+	          "tracker: Lodestrel: Copied image/png from caf\\xe9.dat\n");
+}
+
 TEST_F(Notification, WithoutABusOrAServerTheSummaryGoesToStandardError)
 {
 	give_type(make_file("photo.jpg"), "image/png" + kNul);

@@ -1,14 +1,20 @@
 // The file managers' shared reader of a file's type, on real files with
 // real extended attributes: what each kind of value shows as.
 #include <glib.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "scratch.h"
 #include "type_reader.h"
+#include "visible_text_cases.h"
 
 namespace
 {
@@ -37,17 +43,15 @@ TEST_F(TypeReader, ShowsTheTypeAsTheLayerReadsIt)
 	};
 	const std::string big(1000, 'x');
 	const kind kinds[] = {
-	    {"typed", "image/png", NULL, "image/png"},
-	    {"both", "image/png", "text/plain", "image/png"},
-	    {"mirror only", NULL, "text/plain", "text/plain"},
+	    // A text type is the mirror alone; the mirror comes first.
+	    {"typed", NULL, "image/png", "image/png"},
+	    {"both", "image/png", "text/plain", "text/plain"},
+	    {"raw type only", "image/png", NULL, "image/png"},
 	    {"untyped", NULL, NULL, ""},
-	    {"larger than one read", big.c_str(), NULL, big},
-	    {"UTF-8", "text/x-\xc3\xa9t\xc3\xa9", NULL, "text/x-\xc3\xa9t\xc3\xa9"},
+	    {"larger than one read", NULL, big.c_str(), big},
+	    {"larger, raw", big.c_str(), NULL, big},
+	    {"UTF-8", NULL, "text/x-\xc3\xa9t\xc3\xa9", "text/x-\xc3\xa9t\xc3\xa9"},
 	    {"a terminal escape", "text/\x1b[31mred", NULL, "text/\\x1b[31mred"},
-	    {"a line feed and a tab", "a\nb\tc", NULL, "a\\nb\\tc"},
-	    {"not UTF-8", "text/\xff\xfe", NULL, "text/\\xff\\xfe"},
-	    {"a C1 control", "text/\xc2\x9b", NULL, "text/\\xc2\\x9b"},
-	    {"a backslash beside a control", "a\\b\x01", NULL, "a\\\\b\\x01"},
 	};
 	for (const kind& k : kinds) {
 		std::string file = make_file(k.name);
@@ -59,6 +63,25 @@ TEST_F(TypeReader, ShowsTheTypeAsTheLayerReadsIt)
 	}
 }
 
+// Shown by the rule the host follows, tested by the same table: through
+// the reader, from either attribute, and through the function itself.
+TEST_F(TypeReader, ShowsEachTypeByTheHostsRule)
+{
+	std::string file = make_file("typed");
+	for (const visible_text_case& c : visible_text_cases()) {
+		SCOPED_TRACE(c.shown);
+		char* direct = typeclip_visible_type(c.text.data(), c.text.size());
+		EXPECT_EQ(direct, c.shown);
+		g_free(direct);
+		set_xattr(file, "user.mime_type", c.text);
+		EXPECT_EQ(shown(file), c.shown);
+		removexattr(file.c_str(), "user.mime_type");
+		set_xattr(file, "user.BEOS:TYPE", c.text + kNul);
+		EXPECT_EQ(shown(file), c.shown);
+		removexattr(file.c_str(), "user.BEOS:TYPE");
+	}
+}
+
 TEST_F(TypeReader, StopsAtTheFirstNulAndTakesAValueWithoutOne)
 {
 	std::string file = make_file("after NUL");
@@ -66,16 +89,71 @@ TEST_F(TypeReader, StopsAtTheFirstNulAndTakesAValueWithoutOne)
 	EXPECT_EQ(shown(file), "image/png");
 	set_xattr(file, "user.BEOS:TYPE", "image/png");
 	EXPECT_EQ(shown(file), "image/png");
-	// An empty type is a type: the mirror does not stand in for it.
-	set_xattr(file, "user.BEOS:TYPE", kNul);
-	set_xattr(file, "user.mime_type", "text/plain");
+	// An empty type is a type: the platform's attribute is not looked at.
+	set_xattr(file, "user.mime_type", "");
 	EXPECT_EQ(shown(file), "");
+	set_xattr(file, "user.mime_type", "text/plain" + kNul + "left over");
+	EXPECT_EQ(shown(file), "text/plain");
+}
+
+// With the mirror off (BE_MIME_TYPE_MIRROR=0 in the file manager's
+// environment) the tools keep the type in user.BEOS:TYPE alone, and so
+// the reader reads that alone.
+TEST_F(TypeReader, WithTheMirrorOffReadsThePlatformsAttributeAlone)
+{
+	std::string both = make_file("both");
+	set_xattr(both, "user.BEOS:TYPE", "image/png" + kNul);
+	set_xattr(both, "user.mime_type", "text/plain");
+	std::string mirrorOnly = make_file("mirror only");
+	set_xattr(mirrorOnly, "user.mime_type", "text/plain");
+	ASSERT_EQ(setenv("BE_MIME_TYPE_MIRROR", "0", 1), 0);
+	EXPECT_EQ(shown(both), "image/png");
+	EXPECT_EQ(shown(mirrorOnly), "");
+	ASSERT_EQ(setenv("BE_MIME_TYPE_MIRROR", "1", 1), 0);
+	EXPECT_EQ(shown(both), "text/plain");
+	unsetenv("BE_MIME_TYPE_MIRROR");
+	EXPECT_EQ(shown(mirrorOnly), "text/plain");
+}
+
+// Another program rewrites the type while a window reads it: a value that
+// flips between 0 and 300 bytes, past the first read's 256, between the
+// reader's calls. Each read gives one whole value or the other, and never
+// reads past its buffer (the sanitized build checks every byte).
+TEST_F(TypeReader, AValueChangingBetweenTwoCallsIsReadWhole)
+{
+	const std::string large(300, 'x');
+	for (const char* name : {"user.mime_type", "user.BEOS:TYPE"}) {
+		SCOPED_TRACE(name);
+		std::string file = make_file(std::string("flipping ") + name);
+		const std::string value =
+		    strcmp(name, "user.BEOS:TYPE") == 0 ? large + kNul : large;
+		const std::string empty =
+		    strcmp(name, "user.BEOS:TYPE") == 0 ? kNul : "";
+		set_xattr(file, name, empty);
+		std::atomic<bool> done{false};
+		std::thread writer([&]() {
+			for (bool big = true; !done; big = !big) {
+				const std::string& next = big ? value : empty;
+				setxattr(file.c_str(), name, next.data(), next.size(), 0);
+			}
+		});
+		int larges = 0, empties = 0, others = 0;
+		for (int i = 0; i < 20000; i++) {
+			std::string seen = shown(file);
+			(seen == large ? larges : seen.empty() ? empties : others)++;
+		}
+		done = true;
+		writer.join();
+		EXPECT_EQ(others, 0);
+		EXPECT_GT(larges, 0);
+		EXPECT_GT(empties, 0);
+	}
 }
 
 TEST_F(TypeReader, FollowsLinksAsThePasteDoes)
 {
 	std::string file = make_file("target");
-	set_xattr(file, "user.BEOS:TYPE", "image/png" + kNul);
+	set_xattr(file, "user.mime_type", "image/png");
 	ASSERT_EQ(symlink(file.c_str(), path("link").c_str()), 0);
 	EXPECT_EQ(shown(path("link")), "image/png");
 }

@@ -15,6 +15,7 @@
 
 #include "process.h"
 #include "scratch.h"
+#include "visible_text_cases.h"
 
 namespace fs = std::filesystem;
 
@@ -218,31 +219,12 @@ TEST_F(HostToolsTest, ClipboardDumpShowsControlCharactersEscaped)
 	          std::string::npos);
 }
 
-// Every character a terminal would obey, or that turns the line around, is
-// written out; other text, UTF-8 or not, stays as it is.
+// Every character a terminal would obey, that turns the line around or
+// breaks it, and every byte that is not UTF-8 is written out, by the rule
+// the file managers' extensions follow too.
 TEST_F(HostToolsTest, ClipboardDumpEscapesWhatATerminalWouldObey)
 {
-	struct escape {
-		std::string text;
-		std::string shown;
-	};
-	const std::vector<escape> cases{
-	    {"a\x1b[31mb\x07", "a\\x1b[31mb\\x07"},    // C0
-	    {"x\x7f", "x\\x7f"},                       // DEL
-	    {"\\ \n \t", "\\\\ \\n \\t"},              // backslash, line feed, tab
-	    {"\xc2\x9b[2J", "\\u009b[2J"},             // C1 in UTF-8: CSI
-	    {"\xc2\x80 \xc2\x9f", "\\u0080 \\u009f"},  // the C1 bounds
-	    {"\x9b[2J \x80", "\\x9b[2J \\x80"},        // C1 as single bytes
-	    {"txt\xe2\x80\xae.exe", "txt\\u202e.exe"}, // right-to-left override
-	    {"\xe2\x80\xaa \xe2\x81\xa6 \xe2\x81\xa9",
-	     "\\u202a \\u2066 \\u2069"}, // embedding, isolates
-	    {"\xe2\x80\xaf \xe2\x81\xa5",
-	     "\xe2\x80\xaf \xe2\x81\xa5"},                            // neighbours
-	    {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"}, // é, €
-	    {"caf\xe9 \xc2", "caf\xe9 \xc2"},   // Latin-1, a cut sequence
-	    {"\xe0\x82\x9b", "\xe0\\x82\\x9b"}, // an overlong CSI
-	};
-	for (const escape& c : cases) {
+	for (const visible_text_case& c : visible_text_cases()) {
 		SCOPED_TRACE(c.shown);
 		ASSERT_EQ(run_tracker({"clipboard", "text", c.text}).status, 0);
 		process_result r = run_tracker({"clipboard"});
@@ -252,6 +234,29 @@ TEST_F(HostToolsTest, ClipboardDumpEscapesWhatATerminalWouldObey)
 		                 "\t\t[0] \"" +
 		                     c.shown + "\" (" + std::to_string(c.text.size()) +
 		                     " bytes)\n}\n");
+	}
+}
+
+// Attribute names come from whoever wrote the file: listed, and named in a
+// refusal, they are shown by the same rule.
+TEST_F(HostToolsTest, AttributeNamesAreShownEscaped)
+{
+	for (const visible_text_case& c : visible_text_cases()) {
+		SCOPED_TRACE(c.shown);
+		std::string file = make_file("named");
+		set_xattr(file, "user." + c.text, "value");
+		process_result listed = run_tracker({"attr", "list", file});
+		EXPECT_EQ(listed.status, 0) << listed.err;
+		EXPECT_EQ(listed.out, c.shown + "\n");
+		process_result long_form =
+		    run_tracker({"attr", "list", "--long", file});
+		EXPECT_EQ(long_form.out, "RAWT\t5\t" + c.shown + "\n");
+		process_result refused = run_tracker(
+		    {"attr", "set", file, c.text, "--type", "MIMS", "--value", "x"});
+		EXPECT_EQ(refused.status, 1);
+		EXPECT_EQ(refused.err.substr(0, refused.err.find(": the code")),
+		          "tracker: " + file + ": " + c.shown);
+		fs::remove(file);
 	}
 }
 

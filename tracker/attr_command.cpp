@@ -94,8 +94,9 @@ int attr_list_command(const char* file, bool longForm)
 		return fail(file, status);
 	char name[B_ATTR_NAME_LENGTH];
 	while ((status = node.GetNextAttrName(name)) == B_OK) {
+		// Names are whoever wrote the file's: shown, never obeyed.
 		if (!longForm) {
-			printf("%s\n", name);
+			printf("%s\n", visible_text(name).c_str());
 			continue;
 		}
 		attr_info info;
@@ -103,7 +104,7 @@ int attr_list_command(const char* file, bool longForm)
 		if (status != B_OK)
 			return fail_attr(file, name, status);
 		printf("%s\t%lld\t%s\n", BPrivate::type_code_text(info.type).c_str(),
-		       (long long)info.size, name);
+		       (long long)info.size, visible_text(name).c_str());
 	}
 	if (status != B_ENTRY_NOT_FOUND)
 		return fail(file, status);
@@ -150,7 +151,8 @@ int attr_set_command(const char* file, const char* name, type_code type,
 		        "tracker: %s: %s: the code %s cannot be kept; a value's code "
 		        "is what its bytes say (CSTR for text with its NUL, RAWT for "
 		        "any other)\n",
-		        file, name, BPrivate::type_code_text(type).c_str());
+		        visible_text(file).c_str(), visible_text(name).c_str(),
+		        BPrivate::type_code_text(type).c_str());
 		return kExitFailed;
 	}
 	BNode node;
