@@ -3,6 +3,7 @@
 // and --remove, which takes away exactly what integrate made.
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -189,6 +190,13 @@ public:
 		fs::copy_file(bin_path("tracker"), fTracker);
 		fs::copy_file(std::string(TYPECLIP_LIB_DIR) + "/libbe.so.0",
 		              tools + "/lib/libbe.so.0");
+		fSystemAddons = tools + "/lib/typeclip/add-ons/Tracker";
+		// Every file manager counts as installed: integrate makes entries
+		// only for those on PATH, and not all are on this machine.
+		fPrograms = make_folder("programs");
+		for (const char* program :
+		     {"nautilus", "caja", "nemo", "dolphin", "pcmanfm", "thunar"})
+			fs::create_symlink("/bin/true", fPrograms + "/" + program);
 	}
 
 	// The environment of the user's desktop session.
@@ -202,6 +210,9 @@ public:
 		// The system's folders are the test's own, so that the machine's
 		// /etc/xdg does not count.
 		options.env.push_back("XDG_CONFIG_DIRS=" + fSystemConfig);
+		const char* path = getenv("PATH");
+		options.env.push_back("PATH=" + fPrograms + ":" +
+		                      (path != NULL ? path : "/usr/bin:/bin"));
 		options.cwd = cwd;
 		return options;
 	}
@@ -288,6 +299,8 @@ public:
 	std::string fHome;
 	std::string fSystemConfig;
 	std::string fTracker;
+	std::string fSystemAddons; // the system add-on folder of fTracker
+	std::string fPrograms;     // on PATH: the file managers installed
 };
 
 struct file_manager {
@@ -444,7 +457,7 @@ TEST_F(Integrate, FollowsTheXdgFolders)
 
 	EXPECT_EQ(run_tracker({"integrate", "--remove"}, options).status, 0);
 	EXPECT_FALSE(fs::exists(configHome + "/Thunar/uca.xml"));
-	EXPECT_TRUE(fs::is_empty(dataHome + "/nautilus/scripts"));
+	EXPECT_FALSE(fs::exists(dataHome + "/nautilus"));
 }
 
 // The user's own entries, beside ours and in the way of ours.
@@ -489,10 +502,11 @@ TEST_F(Integrate, RemoveTakesExactlyWhatIntegrateMade)
 	EXPECT_EQ(read_file(data("nautilus/scripts/" + label("Quennick"))),
 	          theirScript);
 	EXPECT_FALSE(fs::exists(data("nautilus/scripts/" + label("Lodestrel"))));
-	EXPECT_TRUE(fs::is_empty(data("nemo/actions")));
-	EXPECT_TRUE(fs::is_empty(data("kio/servicemenus")));
-	EXPECT_TRUE(fs::is_empty(data("file-manager/actions")));
-	EXPECT_TRUE(fs::is_empty(config("caja/scripts")));
+	// The folders made for the entries go with them; the user's stay.
+	for (const std::string& made :
+	     {data("nemo"), data("kio"), data("file-manager"), config("caja")})
+		EXPECT_FALSE(fs::exists(made)) << made;
+	EXPECT_TRUE(fs::exists(data("nautilus/scripts/Mine")));
 }
 
 TEST_F(Integrate, EntriesFollowTheInstalledAddons)
@@ -835,8 +849,8 @@ TEST_F(Integrate, TextThatIsNotUtf8IsRefused)
 	options.env.push_back("BE_BOOT_VOLUME=" + odd);
 	process_result refused = run_process({fTracker, "integrate"}, options);
 	EXPECT_EQ(refused.status, 1);
-	EXPECT_EQ(refused.err,
-	          "tracker: " + odd + ": a menu entry cannot name this path\n");
+	EXPECT_EQ(refused.err, "tracker: " + path("boot\\xff") +
+	                           ": a menu entry cannot name this path\n");
 	EXPECT_FALSE(fs::exists(config("Thunar/uca.xml")));
 }
 
@@ -930,6 +944,272 @@ TEST_F(Integrate, AThunarFileKeptAsALinkIsEditedWhereItLeads)
 	          std::string::npos)
 	    << refused.err;
 	EXPECT_EQ(read_file(dotfiles + "/uca.xml"), theirs);
+}
+
+// Thunar's file is replaced only when it was read whole: one that may not
+// be read (mode 000), a FIFO (which hung the read) or a folder in its
+// place is left as it is, with the reason, and nothing is made of it.
+TEST_F(Integrate, AThunarFileNotReadWholeIsLeftAsItIs)
+{
+	const std::string theirs =
+	    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n"
+	    "\t<name>Mine</name>\n\t<unique-id>1-1</unique-id>\n</action>\n"
+	    "</actions>\n";
+	const std::string uca = config("Thunar/uca.xml");
+	fs::create_directories(config("Thunar"));
+	write_file(uca, theirs);
+	ASSERT_EQ(chmod(uca.c_str(), 0), 0);
+	// Root reads any file: the command runs without the rights that let it.
+	std::vector<std::string> argv = {fTracker, "integrate"};
+	if (geteuid() == 0)
+		argv.insert(argv.begin(),
+		            {"/usr/bin/setpriv",
+		             "--bounding-set=-dac_override,-dac_read_search", "--"});
+	process_result unreadable = run_process(argv, session());
+	EXPECT_EQ(unreadable.status, 1);
+	EXPECT_EQ(unreadable.err, "tracker: " + uca +
+	                              ": cannot be read (Permission denied); "
+	                              "left as it is\n");
+	struct stat st;
+	ASSERT_EQ(stat(uca.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0u);
+	EXPECT_EQ(read_file(uca), theirs);
+	EXPECT_TRUE(fs::exists(data("nautilus/scripts/" + label("Quennick"))));
+
+	// Anything but a plain file there is refused at once.
+	for (const char* kind : {"a FIFO", "a folder"}) {
+		SCOPED_TRACE(kind);
+		fs::remove(uca);
+		ASSERT_EQ(strcmp(kind, "a FIFO") == 0 ? mkfifo(uca.c_str(), 0644)
+		                                      : mkdir(uca.c_str(), 0755),
+		          0);
+		process_options options = session();
+		options.timeout_seconds = 15;
+		process_result refused = run_process({fTracker, "integrate"}, options);
+		EXPECT_EQ(refused.status, 1);
+		EXPECT_EQ(refused.err,
+		          "tracker: " + uca + ": not a plain file; left as it is\n");
+		EXPECT_TRUE(fs::exists(uca));
+		EXPECT_FALSE(fs::is_regular_file(uca));
+	}
+}
+
+// Our actions are known by the mark each carries, not by their id: an
+// action of the user's whose id starts "typeclip-" stays, and one with the
+// very id ours would take is left alone, with a word. The file keeps its
+// mode.
+TEST_F(Integrate, ThunarActionsAreOursByTheirMarkAlone)
+{
+	const std::string theirs =
+	    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n"
+	    "\t<name>Mine</name>\n\t<unique-id>typeclip-mine</unique-id>\n"
+	    "\t<command>echo %F</command>\n</action>\n</actions>\n";
+	const std::string uca = config("Thunar/uca.xml");
+	fs::create_directories(config("Thunar"));
+	write_file(uca, theirs);
+	ASSERT_EQ(chmod(uca.c_str(), 0600), 0);
+
+	process_result made = integrate();
+	ASSERT_EQ(made.status, 0) << made.err;
+	std::string ids;
+	EXPECT_TRUE(glib_reads(uca, &ids));
+	EXPECT_EQ(ids, "typeclip-mine\ntypeclip-Harrowin\ntypeclip-Lodestrel\n"
+	               "typeclip-Quennick\n");
+	struct stat st;
+	ASSERT_EQ(stat(uca.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0600u);
+	// Made again: nothing changes, ours once each.
+	process_result again = integrate();
+	EXPECT_NE(again.out.find("unchanged " + uca + ": Copy type (Lodestrel)\n"),
+	          std::string::npos)
+	    << again.out;
+	EXPECT_TRUE(glib_reads(uca, &ids));
+	EXPECT_EQ(ids, "typeclip-mine\ntypeclip-Harrowin\ntypeclip-Lodestrel\n"
+	               "typeclip-Quennick\n");
+
+	ASSERT_EQ(integrate({"--remove"}).status, 0);
+	EXPECT_EQ(read_file(uca), theirs);
+	ASSERT_EQ(stat(uca.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+	// The user's own action under the id ours would take.
+	const std::string clash =
+	    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n"
+	    "\t<name>My copy</name>\n\t<unique-id>typeclip-Lodestrel</unique-id>\n"
+	    "\t<command>echo %F</command>\n</action>\n</actions>\n";
+	write_file(uca, clash);
+	process_result clashed = integrate();
+	EXPECT_EQ(clashed.status, 1);
+	EXPECT_EQ(clashed.err, "tracker: " + uca +
+	                           ": the action typeclip-Lodestrel is not one "
+	                           "tracker integrate made; left as it is\n");
+	EXPECT_TRUE(glib_reads(uca, &ids));
+	EXPECT_EQ(ids,
+	          "typeclip-Lodestrel\ntypeclip-Harrowin\ntypeclip-Quennick\n");
+	ASSERT_EQ(integrate({"--remove"}).status, 0);
+	EXPECT_EQ(read_file(uca), clash);
+}
+
+// A copy of the system's actions that the user never edited follows the
+// system's file: after an upgrade of /etc/xdg/Thunar/uca.xml the copy is
+// made again from it, and --remove still takes it away whole.
+TEST_F(Integrate, ACopyOfTheSystemActionsFollowsItsUpgrade)
+{
+	auto system_file = [](const std::string& actions) {
+		return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n" +
+		       actions + "</actions>\n";
+	};
+	const std::string terminal = "<action>\n\t<name>Open Terminal Here</name>\n"
+	                             "\t<unique-id>1-1</unique-id>\n</action>\n";
+	const std::string search = "<action>\n\t<name>Search Here</name>\n"
+	                           "\t<unique-id>1-2</unique-id>\n</action>\n";
+	fs::create_directories(fSystemConfig + "/Thunar");
+	write_file(fSystemConfig + "/Thunar/uca.xml", system_file(terminal));
+	ASSERT_EQ(integrate().status, 0);
+
+	// The system's file is upgraded.
+	write_file(fSystemConfig + "/Thunar/uca.xml",
+	           system_file(terminal + search));
+	process_result upgraded = integrate();
+	ASSERT_EQ(upgraded.status, 0) << upgraded.err;
+	std::string ids;
+	EXPECT_TRUE(glib_reads(config("Thunar/uca.xml"), &ids));
+	EXPECT_EQ(ids, "1-1\n1-2\ntypeclip-Harrowin\ntypeclip-Lodestrel\n"
+	               "typeclip-Quennick\n");
+	EXPECT_NE(upgraded.out.find("changed " + config("Thunar/uca.xml") +
+	                            ": the system's actions, as they are now\n"),
+	          std::string::npos)
+	    << upgraded.out;
+
+	process_result removed = integrate({"--remove"});
+	EXPECT_EQ(removed.status, 0) << removed.err;
+	EXPECT_FALSE(fs::exists(config("Thunar/uca.xml")));
+
+	// Upgraded again after the copy was made, then removed: still no file.
+	ASSERT_EQ(integrate().status, 0);
+	write_file(fSystemConfig + "/Thunar/uca.xml", system_file(search));
+	ASSERT_EQ(integrate({"--remove"}).status, 0);
+	EXPECT_FALSE(fs::exists(config("Thunar/uca.xml")));
+}
+
+// Entries are made only for the file managers that are installed (on
+// PATH), and the run says which got none; a file manager removed since
+// loses its entries, and Thunar's restart is asked only where Thunar is.
+TEST_F(Integrate, EntriesOnlyForTheFileManagersInstalled)
+{
+	std::string programs = make_folder("only thunar");
+	fs::create_symlink("/bin/true", programs + "/thunar");
+	process_options options = session();
+	options.env.push_back("PATH=" + programs);
+	process_result made = run_process({fTracker, "integrate"}, options);
+	ASSERT_EQ(made.status, 0) << made.err;
+	EXPECT_TRUE(fs::exists(config("Thunar/uca.xml")));
+	for (const std::string& none :
+	     {data("nautilus"), config("caja"), data("nemo"), data("kio"),
+	      data("file-manager")})
+		EXPECT_FALSE(fs::exists(none)) << none;
+	EXPECT_NE(made.out.find("No entries for GNOME Files, Caja, Nemo, "
+	                        "Dolphin, PCManFM: not installed (run tracker "
+	                        "integrate again after installing one).\n"),
+	          std::string::npos)
+	    << made.out;
+	EXPECT_NE(made.out.find("Restart Thunar"), std::string::npos) << made.out;
+
+	// Thunar gone, Caja there.
+	fs::remove(programs + "/thunar");
+	fs::create_symlink("/bin/true", programs + "/caja");
+	process_result moved = run_process({fTracker, "integrate"}, options);
+	ASSERT_EQ(moved.status, 0) << moved.err;
+	EXPECT_FALSE(fs::exists(config("Thunar/uca.xml")));
+	EXPECT_TRUE(fs::exists(config("caja/scripts/" + label("Quennick"))));
+	EXPECT_NE(moved.out.find("removed " + config("Thunar/uca.xml") +
+	                         ": Paste type (Quennick)\n"),
+	          std::string::npos)
+	    << moved.out;
+	EXPECT_EQ(moved.out.find("Restart Thunar"), std::string::npos) << moved.out;
+}
+
+// "Move" of a tool of the system add-on folder puts a link to it into the
+// user's: --remove takes that link away with the entries, and the empty
+// add-on folders with it. A link of the user's to another tool stays.
+TEST_F(Integrate, RemoveTakesTheLinkOfAMoveOfASystemTool)
+{
+	std::string userAddons = boot() + "/home/config/add-ons/Tracker";
+	for (const char* name : kAddons)
+		fs::remove(userAddons + "/" + name);
+	fs::create_directories(fSystemAddons);
+	fs::copy_file(bin_path("Lodestrel"), fSystemAddons + "/Lodestrel");
+	auto move_system_tool = [&]() {
+		process_options options = session();
+		options.env.push_back("BE_ALERT_CHOICE=1");
+		// The layer of the tracker that integrates, whose system folder
+		// this is (a built tool names the build's own).
+		options.env.push_back(
+		    "LD_LIBRARY_PATH=" + fs::path(fTracker).parent_path().string() +
+		    "/../lib");
+		process_result moved =
+		    run_process({fSystemAddons + "/Lodestrel"}, options);
+		ASSERT_EQ(moved.status, 0) << moved.err;
+		ASSERT_TRUE(fs::is_symlink(userAddons + "/Lodestrel"));
+	};
+	move_system_tool();
+	make_folder("my tools");
+	std::string mine = make_file("my tools/Mine");
+	ASSERT_EQ(chmod(mine.c_str(), 0755), 0);
+	fs::create_symlink(mine, userAddons + "/Mine");
+	ASSERT_EQ(integrate().status, 0);
+	EXPECT_TRUE(
+	    fs::exists(data("nemo/actions/typeclip-Lodestrel.nemo_action")));
+
+	process_result removed = integrate({"--remove"});
+	EXPECT_EQ(removed.status, 0) << removed.err;
+	EXPECT_FALSE(fs::exists(fs::symlink_status(userAddons + "/Lodestrel")));
+	EXPECT_TRUE(fs::is_symlink(userAddons + "/Mine"));
+	EXPECT_NE(removed.out.find("removed /boot/home/config/add-ons/Tracker/"
+	                           "Lodestrel (" +
+	                           userAddons + "/Lodestrel)\n"),
+	          std::string::npos)
+	    << removed.out;
+	EXPECT_TRUE(fs::exists(fSystemAddons + "/Lodestrel"));
+
+	// With the link alone there, its folders go too, when empty.
+	fs::remove(userAddons + "/Mine");
+	move_system_tool();
+	ASSERT_EQ(integrate({"--remove"}).status, 0);
+	EXPECT_FALSE(fs::exists(boot() + "/home/config/add-ons"));
+	for (const std::string& made :
+	     {data("nautilus"), config("caja"), data("nemo"), data("kio"),
+	      data("file-manager"), config("Thunar")})
+		EXPECT_FALSE(fs::exists(made)) << made;
+}
+
+// Out of descriptors, the run says so: it never takes a folder it could
+// not read for one without add-ons ("No add-on is installed"), and never
+// removes the entries of an add-on it could not look at.
+TEST_F(Integrate, OutOfDescriptorsItSaysTheCause)
+{
+	ASSERT_EQ(integrate().status, 0);
+	for (int limit = 4; limit <= 12; limit++) {
+		SCOPED_TRACE(limit);
+		process_result r = run_process({"/usr/bin/prlimit",
+		                                "--nofile=" + std::to_string(limit),
+		                                fTracker, "integrate"},
+		                               session());
+		EXPECT_EQ(r.out.find("No add-on is installed"), std::string::npos)
+		    << r.out;
+		if (r.status != 0) {
+			EXPECT_NE(r.err.find("Too many open files"), std::string::npos)
+			    << r.err;
+		}
+		for (const char* name : kAddons)
+			EXPECT_TRUE(fs::exists(data("nemo/actions/typeclip-" +
+			                            std::string(name) + ".nemo_action")))
+			    << name;
+		std::string ids;
+		EXPECT_TRUE(glib_reads(config("Thunar/uca.xml"), &ids));
+		EXPECT_EQ(ids, "typeclip-Harrowin\ntypeclip-Lodestrel\n"
+		               "typeclip-Quennick\n");
+	}
 }
 
 } // namespace

@@ -23,6 +23,18 @@ bool is_addon(const BEntry& target)
 	       (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 
+// Why an entry could not be examined, or B_OK when it could (an add-on or
+// not): a link that leads nowhere is no add-on, but an entry that cannot
+// be looked at (no descriptor left, no right to) is not known to be none.
+status_t examine_failure(const BEntry& target)
+{
+	struct stat st;
+	status_t status = target.InitCheck();
+	if (status == B_OK)
+		status = target.GetStat(&st);
+	return status == B_ENTRY_NOT_FOUND ? B_OK : status;
+}
+
 // The add-ons of one folder, added to list unless a name is there already.
 // A folder that cannot be read is noted in unread; a missing one holds
 // nothing.
@@ -40,15 +52,23 @@ void add_addons(const BPath& folder, bool system,
 		return;
 	}
 	entry_ref ref;
-	while (directory.GetNextRef(&ref) == B_OK) {
-		if (!is_addon(BEntry(&ref, true)) ||
-		    std::any_of(list->begin(), list->end(),
-		                [&](const installed_addon& addon) {
-			                return addon.name == ref.name;
-		                }))
+	while ((status = directory.GetNextRef(&ref)) == B_OK) {
+		BEntry target(&ref, true);
+		status_t failure = examine_failure(target);
+		if (failure != B_OK && unread != NULL) {
+			unread->push_back(
+			    {std::string(folder.Path()) + "/" + ref.name, failure});
+			continue;
+		}
+		if (!is_addon(target) || std::any_of(list->begin(), list->end(),
+		                                     [&](const installed_addon& addon) {
+			                                     return addon.name == ref.name;
+		                                     }))
 			continue;
 		list->push_back({ref.name, folder.Path(), system});
 	}
+	if (status != B_ENTRY_NOT_FOUND && unread != NULL)
+		unread->push_back({folder.Path(), status});
 }
 
 } // namespace
@@ -74,8 +94,11 @@ installed_addons(std::vector<unread_folder>* unread)
 {
 	std::vector<installed_addon> list;
 	BPath user, system;
-	if (tracker_addon_folder(&user) == B_OK)
+	status_t status = tracker_addon_folder(&user);
+	if (status == B_OK)
 		add_addons(user, false, &list, unread);
+	else if (unread != NULL)
+		unread->push_back({"/boot/home/config/add-ons/Tracker", status});
 	if (system_tracker_addon_folder(&system) == B_OK)
 		add_addons(system, true, &list, unread);
 	std::sort(list.begin(), list.end(),

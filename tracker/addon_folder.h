@@ -25,7 +25,7 @@ struct installed_addon {
 	bool system;        // found in the system's folder
 };
 
-// A folder that is there but cannot be read, and why.
+// A folder (or an entry of one) that is there but cannot be read, and why.
 struct unread_folder {
 	std::string folder;
 	status_t status;
@@ -34,8 +34,9 @@ struct unread_folder {
 // The add-ons Tracker's menu would offer, sorted by name: executable plain
 // files, or links that lead to one, in the user's folder and then in the
 // system's. A name in the user's folder hides the same name in the
-// system's. A folder that cannot be read is added to unread, when given;
-// a missing folder holds nothing.
+// system's. A folder that cannot be read (or listed to its end), or an
+// entry of it that cannot be examined, is added to unread, when given; a
+// missing folder holds nothing.
 std::vector<installed_addon>
 installed_addons(std::vector<unread_folder>* unread = NULL);
 

@@ -9,6 +9,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -45,7 +46,10 @@ const char kMark[] = "typeclip: made by tracker integrate";
 const char kMarkLine[] = "# typeclip: made by tracker integrate; "
                          "'tracker integrate --remove' deletes it.\n";
 const char kThunarIdPrefix[] = "typeclip-";
-const char kThunarFileMark[] = "<!-- typeclip: made by tracker integrate -->";
+// The start of the mark of a uca.xml this command made (a comment line),
+// and the mark in each action it made.
+const char kThunarFileMark[] = "<!-- typeclip: made by tracker integrate";
+const char kThunarActionMark[] = "typeclip: made by tracker integrate";
 
 // What an entry runs.
 struct entry_command {
@@ -302,7 +306,8 @@ std::string thunar_action_text(const entry_command& command,
                                const std::string& entry,
                                const std::string& name)
 {
-	return "<action>\n"
+	return std::string("<action>\n\t<!-- ") + kThunarActionMark +
+	       " -->\n"
 	       "\t<icon>" +
 	       icon_of(name) +
 	       "</icon>\n"
@@ -330,24 +335,66 @@ std::string thunar_action_text(const entry_command& command,
 	       "</action>\n";
 }
 
-bool read_whole(const std::string& path, std::string* text)
+// What read_plain_file found.
+enum read_result { kRead, kMissing, kUnread };
+
+// The whole of the plain file at path, and its mode. kMissing when nothing
+// is there; kUnread with *why for anything else that is not a plain file
+// read to its end: a file that may not be read, a FIFO (opened without
+// waiting for a writer, then refused), a folder, a read that fails
+// halfway, no descriptor left.
+read_result read_plain_file(const std::string& path, std::string* text,
+                            mode_t* mode, std::string* why)
 {
-	std::ifstream in(path, std::ios::binary);
-	if (!in)
-		return false;
-	std::ostringstream content;
-	content << in.rdbuf();
-	*text = content.str();
-	return !in.bad();
+	int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+	if (fd < 0) {
+		if (errno == ENOENT)
+			return kMissing;
+		*why = errno_text(errno);
+		return kUnread;
+	}
+	struct stat st;
+	if (fstat(fd, &st) != 0) {
+		*why = errno_text(errno);
+		close(fd);
+		return kUnread;
+	}
+	if (!S_ISREG(st.st_mode)) {
+		*why = "not a plain file";
+		close(fd);
+		return kUnread;
+	}
+	*mode = st.st_mode & 07777;
+	text->clear();
+	char buffer[65536];
+	for (;;) {
+		ssize_t got = read(fd, buffer, sizeof buffer);
+		if (got < 0 && errno == EINTR)
+			continue;
+		if (got < 0) {
+			*why = errno_text(errno);
+			close(fd);
+			return kUnread;
+		}
+		if (got == 0)
+			break;
+		text->append(buffer, (size_t)got);
+	}
+	close(fd);
+	return kRead;
 }
 
 // Write text to path through a new file renamed over it, so that a reader
-// never sees half of it. False, with errno set, on failure.
+// never sees half of it. The new file is made afresh (a stale one, or
+// anything planted at its name, is unlinked first, never written through).
+// False, with errno set, on failure.
 bool write_whole(const std::string& path, const std::string& text, mode_t mode)
 {
 	std::string temporary = path + ".typeclip-new";
+	if (unlink(temporary.c_str()) != 0 && errno != ENOENT)
+		return false;
 	int fd = open(temporary.c_str(),
-	              O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+	              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 	if (fd < 0)
 		return false;
 	if (BPrivate::write_all(fd, text.data(), text.size()) != 0) {
@@ -391,10 +438,12 @@ bool is_marked(const std::string& path)
 // The entries of one kind of file-manager menu: one file per add-on in a
 // folder.
 struct file_menu {
-	std::string base;     // an XDG base folder
-	std::string relative; // the menu's folder below it
-	std::string prefix;   // of the file name, before the add-on's name
-	std::string suffix;   // after it
+	const char* manager;               // the file manager, for messages
+	std::vector<const char*> programs; // any one of them: it is installed
+	std::string base;                  // an XDG base folder
+	std::string relative;              // the menu's folder below it
+	std::string prefix; // of the file name, before the add-on's name
+	std::string suffix; // after it
 	mode_t mode;
 	std::string (*text)(const entry_command&, const std::string& entry,
 	                    const std::string& name);
@@ -461,9 +510,10 @@ void update_files(const std::string& home, const file_menu& menu,
 			report(shown, "not made by tracker integrate; left as it is");
 			continue;
 		}
-		std::string old;
-		if (exists && read_whole(path, &old) && old == text &&
-		    (st.st_mode & 07777) == menu.mode) {
+		std::string old, why;
+		mode_t mode;
+		if (exists && read_plain_file(path, &old, &mode, &why) == kRead &&
+		    old == text && mode == menu.mode) {
 			note("unchanged", shown);
 			continue;
 		}
@@ -475,57 +525,81 @@ void update_files(const std::string& home, const file_menu& menu,
 }
 
 // Thunar keeps all custom actions in one file, uca.xml, with the user's
-// own. Ours are the <action> elements of the list whose unique-id starts
-// with "typeclip-"; the rest of the file is kept byte for byte.
+// own. Ours are the <action> elements of the list that carry our mark
+// (kThunarActionMark, or a command that starts our launcher); the rest of
+// the file is kept byte for byte.
 struct thunar_actions {
 	std::string before; // up to the end of the list, without our actions
 	std::string after;  // the list's end tag and what follows
-	bool madeByUs;      // the file was made by this command
-	bool othersThere;   // it holds actions that are not ours
 	// The add-ons of our actions found, and each one's bytes.
 	std::vector<std::pair<std::string, std::string>> ours;
+	// The ids of the user's own actions.
+	std::vector<std::string> otherIds;
 };
 
-// What Thunar shows while the user has no file of their own: the first
-// Thunar/uca.xml of the system's configuration folders ($XDG_CONFIG_DIRS,
-// by default /etc/xdg) that holds a list, with our mark after its XML
-// declaration. Without one, a file of our own actions only.
-std::string thunar_start_text()
+// A fingerprint of text (64-bit FNV-1a), to tell later whether a copy was
+// edited since it was made.
+std::string fingerprint(const std::string& text)
 {
-	for (const std::string& dir : BPrivate::xdg_config_dirs()) {
-		std::string text;
-		thunar_layout layout;
-		std::string why;
-		if (!read_whole(dir + "/Thunar/uca.xml", &text) ||
-		    !read_thunar_layout(text, kThunarIdPrefix, &layout, &why))
-			continue;
-		size_t at = 0;
-		if (text.compare(0, 5, "<?xml") == 0 &&
-		    text.find('\n') != std::string::npos)
-			at = text.find('\n') + 1;
-		return text.insert(at, std::string(kThunarFileMark) + "\n");
-	}
-	return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") +
-	       kThunarFileMark + "\n<actions>\n</actions>\n";
+	uint64_t hash = 0xcbf29ce484222325ull;
+	for (unsigned char c : text)
+		hash = (hash ^ c) * 0x100000001b3ull;
+	char hex[17];
+	snprintf(hex, sizeof hex, "%016llx", (unsigned long long)hash);
+	return hex;
 }
 
-// Read the file at io (shown as path).
-bool read_thunar_actions(const std::string& io, const std::string& path,
-                         thunar_actions* actions, bool* exists)
+// The mark of a file this command made, on a line of its own: with the
+// fingerprint of what it held besides our actions and the mark.
+std::string thunar_file_mark(const std::string& rest)
 {
-	std::string text;
-	*exists = read_whole(io, &text);
-	if (!*exists)
-		text = thunar_start_text();
-	thunar_layout layout;
-	std::string why;
-	if (!read_thunar_layout(text, kThunarIdPrefix, &layout, &why)) {
-		report(path, why);
+	return std::string(kThunarFileMark) + "; unedited " + fingerprint(rest) +
+	       " -->\n";
+}
+
+// Where the file's mark line stands in text, or npos.
+size_t thunar_file_mark_at(const std::string& text, size_t* length)
+{
+	size_t at = text.find(kThunarFileMark);
+	size_t end = at == std::string::npos ? at : text.find("-->", at);
+	if (end == std::string::npos)
+		return std::string::npos;
+	*length = end + 3 - at;
+	if (at + *length < text.size() && text[at + *length] == '\n')
+		++*length;
+	return at;
+}
+
+// Whether rest (a file without our actions) is one this command made and
+// nobody has edited since: its mark's fingerprint is that of the rest
+// without the mark. A mark of an earlier version, without a fingerprint,
+// counts when no action of the user's is there.
+bool is_unedited_copy(const std::string& rest, bool othersThere)
+{
+	size_t length;
+	size_t at = thunar_file_mark_at(rest, &length);
+	if (at == std::string::npos)
 		return false;
-	}
-	actions->madeByUs = text.find(kThunarFileMark) != std::string::npos;
-	actions->othersThere = layout.othersThere;
-	actions->before.clear();
+	std::string mark = rest.substr(at, length);
+	size_t sum = mark.find("; unedited ");
+	if (sum == std::string::npos)
+		return !othersThere;
+	std::string without = rest.substr(0, at) + rest.substr(at + length);
+	return mark.compare(sum + strlen("; unedited "), 16,
+	                    fingerprint(without)) == 0;
+}
+
+// Read the actions of text; false with *why for a file left as it is.
+bool parse_thunar_actions(const std::string& text, thunar_actions* actions,
+                          std::string* why)
+{
+	thunar_layout layout;
+	if (!read_thunar_layout(text, kThunarActionMark,
+	                        "sh -c " + exec_quoted(kLauncher), kThunarIdPrefix,
+	                        &layout, why))
+		return false;
+	*actions = thunar_actions();
+	actions->otherIds = layout.otherIds;
 	size_t pos = 0;
 	for (const thunar_layout::block& block : layout.ours) {
 		actions->before += text.substr(pos, block.start - pos);
@@ -545,9 +619,36 @@ bool read_thunar_actions(const std::string& io, const std::string& path,
 	return true;
 }
 
+// What Thunar shows while the user has no file of their own: the first
+// Thunar/uca.xml of the system's configuration folders ($XDG_CONFIG_DIRS,
+// by default /etc/xdg) that holds a list, with our mark after its XML
+// declaration. Without one, a file of our own actions only.
+std::string thunar_start_text()
+{
+	std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+	                   "<actions>\n</actions>\n";
+	for (const std::string& dir : BPrivate::xdg_config_dirs()) {
+		std::string system, why;
+		mode_t mode;
+		thunar_actions actions;
+		if (read_plain_file(dir + "/Thunar/uca.xml", &system, &mode, &why) ==
+		        kRead &&
+		    parse_thunar_actions(system, &actions, &why)) {
+			text = system;
+			break;
+		}
+	}
+	size_t at = 0;
+	if (text.compare(0, 5, "<?xml") == 0 &&
+	    text.find('\n') != std::string::npos)
+		at = text.find('\n') + 1;
+	return text.insert(at, thunar_file_mark(text));
+}
+
 // Where uca.xml is read and written: in the Thunar folder, or where it
 // leads when it is a link (as into a dotfiles repository), after the same
-// checks of that folder; the link itself stays. False after a report.
+// checks of that folder; the link itself stays. Anything but a plain file
+// there is refused. False after a report.
 bool reach_thunar_file(const std::string& home, const reached_folder& thunar,
                        reached_folder* target, std::string* io, bool* linked)
 {
@@ -555,8 +656,18 @@ bool reach_thunar_file(const std::string& home, const reached_folder& thunar,
 	*io = thunar.file("uca.xml");
 	*linked = false;
 	struct stat st;
-	if (lstat(io->c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+	if (lstat(io->c_str(), &st) != 0) {
+		if (errno == ENOENT)
+			return true;
+		report(shown, std::string(errno_text(errno)) + "; left as it is");
+		return false;
+	}
+	if (S_ISREG(st.st_mode))
 		return true;
+	if (!S_ISLNK(st.st_mode)) {
+		report(shown, "not a plain file; left as it is");
+		return false;
+	}
 	char buffer[PATH_MAX];
 	ssize_t length = readlink(io->c_str(), buffer, sizeof buffer - 1);
 	if (length <= 0) {
@@ -607,10 +718,34 @@ void update_thunar(const std::string& home, const std::string& config,
 	bool linked;
 	if (!reach_thunar_file(home, thunar, &target, &io, &linked))
 		return;
+	// Only a file read whole is ever replaced.
+	std::string text;
+	mode_t mode = 0644;
+	read_result read = read_plain_file(io, &text, &mode, &why);
+	if (read == kUnread)
+		return report(path, "cannot be read (" + why + "); left as it is");
+	bool exists = read == kRead;
+	if (!exists)
+		text = thunar_start_text();
 	thunar_actions actions;
-	bool exists;
-	if (!read_thunar_actions(io, path, &actions, &exists))
-		return;
+	if (!parse_thunar_actions(text, &actions, &why))
+		return report(path, why);
+	std::string rest = actions.before + actions.after;
+	bool unedited =
+	    !linked && is_unedited_copy(rest, !actions.otherIds.empty());
+
+	std::vector<std::pair<const char*, std::string>> told;
+	bool changed = false;
+	// A copy of the system's actions that nobody edited follows the
+	// system's file: after an upgrade of it, the copy is made again.
+	if (exists && unedited && !addons.empty() && rest != thunar_start_text()) {
+		std::vector<std::pair<std::string, std::string>> ours = actions.ours;
+		if (!parse_thunar_actions(thunar_start_text(), &actions, &why))
+			return report(path, why);
+		actions.ours = ours;
+		told.push_back({"changed", "the system's actions, as they are now"});
+		changed = true;
+	}
 	auto old_block = [&](const std::string& name) -> const std::string* {
 		for (const auto& [ours, block] : actions.ours) {
 			if (ours == name)
@@ -618,48 +753,49 @@ void update_thunar(const std::string& home, const std::string& config,
 		}
 		return NULL;
 	};
-	std::vector<std::pair<const char*, std::string>> told;
 	std::string added;
-	bool changed = false;
 	for (const auto& [name, block] : actions.ours) {
 		if (std::find(addons.begin(), addons.end(), name) == addons.end()) {
-			told.push_back({"removed", name});
+			told.push_back({"removed", label_of(name)});
 			changed = true;
 		}
 	}
 	for (const std::string& name : addons) {
+		std::string id = kThunarIdPrefix + name;
+		if (std::find(actions.otherIds.begin(), actions.otherIds.end(), id) !=
+		    actions.otherIds.end()) {
+			report(path, "the action " + id +
+			                 " is not one tracker integrate made; left as "
+			                 "it is");
+			continue;
+		}
 		std::string block = thunar_action_text(command, path, name);
 		const std::string* old = old_block(name);
 		const char* word = old == NULL     ? "made"
 		                   : *old == block ? "unchanged"
 		                                   : "changed";
 		changed = changed || old == NULL || *old != block;
-		told.push_back({word, name});
+		told.push_back({word, label_of(name)});
 		added += block;
 	}
 	auto tell = [&]() {
-		for (const auto& [word, name] : told)
-			note(word, path + ": " + label_of(name));
+		for (const auto& [word, what] : told)
+			note(word, path + ": " + what);
 		thunarChanged = thunarChanged || changed;
 	};
 	if (!changed)
 		return tell();
 
-	if (addons.empty()) {
-		if (!exists)
-			return;
-		// A file this command made, holding nothing but what it started
-		// from, goes whole: the user had none.
-		if (!linked && actions.madeByUs &&
-		    (actions.before + actions.after == thunar_start_text() ||
-		     !actions.othersThere)) {
-			if (unlink(io.c_str()) != 0)
-				return report(path, errno_text(errno));
-			return tell();
-		}
+	// A file this command made, that nobody edited, goes whole with our
+	// last action: the user had none.
+	if (addons.empty() && exists && unedited) {
+		if (unlink(io.c_str()) != 0)
+			return report(path, errno_text(errno));
+		return tell();
 	}
-	struct stat st;
-	mode_t mode = stat(io.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+	if (addons.empty() && !exists)
+		return;
+	// The file keeps its mode.
 	if (!write_whole(io, actions.before + added + actions.after, mode))
 		return report(path, errno_text(errno));
 	tell();
@@ -691,6 +827,78 @@ bool fits_in_menus(const std::string& text)
 
 } // namespace
 
+// Whether one of programs is on PATH (the default one when it is unset):
+// the file manager is installed for this user's session.
+bool is_installed(const std::vector<const char*>& programs)
+{
+	const char* path = getenv("PATH");
+	std::istringstream folders(path != NULL ? path
+	                                        : "/usr/local/bin:/usr/bin:/bin");
+	for (std::string folder; std::getline(folders, folder, ':');) {
+		for (const char* program : programs) {
+			struct stat st;
+			std::string file = (folder.empty() ? "." : folder) + "/" + program;
+			if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+			    access(file.c_str(), X_OK) == 0)
+				return true;
+		}
+	}
+	return false;
+}
+
+// Remove the folder base + "/" + relative, and each folder above it up to
+// base, while they are empty: the folders this command made for entries
+// that are gone. A folder that holds anything stays.
+void remove_empty_folders(const std::string& base, std::string relative)
+{
+	while (!relative.empty()) {
+		if (rmdir((base + "/" + relative).c_str()) != 0)
+			return;
+		size_t slash = relative.rfind('/');
+		relative = slash == std::string::npos ? "" : relative.substr(0, slash);
+	}
+}
+
+// The links that a "Move" of a system tool put into the user's add-on
+// folder, each leading to the system add-on folder (or, after the package
+// went, to where it was): removed with the entries, then the add-on
+// folders the move made, while empty.
+void remove_system_tool_links()
+{
+	BPath user, system;
+	if (tracker_addon_folder(&user) != B_OK ||
+	    system_tracker_addon_folder(&system) != B_OK)
+		return;
+	std::string folder = BPrivate::host_path_for(user.Path());
+	fs::path systemFolder = fs::path(system.Path()).lexically_normal();
+	std::error_code error;
+	std::vector<std::string> links;
+	for (const fs::directory_entry& entry :
+	     fs::directory_iterator(folder, error)) {
+		if (!entry.is_symlink(error))
+			continue;
+		fs::path to = fs::read_symlink(entry.path(), error);
+		if (error)
+			continue;
+		if (to.is_relative())
+			to = folder / to;
+		if (to.lexically_normal().parent_path() == systemFolder)
+			links.push_back(entry.path().filename());
+	}
+	std::sort(links.begin(), links.end());
+	for (const std::string& name : links) {
+		std::string shown = std::string(user.Path()) + "/" + name + " (" +
+		                    folder + "/" + name + ")";
+		if (unlink((folder + "/" + name).c_str()) != 0)
+			report(shown, errno_text(errno));
+		else
+			note("removed", shown);
+	}
+	std::string boot;
+	if (!links.empty() && BPrivate::boot_volume_folder(&boot) == B_OK)
+		remove_empty_folders(boot, "home/config/add-ons/Tracker");
+}
+
 int integrate_command(bool remove)
 {
 	failures = 0;
@@ -721,14 +929,26 @@ int integrate_command(bool remove)
 	}
 
 	std::vector<std::string> addons;
+	bool unread = false;
 	if (!remove) {
-		for (const installed_addon& addon : installed_addons()) {
+		std::vector<unread_folder> folders;
+		for (const installed_addon& addon : installed_addons(&folders)) {
 			if (fits_in_menus(addon.name))
 				addons.push_back(addon.name);
 			else
 				report(addon.name,
 				       "a menu entry cannot name this add-on; skipped");
 		}
+		// A folder that cannot be read (no descriptor left, no right to
+		// list it) is told with its cause; no entry is removed for it.
+		for (const unread_folder& folder : folders) {
+			fprintf(
+			    stderr, "tracker: %s: cannot be read: %s; nothing changed\n",
+			    folder_text(folder.folder).c_str(), status_text(folder.status));
+			unread = true;
+		}
+		if (unread)
+			return kExitFailed;
 	}
 
 	// Every folder is reached below a home that is the caller's own: run
@@ -741,26 +961,79 @@ int integrate_command(bool remove)
 	std::string data = BPrivate::xdg_data_home();
 	std::string config = BPrivate::xdg_config_home();
 	const file_menu menus[] = {
-	    {data, "nautilus/scripts", "", "", 0755, script_text, true},
-	    {config, "caja/scripts", "", "", 0755, script_text, true},
-	    {data, "nemo/actions", "typeclip-", ".nemo_action", 0644,
-	     nemo_action_text, false},
-	    {data, "kio/servicemenus", "typeclip-", ".desktop", 0755,
-	     dolphin_menu_text, false},
-	    {data, "file-manager/actions", "typeclip-", ".desktop", 0644,
-	     file_manager_action_text, false},
+	    {"GNOME Files",
+	     {"nautilus"},
+	     data,
+	     "nautilus/scripts",
+	     "",
+	     "",
+	     0755,
+	     script_text,
+	     true},
+	    {"Caja",
+	     {"caja"},
+	     config,
+	     "caja/scripts",
+	     "",
+	     "",
+	     0755,
+	     script_text,
+	     true},
+	    {"Nemo",
+	     {"nemo"},
+	     data,
+	     "nemo/actions",
+	     "typeclip-",
+	     ".nemo_action",
+	     0644,
+	     nemo_action_text,
+	     false},
+	    {"Dolphin",
+	     {"dolphin"},
+	     data,
+	     "kio/servicemenus",
+	     "typeclip-",
+	     ".desktop",
+	     0755,
+	     dolphin_menu_text,
+	     false},
+	    {"PCManFM",
+	     {"pcmanfm", "pcmanfm-qt"},
+	     data,
+	     "file-manager/actions",
+	     "typeclip-",
+	     ".desktop",
+	     0644,
+	     file_manager_action_text,
+	     false},
 	};
+	// Entries only for the file managers that are installed; those of one
+	// that is gone go with it.
+	std::vector<std::string> absent;
+	const std::vector<std::string> none;
 	for (const file_menu& menu : menus) {
 		if (!remove && !fits_in_menus(menu.base)) {
 			report(menu.base, "a menu entry cannot name this path");
 			continue;
 		}
-		update_files(home, menu, command, addons);
+		bool installed = is_installed(menu.programs);
+		if (!installed)
+			absent.push_back(menu.manager);
+		update_files(home, menu, command, installed ? addons : none);
+		if (remove)
+			remove_empty_folders(menu.base, menu.relative);
 	}
+	bool thunar = is_installed({"thunar"});
+	if (!thunar)
+		absent.push_back("Thunar");
 	if (remove || fits_in_menus(config))
-		update_thunar(home, config, command, addons);
+		update_thunar(home, config, command, thunar ? addons : none);
 	else
 		report(config, "a menu entry cannot name this path");
+	if (remove) {
+		remove_empty_folders(config, "Thunar");
+		remove_system_tool_links();
+	}
 
 	for (const auto& [word, entry] : outcomes)
 		printf("%s %s\n", word.c_str(), visible_text(entry).c_str());
@@ -770,11 +1043,19 @@ int integrate_command(bool remove)
 		       "install the typeclip package, then run tracker integrate "
 		       "again.\n",
 		       addon_folders_text().c_str());
+	if (!remove && !addons.empty() && !absent.empty()) {
+		std::string names;
+		for (const std::string& name : absent)
+			names += (names.empty() ? "" : ", ") + name;
+		printf("No entries for %s: not installed (run tracker integrate "
+		       "again after installing one).\n",
+		       names.c_str());
+	}
 	if (!remove)
 		report_file_manager_extensions();
 	// Caja, Nemo, GNOME Files, Dolphin and PCManFM see the change at once;
 	// Thunar reads its actions when it starts.
-	if (thunarChanged)
+	if (thunarChanged && thunar)
 		printf("Restart Thunar to see the change: thunar -q\n");
 	return failures == 0 ? kExitOK : kExitFailed;
 }

@@ -64,7 +64,29 @@ bool is_utf8_text(const std::string& text)
 	return true;
 }
 
-bool read_thunar_layout(const std::string& text, const char* idPrefix,
+namespace
+{
+
+// Whether action carries mark in a comment of its own, or (as made before
+// the mark, or after Thunar rewrote the file without its comments) a
+// command that holds commandMark.
+bool is_marked_action(const pugi::xml_node& action, const char* mark,
+                      const std::string& commandMark)
+{
+	for (pugi::xml_node child : action.children()) {
+		if (child.type() == pugi::node_comment &&
+		    strstr(child.value(), mark) != NULL)
+			return true;
+	}
+	return !commandMark.empty() &&
+	       std::string(action.child("command").text().get())
+	               .find(commandMark) != std::string::npos;
+}
+
+} // namespace
+
+bool read_thunar_layout(const std::string& text, const char* mark,
+                        const std::string& commandMark, const char* idPrefix,
                         thunar_layout* layout, std::string* why)
 {
 	*layout = thunar_layout();
@@ -111,8 +133,8 @@ bool read_thunar_layout(const std::string& text, const char* idPrefix,
 	size_t prefix = strlen(idPrefix);
 	for (pugi::xml_node child : root.children("action")) {
 		std::string id = child.child("unique-id").text().get();
-		if (id.size() <= prefix || id.compare(0, prefix, idPrefix) != 0) {
-			layout->othersThere = true;
+		if (!is_marked_action(child, mark, commandMark)) {
+			layout->otherIds.push_back(id);
 			continue;
 		}
 		size_t start = node_start(text, child);
@@ -121,7 +143,8 @@ bool read_thunar_layout(const std::string& text, const char* idPrefix,
 		if (end < text.size() && text[end] == '\n' &&
 		    child.next_sibling().type() == pugi::node_pcdata)
 			end++;
-		layout->ours.push_back({id.substr(prefix), start, end});
+		bool prefixed = id.compare(0, prefix, idPrefix) == 0;
+		layout->ours.push_back({prefixed ? id.substr(prefix) : id, start, end});
 	}
 	return true;
 }

@@ -15,21 +15,25 @@ struct thunar_layout {
 	// <actions/>, which has no end tag: the tag's bytes, to be replaced.
 	bool emptyRoot = false;
 	size_t rootStart = 0, rootEnd = 0;
-	// The <action> elements whose <unique-id> starts with idPrefix: their
-	// id after the prefix and their bytes (with the line feed after them).
+	// The <action> elements that carry the mark: their <unique-id> (after
+	// idPrefix, when it starts with it) and their bytes (with the line
+	// feed after them).
 	struct block {
 		std::string id;
 		size_t start, end;
 	};
 	std::vector<block> ours;
-	// Whether any other <action> is there.
-	bool othersThere = false;
+	// The <unique-id> of every other <action>: the user's own.
+	std::vector<std::string> otherIds;
 };
 
-// Read text as Thunar's actions file. True and *layout; false with *why
-// ("not UTF-8 text, ...", "not well-formed XML: ... (line N)...", "holds no
-// <actions> list") for a file that is left as it is.
-bool read_thunar_layout(const std::string& text, const char* idPrefix,
+// Read text as Thunar's actions file. An action is ours when a comment in
+// it holds mark, or its command holds commandMark (when not empty): never
+// by its id alone. True and *layout; false with *why ("not UTF-8 text,
+// ...", "not well-formed XML: ... (line N)...", "holds no <actions> list")
+// for a file that is left as it is.
+bool read_thunar_layout(const std::string& text, const char* mark,
+                        const std::string& commandMark, const char* idPrefix,
                         thunar_layout* layout, std::string* why);
 
 // Whether text is UTF-8 throughout, without NUL bytes: what GLib's parser
