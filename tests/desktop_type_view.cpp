@@ -136,8 +136,8 @@ protected:
 		return seen;
 	}
 
-	// fm started on a folder of a typed, an untyped, a mirror-only and an
-	// oddly typed file; the environment its helpers run with.
+	// fm started on a folder of a typed, an untyped, a mirror-only and two
+	// oddly typed files; the environment its helpers run with.
 	std::vector<std::string> open_view(const file_manager& fm)
 	{
 		std::vector<std::string> environment = env(fm);
@@ -147,6 +147,9 @@ protected:
 		set_xattr(make_file("view/mirror-only"), "user.mime_type",
 		          "text/plain");
 		give_type(make_file("view/odd"), "text/x\x1b[31m\xff" + kNul);
+		// A right-to-left override would show "…exe.png".
+		give_type(make_file("view/turned"),
+		          "image/x-\xe2\x80\xaegnp.exe" + kNul);
 		start(fm, environment, {folder});
 		return environment;
 	}
@@ -160,7 +163,8 @@ protected:
 		std::vector<std::string> environment = open_view(fm);
 		view(environment, {"column", fm.accessible, "typed=image/png",
 		                   "untyped=", "mirror-only=text/plain",
-		                   "odd=text/x\\x1b[31m\\xff"});
+		                   "odd=text/x\\x1b[31m\\xff",
+		                   "turned=image/x-\\u202egnp.exe"});
 		screenshot(environment, fm);
 
 		// A paste through the real host: the file manager's monitor sees the
