@@ -1188,6 +1188,11 @@ TEST_F(Integrate, RemoveTakesTheLinkOfAMoveOfASystemTool)
 // removes the entries of an add-on it could not look at.
 TEST_F(Integrate, OutOfDescriptorsItSaysTheCause)
 {
+#ifdef TYPECLIP_SANITIZED
+	GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own to "
+	                "check an object's type, and reports its failure as a "
+	                "fault of the program";
+#endif
 	ASSERT_EQ(integrate().status, 0);
 	for (int limit = 4; limit <= 12; limit++) {
 		SCOPED_TRACE(limit);
