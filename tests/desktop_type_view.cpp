@@ -161,10 +161,10 @@ protected:
 		if (!problem.empty())
 			GTEST_SKIP() << problem;
 		std::vector<std::string> environment = open_view(fm);
-		view(environment, {"column", fm.accessible, "typed=image/png",
-		                   "untyped=", "mirror-only=text/plain",
-		                   "odd=text/x\\x1b[31m\\xff",
-		                   "turned=image/x-\\u202egnp.exe"});
+		view(environment,
+		     {"column", fm.accessible, "typed=image/png",
+		      "untyped=", "mirror-only=text/plain", "odd=text/x\\x1b[31m\\xff",
+		      "turned=image/x-\\u202egnp.exe"});
 		screenshot(environment, fm);
 
 		// A paste through the real host: the file manager's monitor sees the
