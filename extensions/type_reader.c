@@ -45,23 +45,34 @@ static gboolean read_attribute(const char* path, const char* name, char** value,
 	}
 }
 
-/* Whether the type is kept in step with user.mime_type, as the tools keep
- * it: unless BE_MIME_TYPE_MIRROR is "0" in the file manager's
- * environment. */
-static gboolean mirror_enabled(void)
+/* The value of the setting name, or NULL when it is unset or empty, as the
+ * layer reads its settings. */
+static const char* setting(const char* name)
 {
-	const char* mirror = getenv("BE_MIME_TYPE_MIRROR");
-	return mirror == NULL || strcmp(mirror, "0") != 0;
+	const char* value = getenv(name);
+	return value != NULL && value[0] != '\0' ? value : NULL;
+}
+
+/* Whether a type that is a text lives in user.mime_type, as the tools keep
+ * it: unless BE_MIME_TYPE_XATTR (or, when it is unset, its older name
+ * BE_MIME_TYPE_MIRROR) is "0" in the file manager's environment. */
+static gboolean mime_type_xattr_enabled(void)
+{
+	const char* value = setting("BE_MIME_TYPE_XATTR");
+	if (value == NULL)
+		value = setting("BE_MIME_TYPE_MIRROR");
+	return value == NULL || strcmp(value, "0") != 0;
 }
 
 char* typeclip_read_type(const char* path)
 {
-	/* The layer's order: the mirror, whose text is the type, then the
+	/* The layer's order: user.mime_type, whose text is the type, then the
 	 * platform's attribute; the first one there is the type. */
 	const char* names[] = {kMirrorName, kTypeName};
 	char* value = NULL;
 	gsize size = 0;
-	for (size_t i = mirror_enabled() ? 0 : 1; i < G_N_ELEMENTS(names); i++) {
+	for (size_t i = mime_type_xattr_enabled() ? 0 : 1; i < G_N_ELEMENTS(names);
+	     i++) {
 		if (read_attribute(path, names[i], &value, &size))
 			break;
 		if (errno != ENODATA)

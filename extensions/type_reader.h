@@ -1,7 +1,8 @@
 /* The file's type as the typeclip tools keep it, read for a file manager's
  * view: user.mime_type, whose text is the type, else user.BEOS:TYPE, each
- * up to its first NUL, else nothing; with BE_MIME_TYPE_MIRROR=0 in the
- * file manager's environment user.BEOS:TYPE alone. Written once for every
+ * up to its first NUL, else nothing; with BE_MIME_TYPE_XATTR=0 (or its
+ * older name BE_MIME_TYPE_MIRROR=0) in the file manager's environment
+ * user.BEOS:TYPE alone. Written once for every
  * file manager's extension; it reads two extended attributes and nothing
  * else, so it carries none of libbe's state. */
 #ifndef TYPECLIP_EXTENSIONS_TYPE_READER_H

@@ -96,29 +96,47 @@ TEST_F(TypeReader, StopsAtTheFirstNulAndTakesAValueWithoutOne)
 	EXPECT_EQ(shown(file), "text/plain");
 }
 
-// With the mirror off (BE_MIME_TYPE_MIRROR=0 in the file manager's
-// environment) the tools keep the type in user.BEOS:TYPE alone, and so
-// the reader reads that alone.
-TEST_F(TypeReader, WithTheMirrorOffReadsThePlatformsAttributeAlone)
+// With user.mime_type off (BE_MIME_TYPE_XATTR=0, or its older name
+// BE_MIME_TYPE_MIRROR=0, in the file manager's environment) the tools keep
+// the type in user.BEOS:TYPE alone, and so the reader reads that alone.
+TEST_F(TypeReader, WithTheMimeTypeAttributeOffReadsThePlatformsAlone)
 {
 	std::string both = make_file("both");
 	set_xattr(both, "user.BEOS:TYPE", "image/png" + kNul);
 	set_xattr(both, "user.mime_type", "text/plain");
 	std::string mirrorOnly = make_file("mirror only");
 	set_xattr(mirrorOnly, "user.mime_type", "text/plain");
-	ASSERT_EQ(setenv("BE_MIME_TYPE_MIRROR", "0", 1), 0);
-	EXPECT_EQ(shown(both), "image/png");
-	EXPECT_EQ(shown(mirrorOnly), "");
-	ASSERT_EQ(setenv("BE_MIME_TYPE_MIRROR", "1", 1), 0);
-	EXPECT_EQ(shown(both), "text/plain");
+	struct setting {
+		const char* xattr;  // BE_MIME_TYPE_XATTR, or NULL for unset
+		const char* mirror; // BE_MIME_TYPE_MIRROR, or NULL for unset
+		bool on;
+	};
+	const setting settings[] = {
+	    {NULL, NULL, true}, {"0", NULL, false}, {NULL, "0", false},
+	    {"1", "0", true},   {"", "0", false},   {"0", "1", false},
+	};
+	for (const setting& s : settings) {
+		SCOPED_TRACE(std::string(s.xattr ? s.xattr : "unset") + " " +
+		             (s.mirror ? s.mirror : "unset"));
+		unsetenv("BE_MIME_TYPE_XATTR");
+		unsetenv("BE_MIME_TYPE_MIRROR");
+		if (s.xattr != NULL)
+			setenv("BE_MIME_TYPE_XATTR", s.xattr, 1);
+		if (s.mirror != NULL)
+			setenv("BE_MIME_TYPE_MIRROR", s.mirror, 1);
+		EXPECT_EQ(shown(both), s.on ? "text/plain" : "image/png");
+		EXPECT_EQ(shown(mirrorOnly), s.on ? "text/plain" : "");
+	}
+	unsetenv("BE_MIME_TYPE_XATTR");
 	unsetenv("BE_MIME_TYPE_MIRROR");
-	EXPECT_EQ(shown(mirrorOnly), "text/plain");
 }
 
 // Another program rewrites the type while a window reads it: a value that
 // flips between 0 and 300 bytes, past the first read's 256, between the
 // reader's calls. Each read gives one whole value or the other, and never
-// reads past its buffer (the sanitized build checks every byte).
+// reads past its buffer (the sanitized build checks every byte). The reads
+// go on until the writer has flipped the value a thousand times: a write
+// of the larger value may take a file system far longer than a read.
 TEST_F(TypeReader, AValueChangingBetweenTwoCallsIsReadWhole)
 {
 	const std::string large(300, 'x');
@@ -131,14 +149,18 @@ TEST_F(TypeReader, AValueChangingBetweenTwoCallsIsReadWhole)
 		    strcmp(name, "user.BEOS:TYPE") == 0 ? kNul : "";
 		set_xattr(file, name, empty);
 		std::atomic<bool> done{false};
+		std::atomic<long> flips{0};
 		std::thread writer([&]() {
 			for (bool big = true; !done; big = !big) {
 				const std::string& next = big ? value : empty;
-				setxattr(file.c_str(), name, next.data(), next.size(), 0);
+				if (setxattr(file.c_str(), name, next.data(), next.size(), 0) ==
+				    0)
+					flips++;
 			}
 		});
-		int larges = 0, empties = 0, others = 0;
-		for (int i = 0; i < 20000; i++) {
+		long larges = 0, empties = 0, others = 0;
+		for (long reads = 0;
+		     (reads < 20000 || flips < 1000) && reads < 10000000; reads++) {
 			std::string seen = shown(file);
 			(seen == large ? larges : seen.empty() ? empties : others)++;
 		}
@@ -147,6 +169,7 @@ TEST_F(TypeReader, AValueChangingBetweenTwoCallsIsReadWhole)
 		EXPECT_EQ(others, 0);
 		EXPECT_GT(larges, 0);
 		EXPECT_GT(empties, 0);
+		EXPECT_GE(flips, 1000);
 	}
 }
 
