@@ -118,8 +118,12 @@ void change_failure(status_t status, const std::string& path, bool removal,
 		*brief = cause;
 		return;
 	case B_DEVICE_FULL:
+	case B_TOO_MANY_ARGS:
+		// ENOSPC, or E2BIG for a value beyond what the file system keeps
+		// beside a file: a file's attribute space is full as often as its
+		// disk, so the notification says what the line says.
 		*why = "no room left for its type";
-		*brief = "disk full";
+		*brief = *why;
 		return;
 	case B_ENTRY_NOT_FOUND:
 		if (removal) {
