@@ -302,6 +302,12 @@ status_t ref_host_path(const entry_ref& ref, std::string* path)
 
 status_t ref_for_host_path(std::string path, entry_ref* ref)
 {
+	// "NAME/" names a folder (or a link to one), as the system takes it:
+	// anything else there is refused, never taken for NAME itself.
+	struct stat st;
+	if (path.size() > 1 && path.back() == '/' && stat(path.c_str(), &st) != 0 &&
+	    errno == ENOTDIR)
+		return B_NOT_A_DIRECTORY;
 	while (path.size() > 1 && path.back() == '/')
 		path.pop_back();
 
@@ -323,7 +329,6 @@ status_t ref_for_host_path(std::string path, entry_ref* ref)
 		return ref_for_host_path(resolved, ref);
 	}
 
-	struct stat st;
 	std::string folder;
 	status_t status = open_folder(folderText, &st, &folder);
 	if (status != B_OK)

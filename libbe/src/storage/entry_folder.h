@@ -68,8 +68,9 @@ status_t ref_host_path(const entry_ref& ref, std::string* path);
 // The ref for a host path (absolute or relative): its folder's numbers and
 // its last component; "." and ".." are resolved on the disk, and the root
 // is the folder "/" named ".". The folder is remembered. B_OK;
-// B_ENTRY_NOT_FOUND when the folder is missing; B_NOT_A_DIRECTORY; or the
-// failing call's status.
+// B_ENTRY_NOT_FOUND when the folder is missing; B_NOT_A_DIRECTORY, also
+// for "NAME/" when NAME is there but not a folder; or the failing call's
+// status.
 status_t ref_for_host_path(std::string path, entry_ref* ref);
 
 } // namespace BPrivate
