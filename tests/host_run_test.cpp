@@ -99,9 +99,8 @@ TEST_F(HostRunTest, FindsAnAddonByNameInTheUserTrackerFolder)
 	EXPECT_EQ(r.status, 0) << r.err;
 	EXPECT_EQ(r.out, probe_transcript(root(), {path("f")}));
 
-	// A "/boot/..." path names the same image.
-	r = run_tracker(
-	    {"run", "/boot/home/config/add-ons/Tracker/Probe", "-f", root()});
+	// Its host path names the same image.
+	r = run_tracker({"run", folder + "/Probe", "-f", root()});
 	EXPECT_EQ(r.status, 0) << r.err;
 	EXPECT_EQ(r.out, probe_transcript(root(), {}));
 }

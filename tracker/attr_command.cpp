@@ -41,12 +41,16 @@ int fail_attr(const char* file, const char* name, status_t status)
 	return fail(file, status);
 }
 
-// Open the node of file, following links: a link itself cannot carry user
-// attributes on Linux, and tools that name a file mean its content.
+// Open the node of file (a host path), following links: a link itself
+// cannot carry user attributes on Linux, and tools that name a file mean
+// its content.
 status_t open_node(const char* file, BNode* node)
 {
-	BEntry entry(file, true);
-	status_t status = entry.InitCheck();
+	entry_ref ref;
+	status_t status = BPrivate::get_ref_for_host_path(file, &ref);
+	BEntry entry;
+	if (status == B_OK)
+		status = entry.SetTo(&ref, true);
 	if (status == B_OK && !entry.Exists())
 		status = B_ENTRY_NOT_FOUND;
 	if (status == B_OK)

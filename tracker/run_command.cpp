@@ -97,8 +97,11 @@ bool get_folder_ref(const char* folder, entry_ref* ref, std::string* shown,
 		free(cwd);
 		folder = current.c_str();
 	}
-	BEntry entry(folder, true);
-	status_t status = entry.InitCheck();
+	entry_ref given;
+	status_t status = BPrivate::get_ref_for_host_path(folder, &given);
+	BEntry entry;
+	if (status == B_OK)
+		status = entry.SetTo(&given, true);
 	if (status == B_OK && !entry.Exists())
 		status = B_ENTRY_NOT_FOUND;
 	if (status == B_OK && !entry.IsDirectory())
@@ -116,8 +119,8 @@ bool get_folder_ref(const char* folder, entry_ref* ref, std::string* shown,
 // Refs for the paths of a selection. A path in the same folder as the one
 // before it (the same folder text and a plain last component) takes that
 // folder's numbers directly, so that a large selection costs one lookup per
-// folder rather than one per path. "/boot" itself stands for the boot
-// volume rather than for an entry of "/", so it always takes the long way.
+// folder rather than one per path. The paths are host paths: "/boot/x"
+// is the host's, as a file manager hands it over.
 class ref_maker
 {
 public:
@@ -140,11 +143,11 @@ public:
 		const char* name = slash != NULL ? slash + 1 : path;
 		size_t folderLength = name - path;
 		bool plain = name[0] != '\0' && strcmp(name, ".") != 0 &&
-		             strcmp(name, "..") != 0 && strcmp(path, "/boot") != 0;
+		             strcmp(name, "..") != 0;
 		if (plain && fKnown && fFolder.size() == folderLength &&
 		    fFolder.compare(0, folderLength, path, folderLength) == 0)
 			return fMadeRef.set(fMadeRef.device, fMadeRef.directory, name);
-		status_t status = get_ref_for_path(path, &fMadeRef);
+		status_t status = BPrivate::get_ref_for_host_path(path, &fMadeRef);
 		fKnown = status == B_OK && plain;
 		if (fKnown)
 			fFolder.assign(path, folderLength);
@@ -265,14 +268,15 @@ bool selection_is_whole(const BMessage& message, int64 added)
 	return true;
 }
 
-// The host path of the image to load: a path as given (a "/boot/..." one
-// mapped), or the name looked up in the user's and then the system's
-// Tracker add-on folder (*systemFolder set to the latter when found there).
+// The host path of the image to load: a path as given (a host path, like
+// every path of the command line), or the name looked up in the user's and
+// then the system's Tracker add-on folder (*systemFolder set to the latter
+// when found there).
 int find_addon(const char* addon, std::string* image, std::string* systemFolder,
                run_refusal* refusal)
 {
 	if (strchr(addon, '/') != NULL) {
-		*image = BPrivate::host_path_for(addon);
+		*image = addon;
 		return kExitOK;
 	}
 	installed_addon found;

@@ -57,9 +57,10 @@ public:
 
 	// Add a value to the field name, creating the field with type when it
 	// does not exist. B_OK; B_BAD_VALUE for a NULL name or data or a
-	// negative size, and for a B_STRING_TYPE value that does not end in
-	// its NUL; B_BAD_TYPE when the field exists with another type;
-	// B_NO_MEMORY.
+	// negative size, for a B_STRING_TYPE value that does not end in its
+	// NUL, and for a B_REF_TYPE value that is not the flattened form of a
+	// ref (an absolute host path and its NUL); B_BAD_TYPE when the field
+	// exists with another type; the status of making the ref; B_NO_MEMORY.
 	status_t AddData(const char* name, type_code type, const void* data,
 	                 ssize_t numBytes, bool isFixedSize = true,
 	                 int32 count = 1);

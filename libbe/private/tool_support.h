@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <Entry.h>
 #include <SupportDefs.h>
 
 namespace BPrivate
@@ -31,6 +32,11 @@ status_t boot_volume_folder(std::string* folder);
 // "/boot/..." map into the boot volume; any other text comes back
 // unchanged. With a refused setting "/boot" paths map to "", found nowhere.
 std::string host_path_for(const char* path);
+
+// The ref for a path the host was handed (a command line, a list, a file
+// manager): a host path, so "/boot/..." is the host's own folder of that
+// name, never the boot volume. Otherwise as get_ref_for_path.
+status_t get_ref_for_host_path(const char* path, entry_ref* ref);
 
 // The user's home folder: HOME when it is an absolute path, else the
 // password database's entry, else "/".

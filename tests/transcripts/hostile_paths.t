@@ -2,7 +2,7 @@
 # several ways and reaches into the boot volume: every path stands for its
 # own file, and no other file changes.
 $ mkdir -p one two/one; touch one/{a,b,c,d,e,untouched} two/{a,b,c} two/one/{a,b} $BE_BOOT_VOLUME/x
-$ printf '%s\0' one/a one/b two/a one/c ./two/b two/../one/d two/one/a /boot/x one/e "$PWD/two/c" two/one/b >list
+$ printf '%s\0' one/a one/b two/a one/c ./two/b two/../one/d two/one/a $BE_BOOT_VOLUME/x one/e "$PWD/two/c" two/one/b >list
 $ touch source; tracker attr set source BEOS:TYPE --string text/new; tracker run Lodestrel source >/dev/null
 $ tracker run Quennick --refs-from list | grep -c 'BEOS:TYPE = text/new'
 11

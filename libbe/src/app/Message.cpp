@@ -11,6 +11,7 @@
 #include "message_body.h"
 #include "message_flat.h"
 #include "message_print.h"
+#include "tool_support.h"
 
 using BPrivate::MessageBody;
 using BPrivate::MessageField;
@@ -139,12 +140,13 @@ status_t BMessage::AddData(const char* name, type_code type, const void* data,
 	if (name == NULL || data == NULL || numBytes < 0 || strlen(name) > 255)
 		return B_BAD_VALUE;
 	if (type == B_REF_TYPE) {
-		// Ref data is the flattened form of a ref: its path text.
+		// Ref data is the flattened form of a ref: its absolute host path
+		// text, the one Flatten writes, so "/boot/x" is the host's own.
 		entry_ref ref;
 		const char* text = (const char*)data;
-		if (numBytes == 0 || text[numBytes - 1] != '\0')
+		if (numBytes < 2 || text[numBytes - 1] != '\0' || text[0] != '/')
 			return B_BAD_VALUE;
-		status_t status = get_ref_for_path(text, &ref);
+		status_t status = BPrivate::get_ref_for_host_path(text, &ref);
 		if (status != B_OK)
 			return status;
 		return AddRef(name, &ref);

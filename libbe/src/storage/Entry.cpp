@@ -154,6 +154,17 @@ status_t get_ref_for_path(const char* path, entry_ref* ref)
 	}
 }
 
+status_t BPrivate::get_ref_for_host_path(const char* path, entry_ref* ref)
+{
+	if (path == NULL || path[0] == '\0' || ref == NULL)
+		return B_BAD_VALUE;
+	try {
+		return BPrivate::ref_for_host_path(path, ref);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+}
+
 // #pragma mark - BEntry
 
 BEntry::BEntry() : fPath(NULL), fFolder(NULL), fCStatus(B_NO_INIT), fMode(0) {}
