@@ -19,6 +19,7 @@
 #include "addon_folder.h"
 #include "addon_trust.h"
 #include "commands.h"
+#include "errno_status.h"
 #include "folder_names.h"
 #include "folder_walk.h"
 #include "notification.h"
@@ -324,6 +325,9 @@ bool open_addon(const char* addon, const std::string& image,
 std::string load_error(int fd, const std::string& image)
 {
 	std::string error = dlerror();
+	// The descriptor is reached through /proc, which has no other way.
+	if (BPrivate::proc_call_errno(ENOENT) == BPrivate::kNoProcErrno)
+		return status_text(BPrivate::kNeedsProc);
 	std::string name = descriptor_path(fd);
 	size_t at = error.find(name);
 	if (at != std::string::npos)

@@ -74,6 +74,7 @@ const status_entry kTexts[] = {
     {B_RESULT_NOT_REPRESENTABLE, "Result not representable"},
     {B_BUFFER_OVERFLOW, "Value too large"},
     {B_NOT_SUPPORTED, "Operation not supported"},
+    {BPrivate::kNeedsProc, "needs /proc, which is not mounted here"},
 };
 
 } // namespace

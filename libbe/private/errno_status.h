@@ -11,6 +11,17 @@ namespace BPrivate
 // the platform has no name for gives B_ERROR.
 status_t status_from_errno(int error);
 
+// The errno the layer gives a call that has no way but through /proc when
+// no /proc is mounted (a chroot, a container, a mount namespace without
+// it), for which Linux has no value of its own; its status is kNeedsProc,
+// which the host names as such rather than as a missing file.
+const int kNoProcErrno = 4095;
+const status_t kNeedsProc = B_GENERAL_ERROR_BASE + 0xfff;
+
+// error, the errno of a call made through /proc, or kNoProcErrno when it
+// failed because no /proc is there.
+int proc_call_errno(int error);
+
 } // namespace BPrivate
 
 #endif

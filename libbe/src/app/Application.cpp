@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <utility>
@@ -12,6 +13,7 @@
 #include <Roster.h>
 
 #include "errno_status.h"
+#include "tool_support.h"
 
 BApplication* be_app = NULL;
 
@@ -76,15 +78,23 @@ status_t BApplication::GetAppInfo(app_info* info) const
 		strncpy(info->signature, fSignature, sizeof(info->signature) - 1);
 
 	// The kernel keeps this link on the executable, even after it moved.
+	// Without /proc, the path the program was started by stands in: the
+	// current folder has not changed since then.
 	char path[4096];
 	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (length < 0)
-		return BPrivate::status_from_errno(errno);
+	if (length < 0) {
+		int error = BPrivate::proc_call_errno(errno);
+		const char* started = (const char*)getauxval(AT_EXECFN);
+		if (error != BPrivate::kNoProcErrno || started == NULL ||
+		    realpath(started, path) == NULL)
+			return BPrivate::status_from_errno(error);
+		length = (ssize_t)strlen(path);
+	}
 	if ((size_t)length >= sizeof(path) - 1)
 		return B_NAME_TOO_LONG;
 	path[length] = '\0';
 	entry_ref ref;
-	status_t status = get_ref_for_path(path, &ref);
+	status_t status = BPrivate::get_ref_for_host_path(path, &ref);
 	if (status != B_OK)
 		return status;
 	info->ref = std::move(ref);

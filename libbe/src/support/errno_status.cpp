@@ -2,6 +2,8 @@
 #include "errno_status.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace BPrivate
 {
@@ -72,6 +74,7 @@ constexpr errno_mapping kErrnoTable[] = {
     {ESPIPE, B_POSIX_ESPIPE},
     {ESRCH, B_POSIX_ESRCH},
     {EDOM, B_POSIX_EDOM},
+    {kNoProcErrno, kNeedsProc},
 };
 
 } // namespace
@@ -85,6 +88,13 @@ status_t status_from_errno(int error)
 			return mapping.status;
 	}
 	return B_ERROR;
+}
+
+int proc_call_errno(int error)
+{
+	if (error == ENOENT && faccessat(AT_FDCWD, "/proc/self/fd", F_OK, 0) != 0)
+		return kNoProcErrno;
+	return error;
 }
 
 } // namespace BPrivate
