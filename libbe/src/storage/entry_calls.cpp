@@ -1,5 +1,6 @@
 // The entry calls over Linux: fstatat, and the *xattrat calls (Linux 6.13)
-// or, on a kernel that answers them ENOSYS (Debian 12's 6.1), the f*xattr
+// or, where they cannot be used (a kernel that answers them ENOSYS, as
+// Debian 12's 6.1, or a seccomp filter that refuses them), the f*xattr
 // calls on the plain file opened in the pinned folder, or the l*xattr calls
 // through the folder's /proc/self/fd link; both reach the very folder the
 // descriptor holds wherever it now is.
@@ -15,6 +16,8 @@
 
 #include <atomic>
 #include <new>
+
+#include "errno_status.h"
 
 #include "errno_status.h"
 
@@ -40,22 +43,52 @@ struct xattr_args {
 enum spelling { kUnknown, kXattrAt, kProcPath };
 std::atomic<int> sSpelling{kUnknown};
 
-// Whether to try the *xattrat call: until one answers ENOSYS.
-bool try_xattrat()
+// A flag that no kernel takes: a kernel that has the *xattrat calls
+// refuses it with EINVAL before it looks at the folder, the name or the
+// value.
+const unsigned kNoSuchFlag = 0x80000000u;
+
+// Whether each *xattrat call answers as a kernel that has it does: made
+// once, with the flag above, on the caller's own folder descriptor, so
+// that no file's refusal can be in the answer. ENOSYS (a kernel without
+// them, as Debian 12's 6.1) or anything else (a seccomp filter's EPERM,
+// as some container runtimes answer) means they are not to be used.
+bool xattrat_answers(int folder)
 {
-	return sSpelling.load(std::memory_order_relaxed) != kProcPath;
+	int saved = errno;
+	bool usable =
+	    syscall(kGetXattrAt, folder, "", kNoSuchFlag, "user.", NULL, 0) < 0 &&
+	    errno == EINVAL &&
+	    syscall(kSetXattrAt, folder, "", kNoSuchFlag, "user.", NULL, 0) < 0 &&
+	    errno == EINVAL &&
+	    syscall(kListXattrAt, folder, "", kNoSuchFlag, NULL, 0) < 0 &&
+	    errno == EINVAL &&
+	    syscall(kRemoveXattrAt, folder, "", kNoSuchFlag, "user.") < 0 &&
+	    errno == EINVAL;
+	errno = saved;
+	return usable;
 }
 
-// Settle the spelling from a *xattrat call's result; true when the call
-// must be made again the /proc way.
+// Whether to make the *xattrat call: settled at the first call of the
+// process, and given up when one answers ENOSYS all the same.
+bool try_xattrat(int folder)
+{
+	int spelling = sSpelling.load(std::memory_order_relaxed);
+	if (spelling == kUnknown) {
+		spelling = xattrat_answers(folder) ? kXattrAt : kProcPath;
+		sSpelling.store(spelling, std::memory_order_relaxed);
+	}
+	return spelling == kXattrAt;
+}
+
+// True when a *xattrat call answered ENOSYS, so that it must be made
+// again the other way (and every later one is).
 bool answered_enosys(long result)
 {
 	if (result < 0 && errno == ENOSYS) {
 		sSpelling.store(kProcPath, std::memory_order_relaxed);
 		return true;
 	}
-	if (sSpelling.load(std::memory_order_relaxed) == kUnknown)
-		sSpelling.store(kXattrAt, std::memory_order_relaxed);
 	return false;
 }
 
@@ -73,6 +106,15 @@ const char* proc_path_of(int folder, const char* name, proc_path* out)
 		return NULL;
 	}
 	return out->text;
+}
+
+// A call's result through /proc, with the errno that says so when it
+// failed for want of /proc.
+template <typename T> T through_proc(T result)
+{
+	if (result < 0)
+		errno = proc_call_errno(errno);
+	return result;
 }
 
 } // namespace
@@ -109,7 +151,7 @@ int entry_xattrs::_File()
 
 ssize_t entry_xattrs::get(const char* xattr, void* value, size_t size)
 {
-	if (try_xattrat()) {
+	if (try_xattrat(fFolder)) {
 		xattr_args args = {(uint64_t)(uintptr_t)value, (uint32_t)size, 0};
 		long result = syscall(kGetXattrAt, fFolder, fName, AT_SYMLINK_NOFOLLOW,
 		                      xattr, &args, sizeof args);
@@ -121,7 +163,7 @@ ssize_t entry_xattrs::get(const char* xattr, void* value, size_t size)
 	proc_path path;
 	if (proc_path_of(fFolder, fName, &path) == NULL)
 		return -1;
-	return lgetxattr(path.text, xattr, value, size);
+	return through_proc(lgetxattr(path.text, xattr, value, size));
 }
 
 status_t read_whole_value(const std::function<ssize_t(void*, size_t)>& get,
@@ -168,7 +210,7 @@ status_t entry_xattrs::list_whole(std::string* names)
 int entry_xattrs::set(const char* xattr, const void* value, size_t size,
                       int flags)
 {
-	if (try_xattrat()) {
+	if (try_xattrat(fFolder)) {
 		xattr_args args = {(uint64_t)(uintptr_t)value, (uint32_t)size,
 		                   (uint32_t)flags};
 		long result = syscall(kSetXattrAt, fFolder, fName, AT_SYMLINK_NOFOLLOW,
@@ -181,12 +223,12 @@ int entry_xattrs::set(const char* xattr, const void* value, size_t size,
 	proc_path path;
 	if (proc_path_of(fFolder, fName, &path) == NULL)
 		return -1;
-	return lsetxattr(path.text, xattr, value, size, flags);
+	return through_proc(lsetxattr(path.text, xattr, value, size, flags));
 }
 
 int entry_xattrs::remove(const char* xattr)
 {
-	if (try_xattrat()) {
+	if (try_xattrat(fFolder)) {
 		long result =
 		    syscall(kRemoveXattrAt, fFolder, fName, AT_SYMLINK_NOFOLLOW, xattr);
 		if (!answered_enosys(result))
@@ -197,12 +239,12 @@ int entry_xattrs::remove(const char* xattr)
 	proc_path path;
 	if (proc_path_of(fFolder, fName, &path) == NULL)
 		return -1;
-	return lremovexattr(path.text, xattr);
+	return through_proc(lremovexattr(path.text, xattr));
 }
 
 ssize_t entry_xattrs::list(char* names, size_t size)
 {
-	if (try_xattrat()) {
+	if (try_xattrat(fFolder)) {
 		long result = syscall(kListXattrAt, fFolder, fName, AT_SYMLINK_NOFOLLOW,
 		                      names, size);
 		if (!answered_enosys(result))
@@ -213,7 +255,7 @@ ssize_t entry_xattrs::list(char* names, size_t size)
 	proc_path path;
 	if (proc_path_of(fFolder, fName, &path) == NULL)
 		return -1;
-	return llistxattr(path.text, names, size);
+	return through_proc(llistxattr(path.text, names, size));
 }
 
 } // namespace BPrivate
