@@ -7,7 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "folder_walk.h"
+#include "move_outcome.h"
+#include "tool_support.h"
 
 #include "shared_state.h"
 #include "standalone.h"
@@ -38,21 +42,49 @@ bool in_system_folder(const BEntry& entry)
 }
 
 // Put a link to the system's tool into the user's Tracker folder, in place
-// of an entry of its name: made under a name of its own, then moved over.
+// of an entry of its name: made under a hidden name of this run's own (one
+// that a killed run left never stands in the way), then moved over. A
+// refused step gives its own status, never B_FILE_EXISTS, which the move
+// takes for success.
 status_t link_into(const BPath& addons_path, BDirectory* tracker_folder,
                    const BEntry& entry)
 {
 	BPath mine(&entry);
-	std::string temporary = std::string(".") + mine.Leaf() + ".link";
-	status_t result =
-	    tracker_folder->CreateSymLink(temporary.c_str(), mine.Path(), NULL);
+	std::string temporary;
+	status_t result = B_FILE_EXISTS;
+	for (int attempt = 0; attempt < 100 && result == B_FILE_EXISTS; attempt++) {
+		temporary = std::string(".") + mine.Leaf() + ".link." +
+		            std::to_string(getpid()) + "." + std::to_string(attempt);
+		result =
+		    tracker_folder->CreateSymLink(temporary.c_str(), mine.Path(), NULL);
+	}
 	if (result != B_OK)
-		return result;
+		return result == B_FILE_EXISTS ? B_ERROR : result;
 	BPath made(addons_path);
 	made.Append("Tracker");
 	made.Append(temporary.c_str());
 	BEntry link(made.Path(), false);
-	return link.MoveTo(tracker_folder, mine.Leaf(), true);
+	result = link.MoveTo(tracker_folder, mine.Leaf(), true);
+	if (result != B_OK) {
+		link.Remove();
+		return result == B_FILE_EXISTS ? B_ERROR : result;
+	}
+	return B_OK;
+}
+
+// Say on standard error, beside the move failure message, that the tool
+// was copied into the Tracker folder but its original could not be
+// removed: both stay, as mv leaves them.
+void tell_original_left(const BEntry& entry, const BPath& tracker_path,
+                        int error)
+{
+	BPath original(&entry);
+	fprintf(stderr,
+	        "%s: %s: cannot be removed (%s); the copy in %s is installed, and "
+	        "this one stays\n",
+	        my_app_info.ref.name != NULL ? my_app_info.ref.name : "",
+	        BPrivate::host_path_for(original.Path()).c_str(), strerror(error),
+	        BPrivate::host_path_for(tracker_path.Path()).c_str());
 }
 
 // Whether the Tracker folder is one that only the user or root controls,
@@ -116,6 +148,10 @@ void install_myself()
 		status = link_into(addons_path, &tracker_folder, my_entry);
 	else
 		status = my_entry.MoveTo(&tracker_folder, NULL, true);
-	if (status != B_OK && status != B_FILE_EXISTS)
+	if (status != B_OK && status != B_FILE_EXISTS) {
+		if (BPrivate::move_left_original() != 0)
+			tell_original_left(my_entry, tracker_path,
+			                   BPrivate::move_left_original());
 		return move_failed();
+	}
 }

@@ -13,6 +13,13 @@
 namespace
 {
 
+// A hidden name is never an add-on: the move's temporaries (".NAME.link.*",
+// ".NAME.XXXXXX") and whatever a killed move left are hidden.
+bool is_addon_name(const char* name)
+{
+	return name != NULL && name[0] != '\0' && name[0] != '.';
+}
+
 // An add-on is a plain file, or a link that leads to one, that someone may
 // execute: what the loader can take. Folders and other entries are left out.
 bool is_addon(const BEntry& target)
@@ -53,6 +60,8 @@ void add_addons(const BPath& folder, bool system,
 	}
 	entry_ref ref;
 	while ((status = directory.GetNextRef(&ref)) == B_OK) {
+		if (!is_addon_name(ref.name))
+			continue;
 		BEntry target(&ref, true);
 		status_t failure = examine_failure(target);
 		if (failure != B_OK && unread != NULL) {
@@ -110,6 +119,8 @@ installed_addons(std::vector<unread_folder>* unread)
 
 bool find_installed_addon(const std::string& name, installed_addon* addon)
 {
+	if (!is_addon_name(name.c_str()))
+		return false;
 	BPath folders[2];
 	tracker_addon_folder(&folders[0]);
 	system_tracker_addon_folder(&folders[1]);

@@ -32,11 +32,11 @@ struct unread_folder {
 };
 
 // The add-ons Tracker's menu would offer, sorted by name: executable plain
-// files, or links that lead to one, in the user's folder and then in the
-// system's. A name in the user's folder hides the same name in the
-// system's. A folder that cannot be read (or listed to its end), or an
-// entry of it that cannot be examined, is added to unread, when given; a
-// missing folder holds nothing.
+// files, or links that lead to one, whose names are not hidden (a leading
+// '.'), in the user's folder and then in the system's. A name in the user's
+// folder hides the same name in the system's. A folder that cannot be read
+// (or listed to its end), or an entry of it that cannot be examined, is
+// added to unread, when given; a missing folder holds nothing.
 std::vector<installed_addon>
 installed_addons(std::vector<unread_folder>* unread = NULL);
 

@@ -91,11 +91,19 @@ public:
 	// A file or link moves to another file system as with mv: copied with
 	// its mode and attributes under a temporary name beside the target,
 	// renamed into place, then removed here, so that one whole copy stays
-	// whatever happens. B_OK; B_NO_INIT; B_BAD_VALUE for an unset dir;
+	// whatever happens. An original that cannot be removed then is left
+	// beside the copy, which keeps its new name (as mv leaves them), and
+	// the move fails with the removal's status; the entry still names the
+	// original. B_OK; B_NO_INIT; B_BAD_VALUE for an unset dir;
 	// B_CROSS_DEVICE_LINK for a folder that would have to cross file
 	// systems; or the failing call's status.
 	status_t MoveTo(BDirectory* dir, const char* path = NULL,
 	                bool clobber = false);
+
+	// Remove the entry (a file, a link, or an empty folder) from its
+	// folder; the object stays set to the name. B_OK; B_NO_INIT; or the
+	// failing call's status.
+	status_t Remove();
 
 	virtual status_t GetStat(struct stat* st) const;
 

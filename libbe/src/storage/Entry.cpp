@@ -22,6 +22,7 @@
 #include "entry_folder.h"
 #include "errno_status.h"
 #include "move_across.h"
+#include "move_outcome.h"
 #include "text_buffer.h"
 
 using BPrivate::status_from_errno;
@@ -45,6 +46,10 @@ status_t copy_name(const char* name, char** copy)
 	*copy = strdup(name);
 	return *copy != NULL ? B_OK : B_NO_MEMORY;
 }
+
+// The errno of the last MoveTo of this thread that left its original
+// beside the copy, or 0.
+thread_local int sOriginalLeft = 0;
 
 } // namespace
 
@@ -256,7 +261,7 @@ int link_target(int folder, const char* name, std::string* target)
 	char text[PATH_MAX];
 	std::string link = "/proc/self/fd/" + std::to_string(fd);
 	ssize_t length = readlink(link.c_str(), text, sizeof text - 1);
-	int error = errno;
+	int error = BPrivate::proc_call_errno(errno);
 	close(fd);
 	if (length < 0 || text[0] != '/') {
 		errno = length < 0 ? error : ENOENT;
@@ -374,6 +379,7 @@ status_t BEntry::GetRef(entry_ref* ref) const
 
 status_t BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
 {
+	sOriginalLeft = 0;
 	if (fCStatus != B_OK)
 		return B_NO_INIT;
 	if (dir == NULL || dir->InitCheck() != B_OK)
@@ -411,8 +417,11 @@ status_t BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
 		}
 	}
 	// Another file system: copied and renamed into place, as mv does.
-	if (result != 0 && errno == EXDEV)
+	if (result != 0 && errno == EXDEV) {
 		result = BPrivate::move_across_file_systems(fPath, target, clobber);
+		if (result == BPrivate::kOriginalLeft)
+			sOriginalLeft = errno;
+	}
 	if (result != 0)
 		return status_from_errno(errno);
 
@@ -431,6 +440,24 @@ status_t BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
 	fFolder = folder;
 	fRef = std::move(moved);
 	return B_OK;
+}
+
+status_t BEntry::Remove()
+{
+	if (fCStatus != B_OK)
+		return B_NO_INIT;
+	struct stat st;
+	if (BPrivate::entry_stat(fFolder->fd, fRef.name, &st) != 0)
+		return status_from_errno(errno);
+	if (unlinkat(fFolder->fd, fRef.name,
+	             S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0)
+		return status_from_errno(errno);
+	return B_OK;
+}
+
+int BPrivate::move_left_original()
+{
+	return sOriginalLeft;
 }
 
 status_t BEntry::GetStat(struct stat* st) const

@@ -227,12 +227,10 @@ int move_across_file_systems(const char* from, const std::string& to,
 	}
 	if (renamed != 0)
 		return fail_removing(temporary);
-	if (unlink(from) != 0) {
-		// The original stays where it was: the move did not happen.
-		saved_errno keep;
-		unlink(to.c_str());
-		return -1;
-	}
+	// The copy stays whatever comes of the original: taking it away again
+	// would leave nothing where it replaced an entry.
+	if (unlink(from) != 0)
+		return kOriginalLeft;
 	return 0;
 }
 

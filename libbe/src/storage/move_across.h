@@ -12,9 +12,12 @@ namespace BPrivate
 // mode, owner (when allowed) and attributes, make it reach the disk,
 // rename it into place (over an entry of that name only with clobber),
 // then remove from. Whatever happens, one whole copy stays: a failure
-// before the rename leaves from alone, and a failure to remove from takes
-// the copy away again. 0, or -1 and errno (EEXIST without clobber, EXDEV
-// for a folder, which is never copied).
+// before the rename leaves from alone; once the copy has taken its name it
+// stays there, as with mv, since it may have replaced the only other copy.
+// 0; kOriginalLeft and errno when from could not be removed after that;
+// or -1 and errno (EEXIST without clobber, EXDEV for a folder, which is
+// never copied).
+const int kOriginalLeft = 1;
 int move_across_file_systems(const char* from, const std::string& to,
                              bool clobber);
 
