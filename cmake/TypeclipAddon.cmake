@@ -44,6 +44,41 @@ if(NOT EXISTS ${TYPECLIP_START_SOURCE})
   message(FATAL_ERROR "no program entry for ${CMAKE_SYSTEM_PROCESSOR}")
 endif()
 
+# typeclip_runpath(TARGET INSTALLED)
+# The library search path of a program that is installed at INSTALLED (a
+# path under the prefix; "" when it is not installed): the build's library
+# folder while it runs from the build tree, and once installed the
+# install's own absolute library folder, LIBDIR under the prefix that the
+# install is given. Never $ORIGIN: a copy started below a folder that
+# others can write would load their libraries, and without /proc the
+# loader cannot work $ORIGIN out at all. The install edits the built path
+# in place, so the built one is made long enough for any prefix of up to
+# a thousand bytes by naming the build's folder again (which the loader
+# searches once). CMake's own edit in place ends the built path with an
+# empty entry, which the loader takes as the current folder.
+function(typeclip_runpath target installed)
+  set(build_rpath "${PROJECT_BINARY_DIR}/lib")
+  string(LENGTH "${build_rpath}" build_length)
+  while(build_length LESS 1024)
+    string(APPEND build_rpath ":${PROJECT_BINARY_DIR}/lib")
+    string(LENGTH "${build_rpath}" build_length)
+  endwhile()
+  set_target_properties(${target} PROPERTIES
+    SKIP_BUILD_RPATH ON INSTALL_RPATH "")
+  target_link_options(${target} PRIVATE "LINKER:-rpath,${build_rpath}")
+  if(installed STREQUAL "")
+    return()
+  endif()
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+    set(install_rpath "${CMAKE_INSTALL_LIBDIR}")
+  else()
+    set(install_rpath "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}")
+  endif()
+  install(CODE "file(RPATH_CHANGE
+    FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${installed}\"
+    OLD_RPATH \"${build_rpath}\" NEW_RPATH \"${install_rpath}\")")
+endfunction()
+
 # typeclip_addon(NAME [TEST] SOURCES src... LIBS part...)
 # One deliverable: a single file in bin/ that Tracker loads as an add-on
 # image and that runs as a program. It is installed into the system
@@ -64,28 +99,10 @@ function(typeclip_addon name)
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX "" OUTPUT_NAME ${name}
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin
-    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
-    # The search path for libbe is set below, not by CMake.
-    SKIP_BUILD_RPATH ON INSTALL_RPATH "")
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_compile_options(${name} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:-fno-gnu-unique>)
   target_link_options(${name} PRIVATE -Wl,-e,typeclip_start)
-  # A deliverable may move itself: it finds the platform layer where it
-  # was built, and once installed three folders up from the system add-on
-  # folder (LIBDIR, wherever the install went) or where it was to be
-  # installed. The install edits the built path in place, so the built one
-  # is made long enough for it by naming the build's folder again. (CMake's
-  # own edit in place ends the built path with an empty entry, which the
-  # loader takes as the current folder.)
-  set(install_rpath "$ORIGIN/../../..:${CMAKE_INSTALL_FULL_LIBDIR}")
-  set(build_rpath "${PROJECT_BINARY_DIR}/lib")
-  string(LENGTH "${install_rpath}" install_length)
-  string(LENGTH "${build_rpath}" build_length)
-  while(build_length LESS install_length)
-    string(APPEND build_rpath ":${PROJECT_BINARY_DIR}/lib")
-    string(LENGTH "${build_rpath}" build_length)
-  endwhile()
-  target_link_options(${name} PRIVATE "LINKER:-rpath,${build_rpath}")
   target_link_libraries(${name} PRIVATE ${A_LIBS} be)
   add_dependencies(${name} rsrc)
   add_custom_command(TARGET ${name} POST_BUILD
@@ -93,6 +110,7 @@ function(typeclip_addon name)
     COMMENT "Attaching the application resources to ${name}"
     VERBATIM)
   if(A_TEST)
+    typeclip_runpath(${name} "")
     set_target_properties(${name} PROPERTIES
       LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   else()
@@ -100,10 +118,9 @@ function(typeclip_addon name)
     install(TARGETS ${name} LIBRARY DESTINATION ${TYPECLIP_INSTALL_ADDONDIR}
       PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
         GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    typeclip_runpath(${name} "${TYPECLIP_INSTALL_ADDONDIR}/${name}")
     set(installed
       "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TYPECLIP_INSTALL_ADDONDIR}/${name}")
-    install(CODE "file(RPATH_CHANGE FILE \"${installed}\"
-      OLD_RPATH \"${build_rpath}\" NEW_RPATH \"${install_rpath}\")")
     # A stripped install drops what follows the ELF image: attach again.
     install(CODE "execute_process(COMMAND $<TARGET_FILE:rsrc> attach
       \"${installed}\" COMMAND_ERROR_IS_FATAL ANY)")
