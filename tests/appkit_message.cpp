@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include <String.h>
 #include <TypeConstants.h>
 
+#include "mount.h"
 #include "scratch.h"
 
 namespace
@@ -680,6 +683,48 @@ TEST_F(MessageRefs, RefTextThatIsNotAnAbsolutePathIsRefused)
 		    << text;
 		EXPECT_TRUE(read.IsEmpty());
 	}
+}
+
+// Ref data given to AddData is the flattened form, which holds host paths:
+// "/boot/x/real.dat" there is the host's own file (made in a mount
+// namespace of the test's own, never in the real /boot), not the one of
+// that name in the boot volume; text that is no absolute path is refused.
+TEST_F(MessageRefs, AddDataTakesRefTextAsTheFlattenedFormsHostPath)
+{
+	make_file("boot/x/real.dat");
+	std::string skip;
+	int status = in_own_mount_namespace(
+	    [] {
+		    if (!std::filesystem::is_directory("/boot") ||
+		        mount("tmpfs", "/boot", "tmpfs", 0, "mode=0755") != 0)
+			    return 124;
+		    std::filesystem::create_directory("/boot/x");
+		    write_file("/boot/x/real.dat", "");
+		    struct stat real;
+		    if (stat("/boot/x/real.dat", &real) != 0)
+			    return 123;
+		    const char text[] = "/boot/x/real.dat";
+		    BMessage message;
+		    if (message.AddData("refs", B_REF_TYPE, text, sizeof text) != B_OK)
+			    return 1;
+		    entry_ref ref;
+		    struct stat st;
+		    if (message.FindRef("refs", &ref) != B_OK ||
+		        BEntry(&ref).GetStat(&st) != B_OK)
+			    return 2;
+		    return st.st_ino == real.st_ino && st.st_dev == real.st_dev ? 0 : 3;
+	    },
+	    &skip);
+	if (status < 0 || status == 124)
+		GTEST_SKIP() << (status < 0 ? skip : "no /boot to mount on here");
+	EXPECT_EQ(status, 0);
+
+	BMessage message;
+	for (const char* text : {"relative/path", ""})
+		EXPECT_EQ(message.AddData("refs", B_REF_TYPE, text, strlen(text) + 1),
+		          B_BAD_VALUE)
+		    << text;
+	EXPECT_TRUE(message.IsEmpty());
 }
 
 TEST_F(MessageRefs, PrintToStreamKeepsItsPlaceAmongPrintf)

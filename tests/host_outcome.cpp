@@ -4,6 +4,7 @@
 // trace that cannot be written never stops or changes the work; and a
 // selection that cannot be kept whole is never run in part.
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "addons_support.h"
+#include "mount.h"
 
 namespace fs = std::filesystem;
 
@@ -479,3 +481,70 @@ TEST_F(RunOutcome, ShortOfMemoryTheSelectionIsWholeOrNotRunAtAll)
 }
 
 } // namespace
+
+// The host's paths are host paths, as file managers and shells hand them
+// over: a file under the host's own /boot (made in a mount namespace of
+// the test's own, never in the real one) is the file typed, and the file
+// of that name in the boot volume is left alone.
+TEST_F(RunOutcome, PathsUnderTheHostsOwnBootAreTheHosts)
+{
+	copy_type("text/x-host");
+	fs::create_directories(boot() + "/x");
+	std::string volumeFile = make_file("boot/x/real.dat");
+	std::string list = path("list");
+	write_file(list, std::string("/boot/x/listed.dat") + '\0');
+	std::string skip;
+	int status = in_own_mount_namespace(
+	    [&] {
+		    if (!fs::is_directory("/boot") ||
+		        mount("tmpfs", "/boot", "tmpfs", 0, "mode=0755") != 0)
+			    return 124;
+		    fs::create_directory("/boot/x");
+		    write_file("/boot/x/real.dat", "");
+		    write_file("/boot/x/listed.dat", "");
+		    process_result r =
+		        run_tracker({"run", bin_path("Quennick"), "/boot/x/real.dat",
+		                     "--refs-from", list, "--folder", "/boot/x"});
+		    process_result got =
+		        run_tracker({"attr", "get", "/boot/x/real.dat", "BEOS:TYPE"});
+		    write_file(path("ran"), std::to_string(r.status) + "\n" + r.err);
+		    write_file(path("got"), got.out + got.err);
+		    write_file(path("listed"),
+		               get_xattr("/boot/x/listed.dat", "user.BEOS:TYPE")
+		                   .value_or("(none)"));
+		    return 0;
+	    },
+	    &skip);
+	if (status < 0 || status == 124)
+		GTEST_SKIP() << (status < 0 ? skip : "no /boot to mount on here");
+	ASSERT_EQ(status, 0);
+	EXPECT_EQ(read_file(path("ran")), "0\n");
+	EXPECT_EQ(read_file(path("got")), "text/x-host" + kNul);
+	EXPECT_EQ(read_file(path("listed")), "text/x-host" + kNul);
+	EXPECT_EQ(type_of(volumeFile), std::nullopt);
+}
+
+// "NAME/" names a folder: on a plain file it is refused as Linux refuses
+// it, "Not a directory", before anything runs; a folder so named is one.
+TEST_F(RunOutcome, ANameWithASlashOnAFileIsNotADirectory)
+{
+	copy_type("text/x-slash");
+	make_file("p1");
+	make_folder("folder");
+	fs::create_symlink("p1", path("link"));
+	for (const char* given : {"p1/", "link/", "p1//"}) {
+		SCOPED_TRACE(given);
+		process_result r = run("Quennick", {given});
+		EXPECT_EQ(r.status, 2);
+		EXPECT_EQ(r.err,
+		          "tracker: " + std::string(given) + ": Not a directory\n");
+		EXPECT_EQ(r.out, "");
+		EXPECT_EQ(type_of(path("p1")), std::nullopt);
+	}
+	process_result folder = run("Quennick", {"folder/"});
+	EXPECT_EQ(folder.status, 0) << folder.err;
+	process_result attr =
+	    run_tracker({"attr", "get", path("p1") + "/", "BEOS:TYPE"});
+	EXPECT_EQ(attr.status, 1);
+	EXPECT_EQ(attr.err, "tracker: " + path("p1") + "/: Not a directory\n");
+}

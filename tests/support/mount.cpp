@@ -1,6 +1,9 @@
 #include "mount.h"
 
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,4 +61,44 @@ std::string make_ext4_image(const std::string& image, int size_kib)
 	if (made.status != 0)
 		return "mkfs.ext4: " + made.err;
 	return "";
+}
+
+int in_own_mount_namespace(const std::function<int()>& body, std::string* skip)
+{
+	if (geteuid() != 0) {
+		*skip = "a mount namespace of the test's own needs root";
+		return -1;
+	}
+	// The child says why it could not make the namespace on this pipe.
+	int why[2];
+	if (pipe2(why, O_CLOEXEC) != 0) {
+		*skip = std::string("pipe: ") + strerror(errno);
+		return -1;
+	}
+	pid_t child = fork();
+	if (child == 0) {
+		close(why[0]);
+		if (unshare(CLONE_NEWNS) != 0 ||
+		    mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+			std::string error = std::string("unshare: ") + strerror(errno);
+			(void)!write(why[1], error.data(), error.size());
+			_exit(125);
+		}
+		close(why[1]);
+		_exit(body());
+	}
+	close(why[1]);
+	char text[256];
+	ssize_t length = child > 0 ? read(why[0], text, sizeof text) : 0;
+	close(why[0]);
+	int status = 0;
+	if (child < 0 || waitpid(child, &status, 0) != child) {
+		*skip = std::string("fork: ") + strerror(errno);
+		return -1;
+	}
+	if (length > 0) {
+		*skip = std::string(text, (size_t)length);
+		return -1;
+	}
+	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

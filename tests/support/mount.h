@@ -3,6 +3,7 @@
 #ifndef TYPECLIP_TEST_MOUNT_H
 #define TYPECLIP_TEST_MOUNT_H
 
+#include <functional>
 #include <string>
 
 // A file system mounted on a folder for the life of the object; unmounted
@@ -42,5 +43,12 @@ private:
 // Make an ext4 file system of size_kib in a new file image, without blocks
 // reserved for root; empty, or why it failed.
 std::string make_ext4_image(const std::string& image, int size_kib);
+
+// Run body in a child process with a mount namespace of its own (as root),
+// whose mounts nobody else sees and which go with the child: body may
+// mount a tmpfs on the host's /boot, or take /proc away. Its result is the
+// child's exit status. -1, with *skip saying why, when no such namespace
+// can be made here.
+int in_own_mount_namespace(const std::function<int()>& body, std::string* skip);
 
 #endif
