@@ -96,12 +96,14 @@ protected:
 	// Started on its own, an installed add-on finds the installed layer
 	// and makes its offer; "Move" leaves the system's copy where it is and
 	// puts a link to it into the user's add-on folder.
-	void start_and_move(const std::string& addons)
+	void start_and_move(const std::string& addons,
+	                    const std::vector<std::string>& env = {})
 	{
 		std::string tool = addons + "/Quennick";
 		std::string bytes = read_file(tool);
 		process_options options;
 		options.env = {"BE_ALERT_CHOICE=1"};
+		options.env.insert(options.env.end(), env.begin(), env.end());
 		options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
 		process_result alone = run_process({tool}, options);
 		EXPECT_EQ(alone.status, 0) << alone.err;
@@ -258,7 +260,12 @@ TEST_F(DebianPackage, InstallsWorksAndPurgesClean)
 	}
 
 	// An ordinary user of the package: the tools are there by name, and
-	// tracker integrate puts them into the menus.
+	// tracker integrate puts them into the menus. The programs name the
+	// library folder of /usr, where the package puts libbe: in a root of
+	// the test's own they are shown theirs, as a person who unpacks a
+	// package elsewhere would.
+	const std::string libraries =
+	    "LD_LIBRARY_PATH=" + fRoot + "/usr/" TYPECLIP_INSTALL_LIBDIR;
 	for (const std::string& folder : {root(), fRoot})
 		ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
 	std::string home = make_folder("user-home");
@@ -277,6 +284,7 @@ TEST_F(DebianPackage, InstallsWorksAndPurgesClean)
 	                                         "-u",
 	                                         "DBUS_SESSION_BUS_ADDRESS",
 	                                         "HOME=" + home,
+	                                         libraries,
 	                                         "BE_BOOT_VOLUME=" + userBoot,
 	                                         "XDG_CONFIG_DIRS=" +
 	                                             make_folder("etc-xdg")};
@@ -304,7 +312,7 @@ TEST_F(DebianPackage, InstallsWorksAndPurgesClean)
 
 	// Root starting a tool of the package and choosing "Move" leaves the
 	// package's file where it is.
-	start_and_move(systemAddons);
+	start_and_move(systemAddons, {libraries});
 	process_result verified = dpkg({"--verify", "typeclip"});
 	EXPECT_EQ(verified.status, 0) << verified.err;
 	EXPECT_EQ(verified.out, "");

@@ -289,3 +289,30 @@ TEST_F(ClipboardStore, RecordWithoutItsNulIsRefusedNotReadPast)
 }
 
 } // namespace
+
+// A folder in the store's place: every copy is refused with the reason and
+// leaves the folder where it is, the first as every later one; nothing is
+// swapped into the temporary's name.
+TEST_F(ClipboardStore, AFolderInTheStoresPlaceIsRefusedByEveryCopy)
+{
+	fs::remove(store());
+	fs::create_directory(store());
+	write_file(store() + "/kept", "mine");
+	for (int copy = 0; copy < 2; copy++) {
+		SCOPED_TRACE(copy);
+		process_result r = run_tracker(
+		    {"run", bin_path("Lodestrel"), "-f", root(), path("source")});
+		EXPECT_EQ(r.status, 1) << r.out;
+		EXPECT_EQ(r.err, "tracker: Lodestrel: cannot store the clipboard in "
+		                 "/boot/home/config/settings/typeclip/clipboard (" +
+		                     clipboard_folder() +
+		                     "): Is a directory; nothing "
+		                     "copied\n");
+		EXPECT_EQ(read_file(store() + "/kept"), "mine");
+		std::vector<std::string> names;
+		for (const fs::directory_entry& entry :
+		     fs::directory_iterator(clipboard_folder()))
+			names.push_back(entry.path().filename());
+		EXPECT_EQ(names, std::vector<std::string>{"system"});
+	}
+}

@@ -234,5 +234,121 @@ TEST_F(InstallAcross, AMoveKilledAtAnyStepLeavesOneWholeExecutable)
 				EXPECT_EQ(read_file(entry.path()), fBytes) << name;
 			}
 		}
+		// What the kill left never stands in the way of the next move.
+		if (original) {
+			process_result again = start(fTool, "1");
+			EXPECT_EQ(again.out.find("Help!"), std::string::npos) << again.out;
+			EXPECT_EQ(read_file(installed()), fBytes);
+		}
 	}
+}
+
+// "Move" from a read-only stick over an installed copy of the same tool:
+// the copy takes the installed one's place and stays there, the original
+// stays on the stick, as mv leaves them. The trace ends with the move
+// failure message and a line on standard error says what happened; exit
+// status 0.
+TEST_F(InstallAcross, AnOriginalThatCannotBeRemovedLeavesTheCopyInstalled)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "mounting a read-only stick needs root";
+	std::string image = path("stick.img");
+	std::string problem = make_ext4_image(image, 8192);
+	if (!problem.empty())
+		GTEST_SKIP() << problem;
+	ScratchMount stick("ext4", make_folder("stick"), "", image);
+	if (!stick.failure().empty())
+		GTEST_SKIP() << stick.failure();
+	std::string tool = place("Quennick", "stick");
+	ASSERT_EQ(stick.remount_read_only(), "");
+	fs::create_directories(path(kTrackerFolder));
+	write_file(installed(), "the copy installed before\n");
+	ASSERT_EQ(chmod(installed().c_str(), 0755), 0);
+
+	process_result r = start(tool, "1");
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.out, "\nQuennick -- main()\n"
+	                 "addon_is_at_home():my_app_entry.SetTo()B_OK \n"
+	                 "addon_is_at_home():my_app_path.SetTo()B_OK \n" +
+	                     path("stick") +
+	                     "/\nHelp! Something's wrong. I can't move myself to "
+	                     "\n/boot/home/config/add-ons/Tracker/");
+	EXPECT_EQ(r.err, "Quennick: " + tool +
+	                     ": cannot be removed (Read-only file system); the "
+	                     "copy in " +
+	                     fs::canonical(path(kTrackerFolder)).string() +
+	                     " is installed, and this one stays\n");
+	EXPECT_EQ(read_file(installed()), fBytes);
+	EXPECT_EQ(read_file(tool), fBytes);
+	std::vector<std::string> names;
+	for (const fs::directory_entry& entry :
+	     fs::directory_iterator(path(kTrackerFolder)))
+		names.push_back(entry.path().filename());
+	EXPECT_EQ(names, std::vector<std::string>{"Quennick"});
+	EXPECT_NE(start(installed(), "").out.find("Add-On is at home."),
+	          std::string::npos);
+}
+
+namespace
+{
+
+// A tool of the system add-on folder of an install of the test's own: the
+// layer, copied into its library folder, finds that folder beside itself.
+class InstallSystemTool : public Install
+{
+protected:
+	void SetUp() override
+	{
+		Install::SetUp();
+		std::string lib = make_folder("prefix/lib");
+		fs::copy_file(TYPECLIP_LIB_DIR "/libbe.so.0", lib + "/libbe.so.0");
+		fSystemFolder = make_folder("prefix/lib/typeclip/add-ons/Tracker");
+		fTool = fSystemFolder + "/Lodestrel";
+		fs::copy_file(bin_path("Lodestrel"), fTool);
+		fLibrarySetting = "LD_LIBRARY_PATH=" + lib;
+	}
+
+	process_result list()
+	{
+		process_options options;
+		options.env = {fLibrarySetting};
+		return run_tracker({"list"}, options);
+	}
+
+	std::string fSystemFolder;
+	std::string fTool;
+	std::string fLibrarySetting;
+};
+
+} // namespace
+
+// A "Move" of a system tool killed between making its link under a
+// temporary name and moving the link into place: the temporary is hidden,
+// no add-on, and the next "Move" still puts the link there.
+TEST_F(InstallSystemTool, AMoveKilledBetweenItsTwoCallsBlocksNoLaterOne)
+{
+	if (access("/usr/bin/strace", X_OK) != 0)
+		GTEST_SKIP() << "strace is not installed";
+	process_options options;
+	options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+	options.env = {"BE_ALERT_CHOICE=1", fLibrarySetting};
+	process_result killed = run_process(
+	    {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
+	     "trace=rename", "-e", "inject=rename:signal=KILL:when=1", fTool},
+	    options);
+	ASSERT_EQ(killed.status, 128 + SIGKILL) << killed.out << killed.err;
+	std::vector<std::string> left;
+	for (const fs::directory_entry& entry :
+	     fs::directory_iterator(path(kTrackerFolder)))
+		left.push_back(entry.path().filename());
+	ASSERT_EQ(left.size(), 1u);
+	EXPECT_EQ(left[0][0], '.') << left[0];
+	EXPECT_EQ(list().out, "Lodestrel\t" + fSystemFolder + "\n");
+
+	process_result moved = start(fTool, "1", {fLibrarySetting});
+	EXPECT_EQ(moved.status, 0);
+	EXPECT_EQ(moved.out.find("Help!"), std::string::npos) << moved.out;
+	std::string mine = path(std::string(kTrackerFolder) + "/Lodestrel");
+	EXPECT_EQ(fs::read_symlink(mine), fTool);
+	EXPECT_EQ(list().out, "Lodestrel\t/boot/home/config/add-ons/Tracker\n");
 }
