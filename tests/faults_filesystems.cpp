@@ -6,6 +6,12 @@
 // leaves the third alone.
 #include <gtest/gtest.h>
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <sys/xattr.h>
 
 #include <filesystem>
@@ -443,3 +449,99 @@ be_clipboard->Commit():
 }
 
 } // namespace
+
+namespace
+{
+
+// Whether the *xattrat calls can be used in this process (not under a
+// launcher that answers them ENOSYS): then no attribute call needs /proc.
+bool kernel_has_xattrat()
+{
+	return syscall(465, AT_FDCWD, "", 0x80000000u, nullptr, 0) < 0 &&
+	       errno == EINVAL;
+}
+
+} // namespace
+
+// Without /proc (a chroot, a container; here a mount namespace of the
+// test's own that has none): the host and the tools start, every call
+// that has a way without /proc works, and every other one says that it
+// needs /proc; no command succeeds having done nothing.
+TEST_F(FileSystems, WithoutProcEveryCallWorksOrSaysItNeedsProc)
+{
+	copy_to_clipboard("text/x-noproc");
+	std::string file = make_file("file");
+	give_type(file, "text/x-file" + kNul);
+	symlink("file", path("link").c_str());
+	std::string folder = make_folder("folder");
+	set_xattr(folder, "user.note", "kept");
+	fs::create_directories(boot() + "/apps");
+	std::string tool = boot() + "/apps/Quennick";
+	fs::copy_file(bin_path("Quennick"), tool);
+
+	struct command {
+		std::vector<std::string> args;
+		int status;
+		std::string out, err;
+	};
+	const std::string needs = "needs /proc, which is not mounted here";
+	bool xattrat = kernel_has_xattrat();
+	std::vector<command> commands = {
+	    {{bin_path("tracker"), "attr", "get", "file", "BEOS:TYPE"},
+	     0,
+	     "text/x-file" + kNul,
+	     ""},
+	    {{bin_path("tracker"), "attr", "list", "folder"},
+	     xattrat ? 0 : 1,
+	     xattrat ? "note\n" : "",
+	     xattrat ? "" : "tracker: folder: " + needs + "\n"},
+	    {{bin_path("tracker"), "attr", "get", "link", "BEOS:TYPE"},
+	     1,
+	     "",
+	     "tracker: link: " + needs + "\n"},
+	    {{bin_path("tracker"), "run", "Quennick", "file"},
+	     2,
+	     "",
+	     "tracker: Quennick: cannot load: " + needs + "\n"},
+	    {{tool},
+	     0,
+	     "\nQuennick -- main()\n"
+	     "addon_is_at_home():my_app_entry.SetTo()B_OK \n"
+	     "addon_is_at_home():my_app_path.SetTo()B_OK \n"
+	     "/boot/apps/\n",
+	     ""},
+	};
+	fs::create_directories(boot() + "/home/config/add-ons/Tracker");
+	fs::copy_file(bin_path("Quennick"),
+	              boot() + "/home/config/add-ons/Tracker/Quennick");
+
+	std::string skip;
+	int status = in_own_mount_namespace(
+	    [&] {
+		    if (umount2("/proc", MNT_DETACH) != 0 ||
+		        access("/proc/self", F_OK) == 0)
+			    return 124;
+		    for (size_t i = 0; i < commands.size(); i++) {
+			    process_options options;
+			    options.cwd = root();
+			    options.env = {"BE_ALERT_CHOICE=0"};
+			    options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+			    process_result r = run_process(commands[i].args, options);
+			    write_file(path("ran" + std::to_string(i)),
+			               std::to_string(r.status) + "\n" + r.out + "\n" +
+			                   r.err);
+		    }
+		    return 0;
+	    },
+	    &skip);
+	if (status < 0 || status == 124)
+		GTEST_SKIP() << (status < 0 ? skip : "/proc cannot be taken away here");
+	ASSERT_EQ(status, 0);
+	for (size_t i = 0; i < commands.size(); i++) {
+		SCOPED_TRACE(commands[i].args.back());
+		EXPECT_EQ(read_file(path("ran" + std::to_string(i))),
+		          std::to_string(commands[i].status) + "\n" + commands[i].out +
+		              "\n" + commands[i].err);
+	}
+	EXPECT_EQ(type_of(file), "text/x-file" + kNul);
+}

@@ -22,4 +22,5 @@ endforeach()
 
 typeclip_test(host_outcome SOURCES host_outcome.cpp
   LIBS typeclip_addons_test_support)
-add_dependencies(host_outcome tracker Lodestrel Harrowin Quennick fault_injector)
+add_dependencies(host_outcome tracker Lodestrel Harrowin Quennick fault_injector
+  eperm_xattrat)

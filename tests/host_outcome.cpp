@@ -548,3 +548,46 @@ TEST_F(RunOutcome, ANameWithASlashOnAFileIsNotADirectory)
 	EXPECT_EQ(attr.status, 1);
 	EXPECT_EQ(attr.err, "tracker: " + path("p1") + "/: Not a directory\n");
 }
+
+// A seccomp filter that answers EPERM for the *xattrat calls, as some
+// container runtimes' default one does, is no refusal of the files: the
+// other spelling is used, for plain files and folders alike, and a file
+// that does refuse still names its own cause.
+TEST_F(RunOutcome, AFilterRefusingTheXattratCallsIsNoRefusalOfTheFiles)
+{
+	copy_type("text/x-filtered");
+	make_file("a.dat");
+	make_file("b.dat");
+	make_folder("folder");
+	auto filtered = [&](std::vector<std::string> args) {
+		args.insert(args.begin(),
+		            {bin_path("eperm_xattrat"), bin_path("tracker")});
+		process_options options;
+		options.cwd = root();
+		return run_process(args, options);
+	};
+	process_result pasted =
+	    filtered({"run", bin_path("Quennick"), "a.dat", "b.dat"});
+	EXPECT_EQ(pasted.status, 0);
+	EXPECT_EQ(pasted.err, "");
+	EXPECT_EQ(type_of(path("a.dat")), "text/x-filtered" + kNul);
+	EXPECT_EQ(type_of(path("b.dat")), "text/x-filtered" + kNul);
+	process_result cut = filtered({"run", bin_path("Harrowin"), "a.dat"});
+	EXPECT_EQ(cut.status, 0) << cut.err;
+	EXPECT_EQ(type_of(path("a.dat")), std::nullopt);
+
+	process_result set =
+	    filtered({"attr", "set", "folder", "note", "--string", "kept"});
+	EXPECT_EQ(set.status, 0) << set.err;
+	process_result listed = filtered({"attr", "list", "folder"});
+	EXPECT_EQ(listed.out, "note\n") << listed.err;
+	EXPECT_EQ(filtered({"attr", "rm", "folder", "note"}).status, 0);
+	EXPECT_EQ(get_xattr(path("folder"), "user.note"), std::nullopt);
+
+	if (!freeze("b.dat"))
+		GTEST_SKIP() << "chattr +i needs root and a file system that has it";
+	process_result refused = filtered({"run", bin_path("Quennick"), "b.dat"});
+	EXPECT_EQ(refused.status, 1);
+	EXPECT_EQ(refused.err, "tracker: Quennick: b.dat: not allowed to change "
+	                       "its type: it is immutable; 0 of 1 file typed\n");
+}

@@ -11,9 +11,15 @@ target_include_directories(storage_tests PRIVATE ${LIBBE_KIT_DIRS}
 # The launcher that answers the *xattrat calls ENOSYS, as Debian 12's
 # kernel does: scripts/test runs the suite a second time under it, and the
 # kill test runs through it to reach the calls strace knows by name.
+# The same launcher answering EPERM, as some container runtimes' default
+# filters do, for the tests that must tell that from a file's refusal.
 add_executable(enosys_xattrat enosys_xattrat.c)
-add_dependencies(storage_tests enosys_xattrat)
+add_executable(eperm_xattrat enosys_xattrat.c)
+target_compile_definitions(eperm_xattrat PRIVATE XATTRAT_ERRNO=EPERM)
+add_dependencies(storage_tests enosys_xattrat eperm_xattrat)
 if(TYPECLIP_SANITIZE)
-  target_compile_options(enosys_xattrat PRIVATE -fno-sanitize=all)
-  target_link_options(enosys_xattrat PRIVATE -fno-sanitize=all)
+  foreach(launcher enosys_xattrat eperm_xattrat)
+    target_compile_options(${launcher} PRIVATE -fno-sanitize=all)
+    target_link_options(${launcher} PRIVATE -fno-sanitize=all)
+  endforeach()
 endif()
