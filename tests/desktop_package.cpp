@@ -2,6 +2,7 @@
 // and the Debian package that CPack builds, installed into a scratch root
 // with dpkg and purged again. Both are then used for real: the installed
 // host runs the installed add-ons on files.
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "addons_support.h"
 #include "desktop/background.h"
+#include "mount.h"
 
 namespace fs = std::filesystem;
 
@@ -178,6 +180,59 @@ TEST_F(Installed, CmakeInstallGivesAWorkingSetInAnyPrefix)
 	EXPECT_EQ(refused.err, "tracker: " + fs::canonical(addons).string() +
 	                           ": writable by others, so Lodestrel is not "
 	                           "loaded\n");
+}
+
+// A copy of an installed tool started three folders below a folder others
+// can write, which holds a libbe.so.0 of someone else's, loads the
+// install's own; and the installed host starts without /proc (a mount
+// namespace of the test's own), where the loader cannot work out where a
+// program lies.
+TEST_F(Installed, ProgramsLoadOnlyTheInstallsLibrariesFromAnywhere)
+{
+	std::string prefix = path("prefix");
+	process_result installed = run_process(
+	    {TYPECLIP_CMAKE, "--install", TYPECLIP_BUILD_DIR, "--prefix", prefix},
+	    waiting_up_to(120));
+	ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+	std::string lib = fs::canonical(prefix + "/" TYPECLIP_INSTALL_LIBDIR);
+	std::string addons = lib + "/typeclip/add-ons/Tracker";
+
+	std::string shared = make_folder("shared");
+	ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+	fs::copy_file(lib + "/libbe.so.0", shared + "/libbe.so.0");
+	std::string copy = make_folder("shared/x/y/z") + "/Lodestrel";
+	fs::copy_file(addons + "/Lodestrel", copy);
+	process_options options;
+	options.env = {"LD_DEBUG=libs", "BE_ALERT_CHOICE=0"};
+	options.unset = {"LD_LIBRARY_PATH", "DISPLAY", "WAYLAND_DISPLAY"};
+	process_result started = run_process({copy}, options);
+	EXPECT_EQ(started.status, 0) << started.err;
+	EXPECT_EQ(started.err.find("calling init: " + shared), std::string::npos)
+	    << started.err;
+	EXPECT_NE(started.err.find("calling init: " + lib + "/libbe.so.0"),
+	          std::string::npos)
+	    << started.err;
+
+	std::string skip;
+	int status = in_own_mount_namespace(
+	    [&] {
+		    if (umount2("/proc", MNT_DETACH) != 0 ||
+		        access("/proc/self", F_OK) == 0)
+			    return 124;
+		    process_options plain;
+		    plain.unset = {"LD_LIBRARY_PATH"};
+		    process_result listed =
+		        run_process({prefix + "/bin/tracker", "list"}, plain);
+		    write_file(path("listed"), listed.out + listed.err);
+		    return listed.status;
+	    },
+	    &skip);
+	if (status < 0 || status == 124)
+		GTEST_SKIP() << (status < 0 ? skip : "/proc cannot be taken away here");
+	EXPECT_EQ(status, 0);
+	EXPECT_EQ(read_file(path("listed")), "Harrowin\t" + addons +
+	                                         "\nLodestrel\t" + addons +
+	                                         "\nQuennick\t" + addons + "\n");
 }
 
 // dpkg into a root of the test's own: its own database, and the
