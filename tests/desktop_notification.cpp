@@ -4,6 +4,7 @@
 // server the summary goes to standard error and nothing fails.
 #include <stdlib.h>
 #include <string.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "addons_support.h"
 #include "desktop_session.h"
+#include "mount.h"
 
 namespace fs = std::filesystem;
 
@@ -298,3 +300,53 @@ TEST_F(Notification, ABrokenEntryTellsTheUser)
 }
 
 } // namespace
+
+// The cause a notification gives is the one on standard error: "NAME/" on
+// a plain file is "Not a directory", and a file whose attribute block is
+// full, on a disk that is almost empty, has "no room left for its type".
+TEST_F(Notification, ItsCauseIsTheOneOnStandardError)
+{
+	desktop_session session;
+	std::string problem = session.start(make_folder("session"));
+	if (!problem.empty())
+		GTEST_SKIP() << problem;
+
+	give_type(make_file("photo.jpg"), "image/png" + kNul);
+	ASSERT_EQ(run("Lodestrel", {"photo.jpg"}, session.env()).status, 0);
+	make_file("p1");
+	process_result slash = run("Quennick", {"p1/"}, session.env());
+	EXPECT_EQ(slash.status, 2);
+	EXPECT_EQ(slash.err, "tracker: p1/: Not a directory\n");
+	EXPECT_TRUE(session.wait_for_call(
+	    notify_call("dialog-warning", bin_path("Quennick") + " cannot run") +
+	    "   string \"p1/: Not a directory\"\n"))
+	    << session.calls();
+
+	if (geteuid() != 0)
+		GTEST_SKIP() << "mounting an ext4 image needs root";
+	std::string image = path("disk.img");
+	problem = make_ext4_image(image, 8192);
+	if (!problem.empty())
+		GTEST_SKIP() << problem;
+	ScratchMount disk("ext4", make_folder("disk"), "", image);
+	if (!disk.failure().empty())
+		GTEST_SKIP() << disk.failure();
+	std::string full = disk.folder() + "/full.dat";
+	write_file(full, "");
+	// The file's attribute block filled, first in large steps, then byte
+	// by byte; the disk holds nothing else.
+	std::string value(512, 'x');
+	for (int i = 0; !value.empty(); i++) {
+		std::string name = "user.fill" + std::to_string(i);
+		if (setxattr(full.c_str(), name.c_str(), value.data(), value.size(),
+		             0) != 0)
+			value.resize(value.size() / 2);
+	}
+	process_result stopped = run("Quennick", {full}, session.env());
+	EXPECT_EQ(stopped.status, 1);
+	EXPECT_EQ(stopped.err, "tracker: Quennick: disk/full.dat: no room left "
+	                       "for its type; 0 of 1 file typed\n");
+	EXPECT_TRUE(session.wait_for_call(notify_call(
+	    "dialog-warning", "Stopped at full.dat: no room left for its type")))
+	    << session.calls();
+}
