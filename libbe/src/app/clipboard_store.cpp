@@ -448,13 +448,13 @@ status_t ClipboardStore::Commit()
 	// as an empty clipboard), so the store is the old one, the new one or
 	// empty, never a record nobody committed.
 	remove_orphans(fFolder, fName);
-	// Only a file is exchanged or replaced: anything else in the store's
-	// place (a folder) is refused and left as it is, rather than swapped
-	// into the temporary's name, where no commit could remove it again.
+	// A folder in the store's place is refused and left as it is, rather
+	// than swapped into the temporary's name, where no commit could remove
+	// it again; anything else there (a link, a FIFO) is replaced.
 	struct stat there;
 	if (fstatat(fFolder, fName.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-	    !S_ISREG(there.st_mode))
-		return S_ISDIR(there.st_mode) ? B_IS_A_DIRECTORY : B_BAD_TYPE;
+	    S_ISDIR(there.st_mode))
+		return B_IS_A_DIRECTORY;
 	std::string tempName = "." + fName + ".new";
 	int fd = openat(fFolder, tempName.c_str(),
 	                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
