@@ -510,8 +510,7 @@ TEST_F(RunOutcome, PathsUnderTheHostsOwnBootAreTheHosts)
 		    write_file(path("ran"), std::to_string(r.status) + "\n" + r.err);
 		    write_file(path("got"), got.out + got.err);
 		    write_file(path("listed"),
-		               get_xattr("/boot/x/listed.dat", "user.BEOS:TYPE")
-		                   .value_or("(none)"));
+		               type_of("/boot/x/listed.dat").value_or("(none)"));
 		    return 0;
 	    },
 	    &skip);
