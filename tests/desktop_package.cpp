@@ -213,6 +213,9 @@ TEST_F(Installed, ProgramsLoadOnlyTheInstallsLibrariesFromAnywhere)
 	          std::string::npos)
 	    << started.err;
 
+#ifdef TYPECLIP_SANITIZED
+	GTEST_SKIP() << "the sanitizers' runtime needs /proc itself";
+#endif
 	std::string skip;
 	int status = in_own_mount_namespace(
 	    [&] {

@@ -469,6 +469,9 @@ bool kernel_has_xattrat()
 // needs /proc; no command succeeds having done nothing.
 TEST_F(FileSystems, WithoutProcEveryCallWorksOrSaysItNeedsProc)
 {
+#ifdef TYPECLIP_SANITIZED
+	GTEST_SKIP() << "the sanitizers' runtime needs /proc itself";
+#endif
 	copy_to_clipboard("text/x-noproc");
 	std::string file = make_file("file");
 	give_type(file, "text/x-file" + kNul);
