@@ -344,6 +344,20 @@ TEST_F(InstallSystemTool, AMoveKilledBetweenItsTwoCallsBlocksNoLaterOne)
 	ASSERT_EQ(left.size(), 1u);
 	EXPECT_EQ(left[0][0], '.') << left[0];
 	EXPECT_EQ(list().out, "Lodestrel\t" + fSystemFolder + "\n");
+	// Nor does integrate make a menu entry of it.
+	std::string home = make_folder("home");
+	process_options desktop;
+	desktop.env = {fLibrarySetting, "HOME=" + home};
+	desktop.unset = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS",
+	                 "DBUS_SESSION_BUS_ADDRESS"};
+	process_result integrated = run_tracker({"integrate"}, desktop);
+	EXPECT_EQ(integrated.status, 0) << integrated.err;
+	EXPECT_EQ(integrated.out.find(left[0]), std::string::npos)
+	    << integrated.out;
+	for (const fs::directory_entry& entry :
+	     fs::recursive_directory_iterator(home))
+		EXPECT_EQ(entry.path().string().find(left[0]), std::string::npos)
+		    << entry.path();
 
 	process_result moved = start(fTool, "1", {fLibrarySetting});
 	EXPECT_EQ(moved.status, 0);
