@@ -210,6 +210,12 @@ public:
 		// The system's folders are the test's own, so that the machine's
 		// /etc/xdg does not count.
 		options.env.push_back("XDG_CONFIG_DIRS=" + fSystemConfig);
+		// The programs name the build's library folder by its absolute
+		// path: the host copied here is shown the layer beside it, as a
+		// person who moved a prefix would show it.
+		options.env.push_back(
+		    "LD_LIBRARY_PATH=" +
+		    fs::path(fTracker).parent_path().parent_path().string() + "/lib");
 		const char* path = getenv("PATH");
 		options.env.push_back("PATH=" + fPrograms + ":" +
 		                      (path != NULL ? path : "/usr/bin:/bin"));
