@@ -720,10 +720,16 @@ TEST_F(MessageRefs, AddDataTakesRefTextAsTheFlattenedFormsHostPath)
 	EXPECT_EQ(status, 0);
 
 	BMessage message;
-	for (const char* text : {"relative/path", ""})
-		EXPECT_EQ(message.AddData("refs", B_REF_TYPE, text, strlen(text) + 1),
-		          B_BAD_VALUE)
+	for (const std::string& text :
+	     {std::string("relative/path"), std::string(), path("a") + '\0' + "b"})
+		EXPECT_EQ(
+		    message.AddData("refs", B_REF_TYPE, text.c_str(), text.size() + 1),
+		    B_BAD_VALUE)
 		    << text;
+	std::string unended = path("a");
+	EXPECT_EQ(
+	    message.AddData("refs", B_REF_TYPE, unended.data(), unended.size()),
+	    B_BAD_VALUE);
 	EXPECT_TRUE(message.IsEmpty());
 }
 

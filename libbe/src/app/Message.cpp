@@ -144,7 +144,8 @@ status_t BMessage::AddData(const char* name, type_code type, const void* data,
 		// text, the one Flatten writes, so "/boot/x" is the host's own.
 		entry_ref ref;
 		const char* text = (const char*)data;
-		if (numBytes < 2 || text[numBytes - 1] != '\0' || text[0] != '/')
+		if (numBytes < 2 || text[0] != '/' ||
+		    strnlen(text, numBytes) != (size_t)numBytes - 1)
 			return B_BAD_VALUE;
 		status_t status = BPrivate::get_ref_for_host_path(text, &ref);
 		if (status != B_OK)
