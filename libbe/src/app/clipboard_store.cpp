@@ -195,14 +195,13 @@ status_t open_store_folder(int* folder)
 	return B_OK;
 }
 
-// Who holds the flock on the folder open at fd, as the kernel lists it in
-// /proc/locks: "Lodestrel, process 4711" (the add-on a tracker runs, else
-// the program), or "" when that cannot be known.
-std::string lock_holder(int fd)
+// The process that holds the flock on the folder open at fd, as the kernel
+// lists it in /proc/locks; 0 when none does or that cannot be known.
+long lock_holder(int fd)
 {
 	struct stat st;
 	if (fstat(fd, &st) != 0)
-		return "";
+		return 0;
 	char inode[64];
 	snprintf(inode, sizeof inode, "%02x:%02x:%llu", major(st.st_dev),
 	         minor(st.st_dev), (unsigned long long)st.st_ino);
@@ -217,8 +216,13 @@ std::string lock_holder(int fd)
 		    strcmp(kind, "FLOCK") == 0 && strcmp(id, inode) == 0 && found > 0)
 			pid = found;
 	}
-	if (pid == 0)
-		return "";
+	return pid;
+}
+
+// How a holder is named: "Lodestrel, process 4711" (the add-on a tracker
+// runs, else the program), or "process 4711".
+std::string process_name(long pid)
+{
 	std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
 	std::vector<std::string> args;
 	for (std::string arg; std::getline(file, arg, '\0');)
@@ -297,26 +301,33 @@ status_t flock_folder(int fd)
 		return fail_lock(B_NO_MEMORY, "the clipboard folder",
 		                 "no thread to wait with");
 	}
+	// The time runs for one holder: a lock that passed from one process to
+	// another meanwhile is busy, not stuck, and the wait starts again.
+	long holder = lock_holder(fd);
 	std::unique_lock<std::mutex> guard(waiter->mutex);
-	if (waiter->changed.wait_for(guard,
-	                             std::chrono::milliseconds(clipboard_wait_ms()),
-	                             [&] { return waiter->done; })) {
-		close(waiter->fd);
-		if (waiter->error == 0)
-			return B_OK;
-		errno = waiter->error;
-		return fail_lock(last_error(), "the clipboard folder", strerror(errno));
+	while (!waiter->changed.wait_for(
+	    guard, std::chrono::milliseconds(clipboard_wait_ms()),
+	    [&] { return waiter->done; })) {
+		long now = lock_holder(fd);
+		if (now == holder) {
+			waiter->abandoned = true;
+			guard.unlock();
+			std::string named;
+			try {
+				if (holder != 0)
+					named = "held by " + process_name(holder);
+			} catch (const std::bad_alloc&) {
+			}
+			return fail_lock(B_TIMED_OUT, "the clipboard folder",
+			                 named.empty() ? "held by another process" : named);
+		}
+		holder = now;
 	}
-	waiter->abandoned = true;
-	guard.unlock();
-	std::string holder;
-	try {
-		holder = lock_holder(fd);
-	} catch (const std::bad_alloc&) {
-	}
-	return fail_lock(B_TIMED_OUT, "the clipboard folder",
-	                 holder.empty() ? "held by another process"
-	                                : "held by " + holder);
+	close(waiter->fd);
+	if (waiter->error == 0)
+		return B_OK;
+	errno = waiter->error;
+	return fail_lock(last_error(), "the clipboard folder", strerror(errno));
 }
 
 // Take one level of the shared lock; the first opens the folder and takes
