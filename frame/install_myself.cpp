@@ -1,17 +1,15 @@
 #include <Directory.h>
 #include <Entry.h>
 #include <FindDirectory.h>
+#include <HostSupport.h>
 #include <Path.h>
+#include <String.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include <unistd.h>
-
-#include "folder_walk.h"
-#include "move_outcome.h"
-#include "tool_support.h"
 
 #include "shared_state.h"
 #include "standalone.h"
@@ -79,12 +77,15 @@ void tell_original_left(const BEntry& entry, const BPath& tracker_path,
                         int error)
 {
 	BPath original(&entry);
+	BString originalHost;
+	BString trackerHost;
+	get_host_path(original.Path(), &originalHost);
+	get_host_path(tracker_path.Path(), &trackerHost);
 	fprintf(stderr,
 	        "%s: %s: cannot be removed (%s); the copy in %s is installed, and "
 	        "this one stays\n",
 	        my_app_info.ref.name != NULL ? my_app_info.ref.name : "",
-	        BPrivate::host_path_for(original.Path()).c_str(), strerror(error),
-	        BPrivate::host_path_for(tracker_path.Path()).c_str());
+	        originalHost.String(), strerror(error), trackerHost.String());
 }
 
 // Whether the Tracker folder is one that only the user or root controls,
@@ -94,13 +95,13 @@ void tell_original_left(const BEntry& entry, const BPath& tracker_path,
 // the trace does not use.
 bool folder_is_trusted(const char* folder)
 {
-	std::string refused;
-	std::string reason;
-	if (BPrivate::check_code_folder(folder, &refused, &reason) == B_OK)
+	BString refused;
+	BString reason;
+	if (check_code_folder(folder, &refused, &reason) == B_OK)
 		return true;
 	fprintf(stderr, "%s: %s: %s, so it is not moved there\n",
 	        my_app_info.ref.name != NULL ? my_app_info.ref.name : "",
-	        refused.c_str(), reason.c_str());
+	        refused.String(), reason.String());
 	return false;
 }
 
@@ -149,9 +150,8 @@ void install_myself()
 	else
 		status = my_entry.MoveTo(&tracker_folder, NULL, true);
 	if (status != B_OK && status != B_FILE_EXISTS) {
-		if (BPrivate::move_left_original() != 0)
-			tell_original_left(my_entry, tracker_path,
-			                   BPrivate::move_left_original());
+		if (move_left_original() != 0)
+			tell_original_left(my_entry, tracker_path, move_left_original());
 		return move_failed();
 	}
 }

@@ -2,6 +2,8 @@
 // its device and inode; its host path comes from entry_folder.
 #include <Entry.h>
 
+#include <HostSupport.h>
+
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -22,7 +24,6 @@
 #include "entry_folder.h"
 #include "errno_status.h"
 #include "move_across.h"
-#include "move_outcome.h"
 #include "text_buffer.h"
 
 using BPrivate::status_from_errno;
@@ -455,7 +456,7 @@ status_t BEntry::Remove()
 	return B_OK;
 }
 
-int BPrivate::move_left_original()
+int move_left_original()
 {
 	return sOriginalLeft;
 }
