@@ -362,6 +362,79 @@ void report_outcome(const std::string& label, const run_outcome& outcome,
 		fprintf(stderr, "tracker: %s: %s\n", label.c_str(), summary.c_str());
 }
 
+// The selection message of the sources, in their order. kExitOK, or the
+// refusal's exit status.
+int build_selection(const std::vector<selection_source>& sources,
+                    BMessage* message, run_refusal* refusal)
+{
+	ref_maker refs;
+	std::string problem;
+	for (const selection_source& source : sources) {
+		if (source.listFile) {
+			int result = add_paths_from(message, source.text, &refs, refusal);
+			if (result != kExitOK)
+				return result;
+		} else if (!add_path(message, source.text, &refs, &problem)) {
+			return refusal->Refuse(source.text, problem);
+		}
+	}
+	// Every path that went in must be there, whole: a selection that lost
+	// entries is never handed on.
+	if (!selection_is_whole(*message, refs.Count()))
+		return refusal->Refuse("selection",
+		                       "not every entry could be kept (" +
+		                           std::string(status_text(B_NO_MEMORY)) +
+		                           "); nothing was run");
+	return kExitOK;
+}
+
+// Load the checked image of addon, call its process_refs with the folder
+// and the selection, and report what came of it; *called tells whether it
+// ran. The exit status.
+int load_and_call(const char* addon, const std::string& image,
+                  const std::string& systemFolder, const entry_ref& folderRef,
+                  BMessage* message, bool notify, run_refusal* refusal,
+                  bool* called)
+{
+	*called = false;
+	// Loading builds the image's globals; unloading tears them down. The
+	// file loaded is the one checked, through its descriptor: nothing
+	// renamed on its path since can put another in its place.
+	int addonFile = -1;
+	if (!open_addon(addon, image, systemFolder, &addonFile))
+		return kExitUsage;
+	void* handle =
+	    dlopen(descriptor_path(addonFile).c_str(), RTLD_NOW | RTLD_LOCAL);
+	std::string loadError =
+	    handle == NULL ? load_error(addonFile, image) : std::string();
+	close(addonFile);
+	if (handle == NULL)
+		return refusal->Refuse(addon, "cannot load: " + loadError);
+	process_refs_hook hook = (process_refs_hook)dlsym(handle, "process_refs");
+	if (hook == NULL) {
+		dlclose(handle);
+		return refusal->Refuse(addon, "exports no process_refs");
+	}
+	std::string label = addon_label(addon);
+	int crash = 0;
+	*called = true;
+	if (!call_addon(hook, folderRef, message, &crash)) {
+		// Its image is left loaded: unloading runs its code again.
+		fflush(stdout);
+		report_outcome(visible_text(label), describe_crash(label, crash),
+		               notify);
+		return kExitFailed;
+	}
+	fflush(stdout);
+	// Read before the image, and the report in it, go away.
+	const run_report* report =
+	    (const run_report*)dlsym(handle, kRunReportSymbol);
+	run_outcome outcome = describe_run(label, report, *message, folderRef);
+	dlclose(handle);
+	report_outcome(visible_text(label), outcome, notify);
+	return outcome.exit;
+}
+
 } // namespace
 
 int run_command(const char* addon, const char* folder,
@@ -385,57 +458,13 @@ int run_command(const char* addon, const char* folder,
 		return refusal.Refuse(folderText, problem);
 
 	BMessage message(kRefsReceived);
-	ref_maker refs;
-	for (const selection_source& source : sources) {
-		if (source.listFile) {
-			result = add_paths_from(&message, source.text, &refs, &refusal);
-			if (result != kExitOK)
-				return result;
-		} else if (!add_path(&message, source.text, &refs, &problem)) {
-			return refusal.Refuse(source.text, problem);
-		}
-	}
-	// Every path that went in must be there, whole: a selection that lost
-	// entries is never handed on.
-	if (!selection_is_whole(message, refs.Count()))
-		return refusal.Refuse("selection",
-		                      "not every entry could be kept (" +
-		                          std::string(status_text(B_NO_MEMORY)) +
-		                          "); nothing was run");
-
-	// Loading builds the image's globals; unloading tears them down. The
-	// file loaded is the one checked, through its descriptor: nothing
-	// renamed on its path since can put another in its place.
-	int addonFile = -1;
-	if (!open_addon(addon, image, systemFolder, &addonFile))
-		return kExitUsage;
-	void* handle =
-	    dlopen(descriptor_path(addonFile).c_str(), RTLD_NOW | RTLD_LOCAL);
-	std::string loadError =
-	    handle == NULL ? load_error(addonFile, image) : std::string();
-	close(addonFile);
-	if (handle == NULL)
-		return refusal.Refuse(addon, "cannot load: " + loadError);
-	process_refs_hook hook = (process_refs_hook)dlsym(handle, "process_refs");
-	if (hook == NULL) {
-		dlclose(handle);
-		return refusal.Refuse(addon, "exports no process_refs");
-	}
-	std::string label = addon_label(addon);
-	int crash = 0;
-	if (!call_addon(hook, folderRef, &message, &crash)) {
-		// Its image is left loaded: unloading runs its code again.
-		fflush(stdout);
-		report_outcome(visible_text(label), describe_crash(label, crash),
-		               notify);
-		return finish_output(kExitFailed);
-	}
-	fflush(stdout);
-	// Read before the image, and the report in it, go away.
-	const run_report* report =
-	    (const run_report*)dlsym(handle, kRunReportSymbol);
-	run_outcome outcome = describe_run(label, report, message, folderRef);
-	dlclose(handle);
-	report_outcome(visible_text(label), outcome, notify);
-	return finish_output(outcome.exit);
+	result = build_selection(sources, &message, &refusal);
+	if (result != kExitOK)
+		return result;
+	bool called;
+	result = load_and_call(addon, image, systemFolder, folderRef, &message,
+	                       notify, &refusal, &called);
+	// An add-on that ran may have printed: a trace that could not be
+	// written is told now.
+	return called ? finish_output(result) : result;
 }
