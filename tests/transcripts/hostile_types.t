@@ -36,12 +36,12 @@ BEOS:TYPE = %s%n%d%x%p%%%99999999s\n: %s%n%d%x%p%%%99999999s\n	25
 
 $ types a
 a: %s%n%d%x%p%%%99999999s\n^@
-# A type of 64 KiB, put on the clipboard by another writer, is printed
-# whole (the lines are cut here at 60 characters); the system refuses an
-# attribute that large (its NUL makes it one byte more than any file system
+# A type of 64 KiB and a byte, put on the clipboard by another writer, is
+# printed whole (the lines are cut here at 60 characters); the system
+# refuses an attribute that large (one byte more than any file system
 # takes), so the first write fails and nothing changes.
 $ tracker attr set a BEOS:TYPE --string text/a; touch c; tracker attr set c BEOS:TYPE --string text/c
-$ { printf application/x-; printf 'w%.0s' $(seq $((65536 - 14))); } >value
+$ { printf application/x-; printf 'w%.0s' $(seq $((65537 - 14))); } >value
 $ faults_clipboard_helper put Tolvarin-Brasswold value
 status 0
 $ tracker run Quennick a c | cut -c 1-60
@@ -66,7 +66,7 @@ Writing the BEOS:TYPE attribute:
 
 ! tracker: Quennick: c: no room left for its type; 0 of 2 files typed
 $ tracker run Quennick a c | awk '{ print length($0) }' | sort -n | tail -1
-65558
+65559
 ! tracker: Quennick: c: no room left for its type; 0 of 2 files typed
 $ types a c
 a: text/a^@

@@ -99,8 +99,11 @@ int32 go_with_zenity(const std::string& zenity, const char* title,
 		return count - 1;
 	case 1:
 		// A display that cannot be reached ends zenity as Cancel would:
-		// the dialog was never shown.
-		if (complaints.find("cannot open display") != std::string::npos)
+		// the dialog was never shown. Zenity 3 (Debian 12) says "cannot
+		// open display", GTK 4's zenity (Debian 13) "Failed to open
+		// display".
+		if (complaints.find("cannot open display") != std::string::npos ||
+		    complaints.find("Failed to open display") != std::string::npos)
 			return -2;
 		// Cancel, or the extra button, whose label zenity prints.
 		if (count == 3 && printed == std::string(buttons[1]) + "\n")
