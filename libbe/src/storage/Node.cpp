@@ -131,6 +131,8 @@ status_t BNode::_SetEntry(BPrivate::pinned_folder* folder, const char* name)
 	char* copy = BPrivate::text_room(&fName, size);
 	if (copy == NULL) {
 		BPrivate::release_folder(folder);
+		BPrivate::release_folder(fFolder);
+		fFolder = NULL;
 		return fCStatus = B_NO_MEMORY;
 	}
 	memmove(copy, name, size);
@@ -221,21 +223,27 @@ status_t BNode::SetTo(const entry_ref* ref)
 status_t BNode::SetTo(const BEntry* entry)
 {
 	// The buffers stay for the next entry: a walk sets one node to each file
-	// of a large selection.
+	// of a large selection. The folder of the last one goes on every
+	// failure, as Unset lets it go: a node that is not set holds nothing.
 	fCStatus = B_NO_INIT;
 	free(fAttrNames);
 	fAttrNames = NULL;
 	fAttrNamesSize = 0;
 	fAttrNamesPos = 0;
+	status_t status = B_OK;
 	if (entry == NULL)
-		return fCStatus = B_BAD_VALUE;
-	if (entry->InitCheck() != B_OK)
-		return fCStatus = B_NO_INIT;
-	// The entry's SetTo has just seen what is there: no call is needed.
-	if (entry->fMode == 0)
-		return fCStatus = B_ENTRY_NOT_FOUND;
-	if (_SetPath(entry->fPath) != B_OK)
-		return fCStatus;
+		status = B_BAD_VALUE;
+	else if (entry->InitCheck() != B_OK)
+		status = B_NO_INIT;
+	else if (entry->fMode == 0) // its SetTo has just seen nothing there
+		status = B_ENTRY_NOT_FOUND;
+	else
+		status = _SetPath(entry->fPath);
+	if (status != B_OK) {
+		BPrivate::release_folder(fFolder);
+		fFolder = NULL;
+		return fCStatus = status;
+	}
 	fPlain = S_ISREG(entry->fMode);
 	BPrivate::hold_folder(entry->fFolder);
 	return _SetEntry(entry->fFolder, entry->fRef.name);
