@@ -268,6 +268,37 @@ int parse_integrate(int argc, char** argv)
 	return integrate_command(remove);
 }
 
+int parse_undo(int argc, char** argv)
+{
+	static const option kOptions[] = {
+	    {"notify", no_argument, NULL, 'n'},
+	    {"help", no_argument, NULL, 'h'},
+	    {NULL, 0, NULL, 0},
+	};
+	bool notify = false;
+	int c;
+	while ((c = getopt_long(argc, argv, ":nh", kOptions, NULL)) != -1) {
+		if (c == 'h')
+			return print_help(kCommandUndo);
+		if (c != 'n')
+			return option_error(kCommandUndo, "undo", c, argv);
+		notify = true;
+	}
+	if (optind < argc)
+		return too_many(kCommandUndo, "undo");
+	return undo_command(notify);
+}
+
+int parse_history(int argc, char** argv)
+{
+	int done = parse_help_only(kCommandHistory, "history", argc, argv);
+	if (done >= 0)
+		return done;
+	if (optind < argc)
+		return too_many(kCommandHistory, "history");
+	return history_command();
+}
+
 int run_main(int argc, char** argv)
 {
 	if (argc < 2)
@@ -291,6 +322,10 @@ int run_main(int argc, char** argv)
 		return parse_clipboard(subArgc, subArgv);
 	if (command == "integrate")
 		return parse_integrate(subArgc, subArgv);
+	if (command == "undo")
+		return parse_undo(subArgc, subArgv);
+	if (command == "history")
+		return parse_history(subArgc, subArgv);
 	return usage_error(kCommandNone,
 	                   ("unknown command '" + command + "'").c_str());
 }
