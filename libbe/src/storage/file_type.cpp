@@ -209,6 +209,15 @@ status_t write_file_type(entry_xattrs& entry, const void* value, size_t size)
 	return status_from_errno(error);
 }
 
+status_t remove_written_type(entry_xattrs& entry, const std::string& value)
+{
+	if (!mime_type_xattr_enabled() || !is_text(value.data(), value.size()))
+		return remove_file_type(entry);
+	if (entry.remove(kMimeTypeXattr) != 0)
+		return status_from_errno(errno);
+	return B_OK;
+}
+
 status_t remove_file_type(entry_xattrs& entry)
 {
 	if (!mime_type_xattr_enabled())
@@ -225,13 +234,14 @@ status_t remove_file_type(entry_xattrs& entry)
 		status_t hadText = read_text_type(entry, &text);
 		if (hadText != B_OK && hadText != B_ENTRY_NOT_FOUND)
 			return hadText;
-		// A file without a type is not changed, so not recorded.
-		if (hadText == B_ENTRY_NOT_FOUND && had == B_ENTRY_NOT_FOUND)
-			return B_ENTRY_NOT_FOUND;
-		status_t status =
-		    record_type_change(entry, hadText == B_OK ? &text : &old, NULL, 0);
-		if (status != B_OK)
-			return status;
+		// A file without a type is not changed, so not recorded; the
+		// removal below still says why it cannot be (an immutable file).
+		if (hadText == B_OK || had == B_OK) {
+			status_t status = record_type_change(
+			    entry, hadText == B_OK ? &text : &old, NULL, 0);
+			if (status != B_OK)
+				return status;
+		}
 	}
 	if (had == B_OK && entry.remove(kTypeXattr) != 0 && errno != ENODATA)
 		return status_from_errno(errno);

@@ -53,6 +53,11 @@ status_t write_file_type(entry_xattrs& entry, const void* value, size_t size);
 // (the file then reads as its old type).
 status_t remove_file_type(entry_xattrs& entry);
 
+// Remove the type value that write_file_type wrote and the file still
+// reads as: a text goes with its one xattr, which that write left alone
+// (a read fewer than remove_file_type); anything else as remove_file_type.
+status_t remove_written_type(entry_xattrs& entry, const std::string& value);
+
 } // namespace BPrivate
 
 #endif

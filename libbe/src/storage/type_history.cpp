@@ -34,10 +34,10 @@ namespace
 // A record's room beyond its name and old type, and the first guess of
 // what a run needs a file.
 const size_t kFileRecordRoom = 64;
-const size_t kGuessPerFile = kFileRecordRoom + 32;
+const size_t kGuessPerFile = kFileRecordRoom + 16;
 const size_t kMinimumStep = 1 << 20;
 // The first step at most: a large run grows the file as it goes.
-const size_t kFirstStepMost = 16 << 20;
+const size_t kFirstStepMost = 4 << 20;
 
 class history_writer
 {
@@ -90,7 +90,8 @@ private:
 	std::string fLastName;
 	const void* fLastValue = NULL;
 	size_t fLastSize = 0;
-	std::string fBody;
+	std::string fBody;   // the body of the record being made
+	std::string fRecord; // the record, framed
 };
 
 history_writer sWriter;
@@ -188,6 +189,9 @@ status_t history_writer::_Reserve(size_t size)
 	        : mremap(fMap, fCapacity, capacity, MREMAP_MAYMOVE);
 	if (map == MAP_FAILED)
 		return _Fail(status_from_errno(errno), strerror(errno));
+	// The pages are made writable now, in one call, rather than at a fault
+	// each (a kernel without it just faults).
+	madvise((char*)map + fCapacity, capacity - fCapacity, MADV_POPULATE_WRITE);
 	fMap = (char*)map;
 	fCapacity = capacity;
 	return B_OK;
@@ -196,7 +200,7 @@ status_t history_writer::_Reserve(size_t size)
 // Append a record: its length, which makes it count, is stored last.
 status_t history_writer::_Publish(uint8 kind, const std::string& body)
 {
-	std::string& record = fBody;
+	std::string& record = fRecord;
 	record.clear();
 	append_history_record(&record, kind, body);
 	status_t status = _Reserve(record.size());
@@ -254,7 +258,8 @@ status_t history_writer::_FolderIndex(entry_xattrs& entry, uint32* index)
 		                                    " cannot be named");
 	}
 	uint32 next = (uint32)fFolders.size();
-	status_t status = _Publish(kFolderRecord, encode_folder_body(next, folder));
+	encode_folder_body(next, folder, &fBody);
+	status_t status = _Publish(kFolderRecord, fBody);
 	if (status != B_OK)
 		return status;
 	fFolders.push_back(std::move(folder));
@@ -285,9 +290,9 @@ status_t history_writer::Record(entry_xattrs& entry, const std::string* old,
 			return status_from_errno(errno);
 		bool sameAsRun = value != NULL && fHasValue && size == fValue.size() &&
 		                 memcmp(value, fValue.data(), size) == 0;
-		status = _Publish(kFileRecord,
-		                  encode_file_body(folder, identity, entry.Name(), old,
-		                                   value, size, sameAsRun));
+		encode_file_body(folder, identity, entry.Name(), old, value, size,
+		                 sameAsRun, &fBody);
+		status = _Publish(kFileRecord, fBody);
 		if (status != B_OK)
 			return status;
 		fRecords++;
@@ -314,14 +319,13 @@ status_t history_writer::Amend(const std::string& old)
 		bool sameAsRun = value != NULL && fHasValue &&
 		                 fLastSize == fValue.size() &&
 		                 memcmp(value, fValue.data(), fLastSize) == 0;
-		std::string body =
-		    encode_file_body(fLastFolderIndex, fLastIdentity, fLastName.c_str(),
-		                     &old, value, fLastSize, sameAsRun);
+		encode_file_body(fLastFolderIndex, fLastIdentity, fLastName.c_str(),
+		                 &old, value, fLastSize, sameAsRun, &fBody);
 		memset(fMap + fLast, 0, 4);
 		std::atomic_signal_fence(std::memory_order_seq_cst);
 		memset(fMap + fLast + 4, 0, fUsed - fLast - 4);
 		fUsed = fLast;
-		return _Publish(kFileRecord, body);
+		return _Publish(kFileRecord, fBody);
 	} catch (const std::bad_alloc&) {
 		return B_NO_MEMORY;
 	}

@@ -1,7 +1,8 @@
 #include "type_history_format.h"
 
 #include <string.h>
-#include <zlib.h>
+
+#include "crc32.h"
 
 namespace BPrivate
 {
@@ -9,15 +10,12 @@ namespace BPrivate
 namespace
 {
 
-uint32 crc_of(const char* data, size_t size)
-{
-	return (uint32)crc32(0, (const Bytef*)data, (uInt)size);
-}
-
 void put(std::string* out, uint64 value, int bytes)
 {
-	for (int i = 0; i < bytes; i++)
-		out->push_back((char)(value >> (8 * i)));
+	char little[8];
+	for (int i = 0; i < 8; i++)
+		little[i] = (char)(value >> (8 * i));
+	out->append(little, (size_t)bytes);
 }
 
 void put_text(std::string* out, const void* data, size_t size, int lengthBytes)
@@ -126,7 +124,7 @@ std::string encode_history_header(const history_header& header)
 	put(&out, kHistoryVersion, 4);
 	put(&out, body.size(), 4);
 	out += body;
-	put(&out, crc_of(out.data() + checked, out.size() - checked), 4);
+	put(&out, crc32_of(out.data() + checked, out.size() - checked), 4);
 	return out;
 }
 
@@ -137,25 +135,27 @@ void append_history_record(std::string* out, uint8 kind,
 	size_t checked = out->size();
 	out->push_back((char)kind);
 	*out += body;
-	put(out, crc_of(out->data() + checked, out->size() - checked), 4);
+	put(out, crc32_of(out->data() + checked, out->size() - checked), 4);
 }
 
-std::string encode_folder_body(uint32 index, const history_folder& folder)
+void encode_folder_body(uint32 index, const history_folder& folder,
+                        std::string* out)
 {
-	std::string body;
+	std::string& body = *out;
+	body.clear();
 	put(&body, index, 4);
 	put(&body, folder.device, 8);
 	put(&body, folder.inode, 8);
 	body += folder.path;
-	return body;
 }
 
-std::string encode_file_body(uint32 folder, const file_identity& identity,
-                             const char* name, const std::string* old,
-                             const void* value, size_t size, bool sameAsRun)
+void encode_file_body(uint32 folder, const file_identity& identity,
+                      const char* name, const std::string* old,
+                      const void* value, size_t size, bool sameAsRun,
+                      std::string* out)
 {
-	std::string body;
-	body.reserve(64 + (old != NULL ? old->size() : 0));
+	std::string& body = *out;
+	body.clear();
 	put(&body, folder, 4);
 	put(&body, identity.device, 8);
 	put(&body, identity.inode, 8);
@@ -174,7 +174,6 @@ std::string encode_file_body(uint32 folder, const file_identity& identity,
 		put(&body, 2, 1);
 		put_text(&body, value, size, 4);
 	}
-	return body;
 }
 
 status_t read_history(const char* data, size_t size, history_contents* out,
@@ -203,7 +202,7 @@ status_t read_history(const char* data, size_t size, history_contents* out,
 		return damaged(problem, "its header is cut short");
 	const char* body = data + 12;
 	field_reader crc(body + length, 4);
-	if (crc_of(data + 4, 8 + length) != (uint32)crc.Number(4))
+	if (crc32_of(data + 4, 8 + length) != (uint32)crc.Number(4))
 		return damaged(problem, "its header's checksum does not match");
 
 	field_reader header(body, length);
@@ -231,7 +230,7 @@ status_t read_history(const char* data, size_t size, history_contents* out,
 			return damaged(problem, "a record is cut short");
 		const char* record = data + at + 4;
 		field_reader check(record + recordLength, 4);
-		if (crc_of(record, recordLength) != (uint32)check.Number(4))
+		if (crc32_of(record, recordLength) != (uint32)check.Number(4))
 			return damaged(problem, "a record's checksum does not match");
 		field_reader fields(record + 1, recordLength - 1);
 		switch ((uint8)record[0]) {

@@ -87,12 +87,15 @@ std::string encode_history_header(const history_header& header);
 void append_history_record(std::string* out, uint8 kind,
                            const std::string& body);
 
-std::string encode_folder_body(uint32 index, const history_folder& folder);
+// The bodies of records, into *out (its room kept from one to the next).
+void encode_folder_body(uint32 index, const history_folder& folder,
+                        std::string* out);
 // A file record's body; old NULL for none; value NULL for none, or the
 // run's own value (sameAsRun).
-std::string encode_file_body(uint32 folder, const file_identity& identity,
-                             const char* name, const std::string* old,
-                             const void* value, size_t size, bool sameAsRun);
+void encode_file_body(uint32 folder, const file_identity& identity,
+                      const char* name, const std::string* old,
+                      const void* value, size_t size, bool sameAsRun,
+                      std::string* out);
 
 // One run's file, read whole and checked.
 struct history_contents {

@@ -9,8 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <map>
-#include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "entry_calls.h"
@@ -88,15 +87,34 @@ private:
 	size_t fSize = 0;
 };
 
-typedef std::pair<uint64, uint64> file_key;
+struct file_key_hash {
+	size_t operator()(const std::pair<uint64, uint64>& key) const
+	{
+		return std::hash<uint64>()(key.first * 0x9e3779b97f4a7c15ull ^
+		                           key.second);
+	}
+};
 
-file_key key_of(const file_identity& identity)
+// The records of a run, each file once: a file reached twice (a hard
+// link, a repeated path) goes back to what it held before the run, its
+// first record.
+std::vector<const history_file*> distinct_files(const history_contents& run)
 {
-	return {identity.device, identity.inode};
+	std::unordered_set<std::pair<uint64, uint64>, file_key_hash> seen;
+	seen.reserve(run.files.size());
+	std::vector<const history_file*> files;
+	files.reserve(run.files.size());
+	for (const history_file& file : run.files) {
+		if (seen.insert({file.identity.device, file.identity.inode}).second)
+			files.push_back(&file);
+	}
+	return files;
 }
 
-// The summary of a run that was read.
-void describe(const history_contents& contents, type_history_run* run)
+// The summary of a run that was read, with its distinct files.
+void describe(const history_contents& contents,
+              const std::vector<const history_file*>& files,
+              type_history_run* run)
 {
 	const history_header& header = contents.header;
 	run->time = header.time;
@@ -104,20 +122,19 @@ void describe(const history_contents& contents, type_history_run* run)
 	run->folder = header.folder;
 	run->paste = header.hasValue;
 	run->finished = contents.finished;
-	std::set<file_key> seen;
-	for (const history_file& file : contents.files) {
-		if (!seen.insert(key_of(file.identity)).second)
-			continue;
-		if (!run->hasType && !run->paste && file.old.has) {
-			run->hasType = true;
-			run->type = file.old.value;
-		}
-	}
+	run->files = (int64)files.size();
 	if (run->paste) {
 		run->hasType = true;
 		run->type = header.value;
+		return;
 	}
-	run->files = (int64)seen.size();
+	for (const history_file* file : files) {
+		if (file->old.has) {
+			run->hasType = true;
+			run->type = file->old.value;
+			return;
+		}
+	}
 }
 
 bool same_identity(const file_identity& a, const file_identity& b)
@@ -208,7 +225,7 @@ file_outcome restore_file(const history_contents& contents,
 		status = write_file_type(entry, file.old.value.data(),
 		                         file.old.value.size());
 	else
-		status = remove_file_type(entry);
+		status = remove_written_type(entry, written.value);
 	if (status == B_OK || (status == B_ENTRY_NOT_FOUND && !file.old.has))
 		return kRestored;
 	*failure = status;
@@ -245,7 +262,7 @@ status_t list_type_history(std::vector<type_history_run>* runs,
 		if (run.status == B_ENTRY_NOT_FOUND)
 			continue; // a run that changed nothing
 		if (run.status == B_OK)
-			describe(contents, &run);
+			describe(contents, distinct_files(contents), &run);
 		runs->push_back(std::move(run));
 	}
 	close(folder);
@@ -289,25 +306,20 @@ status_t undo_type_change(type_undo_result* result, std::string* problem)
 			*problem = run.path + ": " + why;
 			break;
 		}
-		describe(contents, &run);
-
-		// A file reached twice (a hard link, a repeated path) goes back
-		// to what it held before the run: its first record.
-		std::set<file_key> seen;
+		std::vector<const history_file*> distinct = distinct_files(contents);
+		describe(contents, distinct, &run);
 		run_folders folders(contents.folders);
-		for (const history_file& record : contents.files) {
-			if (!seen.insert(key_of(record.identity)).second)
-				continue;
+		for (const history_file* record : distinct) {
 			status_t failure = B_OK;
 			file_outcome outcome =
-			    restore_file(contents, record, &folders, &failure);
+			    restore_file(contents, *record, &folders, &failure);
 			if (outcome == kRestored) {
 				result->restored++;
 				continue;
 			}
 			type_undo_result::left_file left;
 			left.path =
-			    contents.folders[record.folder].path + "/" + record.name;
+			    contents.folders[record->folder].path + "/" + record->name;
 			left.status = failure;
 			if (outcome == kChanged) {
 				result->changed++;
