@@ -127,6 +127,7 @@ void prune_history(int folder, uint64 keep)
 	if (list_history_files(folder, &files) != B_OK)
 		return;
 	uint64 limit = type_history_size_limit();
+	// Past the age: made at or before this moment less the days.
 	time_t oldest = time(NULL) - (time_t)type_history_days() * 86400;
 	std::vector<off_t> sizes(files.size(), 0);
 	std::vector<time_t> times(files.size(), 0);
@@ -144,7 +145,7 @@ void prune_history(int folder, uint64 keep)
 	for (size_t i = 0; i < files.size(); i++) {
 		if (files[i].number == keep)
 			continue;
-		if (times[i] >= oldest && total <= limit)
+		if (times[i] > oldest && total <= limit)
 			break;
 		if (unlinkat(folder, files[i].name.c_str(), 0) == 0)
 			total -= (uint64)sizes[i];

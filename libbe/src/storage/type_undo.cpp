@@ -183,12 +183,15 @@ private:
 	std::vector<int> fFds;
 };
 
-enum file_outcome { kRestored, kChanged, kGone, kFailed };
+// kUntouched: the file a killed run was about to change when it was killed,
+// which does not hold what the run would have written: it never got it.
+enum file_outcome { kRestored, kChanged, kGone, kFailed, kUntouched };
 
 // Put one file back; *failure: the failing call's status, for kFailed.
+// inFlight: the file's record is the last of a run that did not finish.
 file_outcome restore_file(const history_contents& contents,
-                          const history_file& file, run_folders* folders,
-                          status_t* failure)
+                          const history_file& file, bool inFlight,
+                          run_folders* folders, status_t* failure)
 {
 	int folder = folders->Open(file.folder);
 	if (folder < 0)
@@ -220,7 +223,7 @@ file_outcome restore_file(const history_contents& contents,
 	bool holdsWritten = current.has == written.has &&
 	                    (!current.has || current.value == written.value);
 	if (!holdsWritten)
-		return kChanged;
+		return inFlight ? kUntouched : kChanged;
 	if (file.old.has)
 		status = write_file_type(entry, file.old.value.data(),
 		                         file.old.value.size());
@@ -311,8 +314,12 @@ status_t undo_type_change(type_undo_result* result, std::string* problem)
 		run_folders folders(contents.folders);
 		for (const history_file* record : distinct) {
 			status_t failure = B_OK;
+			bool inFlight =
+			    !contents.finished && record == &contents.files.back();
 			file_outcome outcome =
-			    restore_file(contents, *record, &folders, &failure);
+			    restore_file(contents, *record, inFlight, &folders, &failure);
+			if (outcome == kUntouched)
+				continue;
 			if (outcome == kRestored) {
 				result->restored++;
 				continue;
