@@ -268,23 +268,28 @@ int parse_integrate(int argc, char** argv)
 	return integrate_command(remove);
 }
 
+// The menu entries hand every command the window's folder and the
+// selection, as "--folder DIR -- PATH ...": undo takes them and needs
+// neither, since it takes back the newest change wherever it was.
 int parse_undo(int argc, char** argv)
 {
 	static const option kOptions[] = {
 	    {"notify", no_argument, NULL, 'n'},
+	    {"folder", required_argument, NULL, 'f'},
 	    {"help", no_argument, NULL, 'h'},
 	    {NULL, 0, NULL, 0},
 	};
 	bool notify = false;
 	int c;
-	while ((c = getopt_long(argc, argv, ":nh", kOptions, NULL)) != -1) {
+	while ((c = getopt_long(argc, argv, ":nf:h", kOptions, NULL)) != -1) {
 		if (c == 'h')
 			return print_help(kCommandUndo);
-		if (c != 'n')
+		if (c == 'n')
+			notify = true;
+		else if (c != 'f')
 			return option_error(kCommandUndo, "undo", c, argv);
-		notify = true;
 	}
-	if (optind < argc)
+	if (optind < argc && strcmp(argv[optind - 1], "--") != 0)
 		return too_many(kCommandUndo, "undo");
 	return undo_command(notify);
 }

@@ -20,7 +20,8 @@ const char kClipboardSynopsis[] = "usage: tracker clipboard\n"
                                   "       tracker clipboard clear\n"
                                   "       tracker clipboard text TEXT\n";
 const char kIntegrateSynopsis[] = "usage: tracker integrate [--remove]\n";
-const char kUndoSynopsis[] = "usage: tracker undo [--notify]\n";
+const char kUndoSynopsis[] =
+    "usage: tracker undo [--notify] [--folder DIR] [-- PATH ...]\n";
 const char kHistorySynopsis[] = "usage: tracker history\n";
 const char kTrackerSynopsis[] =
     "usage: tracker run ADDON [--folder DIR] [--refs-from FILE] [--notify] "
@@ -141,8 +142,10 @@ const char kUndoHelp[] =
     "/boot/home/config/settings/typeclip/history ('tracker history' lists\n"
     "it).\n"
     "\n"
-    "  -n, --notify  also show the outcome as a desktop notification\n"
-    "  -h, --help    show this help\n"
+    "  -n, --notify      also show the outcome as a desktop notification\n"
+    "  -f, --folder DIR  taken and not used, nor are the PATHs after --: a\n"
+    "                    menu entry hands them to every command\n"
+    "  -h, --help        show this help\n"
     "\n"
     "Exit status: 0 when the change was undone (also with files changed\n"
     "since) or there was nothing to undo; 1 when a type could not be put\n"
