@@ -84,7 +84,9 @@ int undo_command(bool notify)
 		summary += " (tracker undo again tries them)";
 	printf("%s\n", summary.c_str());
 	bool failed = result.failed > 0;
-	if (notify)
-		send_notification(summary, run_text(result.run), failed);
+	// Without a notification the summary goes where a menu entry's errors
+	// go, as a run's does.
+	if (notify && !send_notification(summary, run_text(result.run), failed))
+		fprintf(stderr, "tracker: undo: %s\n", summary.c_str());
 	return failed ? kExitFailed : kExitOK;
 }
