@@ -5,6 +5,7 @@
 // change; a damaged or newer one is refused without typing a file.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -292,6 +293,43 @@ TEST_F(Undo, TheHistoryIsPrivateAndBoundedOldestFirst)
 	left = history_files();
 	ASSERT_EQ(left.size(), 1u);
 	EXPECT_EQ(fs::path(left[0]).filename(), "0000000002");
+}
+
+// A type that cannot be put back (an immutable file) is named with why, the
+// run stays, and an undo again finishes it; a run whose file is still
+// locked by its writer is not undone.
+TEST_F(Undo, ATypeThatCannotBePutBackIsTriedAgainAndARunningOneWaits)
+{
+	std::string a = make_file("a.jpg");
+	std::string b = make_file("b.jpg");
+	ASSERT_EQ(run_tool("Quennick", {a, b}).status, 0);
+	if (system(("chattr +i '" + b + "' 2>/dev/null").c_str()) != 0)
+		GTEST_SKIP() << "chattr +i needs root and a file system that has it";
+	process_result refused = undo();
+	EXPECT_EQ(refused.status, 1);
+	EXPECT_EQ(refused.err, "tracker: b.jpg: cannot restore its type: it is "
+	                       "immutable\n");
+	EXPECT_EQ(refused.out, "Restored the types of 1 file; 1 could not be "
+	                       "restored (tracker undo again tries them)\n");
+	EXPECT_EQ(file_type_of(a), std::nullopt);
+	ASSERT_EQ(system(("chattr -i '" + b + "'").c_str()), 0);
+
+	ASSERT_EQ(history_files().size(), 1u);
+	int held = open(history_files()[0].c_str(), O_RDONLY | O_CLOEXEC);
+	ASSERT_GE(held, 0);
+	ASSERT_EQ(flock(held, LOCK_EX), 0);
+	process_result busy = undo();
+	close(held);
+	EXPECT_EQ(busy.status, 1);
+	EXPECT_EQ(busy.err, "tracker: " + history_files()[0] +
+	                        ": that change is still running; undo it once "
+	                        "it has finished; nothing restored\n");
+
+	process_result again = undo();
+	EXPECT_EQ(again.status, 0) << again.err;
+	EXPECT_EQ(again.out, "Restored the types of 2 files\n");
+	EXPECT_EQ(file_type_of(b), std::nullopt);
+	EXPECT_TRUE(history_files().empty());
 }
 
 // A paste and a cut killed right after each of their attribute calls, over

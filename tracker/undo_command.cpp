@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "history_text.h"
 #include "notification.h"
+#include "refusal_cause.h"
 #include "status_text.h"
 #include "type_history.h"
 #include "visible_text.h"
@@ -50,10 +51,14 @@ void tell_left(const type_undo_result::left_file& left)
 		fprintf(stderr, "tracker: %s is gone; nothing to restore\n",
 		        path.c_str());
 		break;
-	case type_undo_result::left_file::kFailed:
+	case type_undo_result::left_file::kFailed: {
+		// Why, in words where the file tells it ("it is immutable").
+		std::string cause = refusal_cause(left.path, left.status);
 		fprintf(stderr, "tracker: %s: cannot restore its type: %s\n",
-		        path.c_str(), status_text(left.status));
+		        path.c_str(),
+		        cause.empty() ? status_text(left.status) : cause.c_str());
 		break;
+	}
 	}
 }
 
