@@ -30,6 +30,8 @@ std::string label(const std::string& addon)
 		return "Cut type (Harrowin)";
 	if (addon == "Quennick")
 		return "Paste type (Quennick)";
+	if (addon == "undo")
+		return "Undo type change";
 	return addon;
 }
 
@@ -436,6 +438,16 @@ TEST_F(Integrate, EachEntryCarriesTheSelectionAsTheFileManagerPassesIt)
 		for (const std::string& name : targets)
 			EXPECT_EQ(type_of(folder + "/" + name), std::nullopt) << name;
 		EXPECT_EQ(type_of(source), std::string("image/png") + kNul);
+
+		// "Undo type change" beside them takes the cut back, whatever the
+		// selection it is handed.
+		process_result undone = manager.start(this, "undo", folder, {"-dash"});
+		EXPECT_EQ(undone.status, 0) << undone.err;
+		EXPECT_EQ(undone.out, "");
+		for (const std::string& name : targets)
+			EXPECT_EQ(type_of(folder + "/" + name),
+			          std::string("image/png") + kNul)
+			    << name;
 	}
 }
 
@@ -818,7 +830,7 @@ TEST_F(Integrate, ThunarFileIsEditedAsXmlAndGlibReadsIt)
 	std::string ids;
 	EXPECT_TRUE(glib_reads(config("Thunar/uca.xml"), &ids)) << uca;
 	EXPECT_EQ(ids, "1-1\ntypeclip-Harrowin\ntypeclip-Lodestrel\n"
-	               "typeclip-Quennick\n");
+	               "typeclip-Quennick\ntypeclip-undo\n");
 
 	ASSERT_EQ(integrate({"--remove"}).status, 0);
 	EXPECT_EQ(read_file(config("Thunar/uca.xml")), before + after);
@@ -828,7 +840,7 @@ TEST_F(Integrate, ThunarFileIsEditedAsXmlAndGlibReadsIt)
 	ASSERT_EQ(integrate().status, 0);
 	EXPECT_TRUE(glib_reads(config("Thunar/uca.xml"), &ids));
 	EXPECT_EQ(ids, "typeclip-Harrowin\ntypeclip-Lodestrel\n"
-	               "typeclip-Quennick\n");
+	               "typeclip-Quennick\ntypeclip-undo\n");
 }
 
 // Text that is not UTF-8 is refused with the reason, in the file and in
@@ -932,7 +944,7 @@ TEST_F(Integrate, AThunarFileKeptAsALinkIsEditedWhereItLeads)
 	std::string ids;
 	EXPECT_TRUE(glib_reads(dotfiles + "/uca.xml", &ids));
 	EXPECT_EQ(ids, "1-1\ntypeclip-Harrowin\ntypeclip-Lodestrel\n"
-	               "typeclip-Quennick\n");
+	               "typeclip-Quennick\ntypeclip-undo\n");
 	ASSERT_EQ(integrate({"--remove"}).status, 0);
 	EXPECT_TRUE(fs::is_symlink(config("Thunar/uca.xml")));
 	EXPECT_EQ(read_file(dotfiles + "/uca.xml"), theirs);
@@ -1020,7 +1032,7 @@ TEST_F(Integrate, ThunarActionsAreOursByTheirMarkAlone)
 	std::string ids;
 	EXPECT_TRUE(glib_reads(uca, &ids));
 	EXPECT_EQ(ids, "typeclip-mine\ntypeclip-Harrowin\ntypeclip-Lodestrel\n"
-	               "typeclip-Quennick\n");
+	               "typeclip-Quennick\ntypeclip-undo\n");
 	struct stat st;
 	ASSERT_EQ(stat(uca.c_str(), &st), 0);
 	EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -1031,7 +1043,7 @@ TEST_F(Integrate, ThunarActionsAreOursByTheirMarkAlone)
 	    << again.out;
 	EXPECT_TRUE(glib_reads(uca, &ids));
 	EXPECT_EQ(ids, "typeclip-mine\ntypeclip-Harrowin\ntypeclip-Lodestrel\n"
-	               "typeclip-Quennick\n");
+	               "typeclip-Quennick\ntypeclip-undo\n");
 
 	ASSERT_EQ(integrate({"--remove"}).status, 0);
 	EXPECT_EQ(read_file(uca), theirs);
@@ -1050,8 +1062,8 @@ TEST_F(Integrate, ThunarActionsAreOursByTheirMarkAlone)
 	                           ": the action typeclip-Lodestrel is not one "
 	                           "tracker integrate made; left as it is\n");
 	EXPECT_TRUE(glib_reads(uca, &ids));
-	EXPECT_EQ(ids,
-	          "typeclip-Lodestrel\ntypeclip-Harrowin\ntypeclip-Quennick\n");
+	EXPECT_EQ(ids, "typeclip-Lodestrel\ntypeclip-Harrowin\ntypeclip-Quennick\n"
+	               "typeclip-undo\n");
 	ASSERT_EQ(integrate({"--remove"}).status, 0);
 	EXPECT_EQ(read_file(uca), clash);
 }
@@ -1081,7 +1093,7 @@ TEST_F(Integrate, ACopyOfTheSystemActionsFollowsItsUpgrade)
 	std::string ids;
 	EXPECT_TRUE(glib_reads(config("Thunar/uca.xml"), &ids));
 	EXPECT_EQ(ids, "1-1\n1-2\ntypeclip-Harrowin\ntypeclip-Lodestrel\n"
-	               "typeclip-Quennick\n");
+	               "typeclip-Quennick\ntypeclip-undo\n");
 	EXPECT_NE(upgraded.out.find("changed " + config("Thunar/uca.xml") +
 	                            ": the system's actions, as they are now\n"),
 	          std::string::npos)
@@ -1219,7 +1231,7 @@ TEST_F(Integrate, OutOfDescriptorsItSaysTheCause)
 		std::string ids;
 		EXPECT_TRUE(glib_reads(config("Thunar/uca.xml"), &ids));
 		EXPECT_EQ(ids, "typeclip-Harrowin\ntypeclip-Lodestrel\n"
-		               "typeclip-Quennick\n");
+		               "typeclip-Quennick\ntypeclip-undo\n");
 	}
 }
 

@@ -31,7 +31,7 @@ target_link_libraries(typeclip_faults_test_support
 
 foreach(test faults_filesystems faults_permissions faults_entries
     faults_clipboard_store faults_clipboard_folders faults_addon_trust
-    faults_type_changes concurrency_clipboard)
+    faults_type_changes faults_undo concurrency_clipboard)
   typeclip_test(${test} SOURCES ${test}.cpp
     LIBS typeclip_faults_test_support)
   add_dependencies(${test} faults_clipboard_helper faults_exchange_helper

@@ -363,7 +363,7 @@ TEST_F(HostToolsTest, VersionAndHelpNameTheManualPageAndTheSettings)
 		    << help.out;
 		settings++;
 	}
-	EXPECT_EQ(settings, 3);
+	EXPECT_EQ(settings, 6);
 }
 
 TEST_F(HostToolsTest, BadCommandLinesGetASynopsisAndExitTwo)

@@ -55,6 +55,17 @@ int clipboard_print_command();
 int clipboard_clear_command();
 int clipboard_text_command(const char* text);
 
+// Take back the newest change of type in the history, file by file where
+// a file still holds what it wrote; with notify also on the desktop. 0 when
+// done (files changed since are named and left), or nothing to undo; 1
+// when a file could not be restored or the history cannot be read.
+int undo_command(bool notify);
+
+// The changes of type that can be undone, newest first, one a line as
+// NUMBER<tab>WHEN<tab>TOOL<tab>WHAT<tab>FILES<tab>FOLDER. 0, or 1 when the
+// history or a run of it cannot be read.
+int history_command();
+
 // Make (or with remove, delete) the current user's file-manager menu
 // entries that run each installed add-on on the selected files. 0, or 1
 // when an entry could not be made or deleted.

@@ -177,6 +177,13 @@ bool addons_to_offer(std::vector<std::string>* addons, integrate_report* report)
 			report->Fail(addon.name,
 			             "a menu entry cannot name this add-on; skipped");
 	}
+	// Where a change of types can be made, it can be undone.
+	for (const char* tool : {"Harrowin", "Quennick"}) {
+		if (std::find(addons->begin(), addons->end(), tool) != addons->end()) {
+			addons->push_back(kUndoEntry);
+			break;
+		}
+	}
 	for (const unread_folder& folder : unread)
 		report->FailShown(folder_text(folder.folder) + ": cannot be read: " +
 		                  status_text(folder.status) + "; nothing changed");

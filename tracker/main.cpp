@@ -268,6 +268,42 @@ int parse_integrate(int argc, char** argv)
 	return integrate_command(remove);
 }
 
+// The menu entries hand every command the window's folder and the
+// selection, as "--folder DIR -- PATH ...": undo takes them and needs
+// neither, since it takes back the newest change wherever it was.
+int parse_undo(int argc, char** argv)
+{
+	static const option kOptions[] = {
+	    {"notify", no_argument, NULL, 'n'},
+	    {"folder", required_argument, NULL, 'f'},
+	    {"help", no_argument, NULL, 'h'},
+	    {NULL, 0, NULL, 0},
+	};
+	bool notify = false;
+	int c;
+	while ((c = getopt_long(argc, argv, ":nf:h", kOptions, NULL)) != -1) {
+		if (c == 'h')
+			return print_help(kCommandUndo);
+		if (c == 'n')
+			notify = true;
+		else if (c != 'f')
+			return option_error(kCommandUndo, "undo", c, argv);
+	}
+	if (optind < argc && strcmp(argv[optind - 1], "--") != 0)
+		return too_many(kCommandUndo, "undo");
+	return undo_command(notify);
+}
+
+int parse_history(int argc, char** argv)
+{
+	int done = parse_help_only(kCommandHistory, "history", argc, argv);
+	if (done >= 0)
+		return done;
+	if (optind < argc)
+		return too_many(kCommandHistory, "history");
+	return history_command();
+}
+
 int run_main(int argc, char** argv)
 {
 	if (argc < 2)
@@ -291,6 +327,10 @@ int run_main(int argc, char** argv)
 		return parse_clipboard(subArgc, subArgv);
 	if (command == "integrate")
 		return parse_integrate(subArgc, subArgv);
+	if (command == "undo")
+		return parse_undo(subArgc, subArgv);
+	if (command == "history")
+		return parse_history(subArgc, subArgv);
 	return usage_error(kCommandNone,
 	                   ("unknown command '" + command + "'").c_str());
 }

@@ -1,6 +1,7 @@
 #include "menu_entry.h"
 
 const char kEntryMark[] = "typeclip: made by tracker integrate";
+const char kUndoEntry[] = "undo";
 const char kEntryMarkLine[] = "# typeclip: made by tracker integrate; "
                               "'tracker integrate --remove' deletes it.\n";
 
@@ -23,6 +24,8 @@ const tool_words kTools[] = {
      "type from the selected files"},
     {"Quennick", "Paste type", "edit-paste",
      "Give the selected files the type on the clipboard"},
+    {kUndoEntry, "Undo type change", "edit-undo",
+     "Give back the types the last cut or paste changed"},
 };
 
 const tool_words* words_of(const std::string& name)
@@ -57,6 +60,8 @@ const char kLauncher[] =
 std::string label_of(const std::string& name)
 {
 	const tool_words* words = words_of(name);
+	if (name == kUndoEntry)
+		return words->action;
 	return words != NULL ? std::string(words->action) + " (" + name + ")"
 	                     : name;
 }
@@ -149,7 +154,9 @@ std::string exec_start(const entry_command& command, const std::string& entry,
 		start =
 		    "env " + exec_quoted("BE_BOOT_VOLUME=" + command.bootVolume) + " ";
 	return start + launcher_call() + " " + exec_quoted(command.tracker) + " " +
-	       exec_quoted(entry) + " run --notify " + exec_quoted(name);
+	       exec_quoted(entry) +
+	       (name == kUndoEntry ? std::string(" undo --notify")
+	                           : " run --notify " + exec_quoted(name));
 }
 
 std::string launcher_call()

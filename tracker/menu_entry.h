@@ -19,6 +19,10 @@ struct entry_command {
 	std::string bootVolume; // BE_BOOT_VOLUME to run with, or empty
 };
 
+// The name of the one entry that runs no add-on but "undo --notify": it
+// stands beside the tools' entries.
+extern const char kUndoEntry[];
+
 // The entry's label: what the tool does, with its name, such as
 // "Copy type (Lodestrel)"; another add-on is named as it is.
 std::string label_of(const std::string& name);
@@ -36,8 +40,8 @@ std::string key_value(const std::string& text);
 std::string xml_text(const std::string& text);
 
 // The start of an Exec line: "[env BE_BOOT_VOLUME=...] sh -c LAUNCHER
-// TRACKER ENTRY run --notify NAME"; entry is the entry's own file, named
-// when the tracker is gone.
+// TRACKER ENTRY run --notify NAME" ("undo --notify" for kUndoEntry); entry is
+// the entry's own file, named when the tracker is gone.
 std::string exec_start(const entry_command& command, const std::string& entry,
                        const std::string& name);
 // "sh -c LAUNCHER", which every command of an entry holds.

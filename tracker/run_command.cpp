@@ -27,6 +27,7 @@
 #include "standard_output.h"
 #include "status_text.h"
 #include "tool_support.h"
+#include "type_history.h"
 #include "visible_text.h"
 
 namespace
@@ -416,9 +417,20 @@ int load_and_call(const char* addon, const std::string& image,
 		return refusal->Refuse(addon, "exports no process_refs");
 	}
 	std::string label = addon_label(addon);
+	// Every change of type the add-on makes is recorded, before it is
+	// made, for tracker undo.
+	BPath folderPath(&folderRef);
+	type_code refsType;
+	int32 refs = 0;
+	message->GetInfo("refs", &refsType, &refs);
+	BPrivate::begin_type_history(
+	    label, folderPath.InitCheck() == B_OK ? folderPath.Path() : "", refs);
 	int crash = 0;
 	*called = true;
-	if (!call_addon(hook, folderRef, message, &crash)) {
+	bool returned = call_addon(hook, folderRef, message, &crash);
+	BPrivate::end_type_history();
+	std::string historyProblem = BPrivate::type_history_problem();
+	if (!returned) {
 		// Its image is left loaded: unloading runs its code again.
 		fflush(stdout);
 		report_outcome(visible_text(label), describe_crash(label, crash),
@@ -429,7 +441,10 @@ int load_and_call(const char* addon, const std::string& image,
 	// Read before the image, and the report in it, go away.
 	const run_report* report =
 	    (const run_report*)dlsym(handle, kRunReportSymbol);
-	run_outcome outcome = describe_run(label, report, *message, folderRef);
+	run_outcome outcome =
+	    historyProblem.empty()
+	        ? describe_run(label, report, *message, folderRef)
+	        : describe_history_refusal(historyProblem, report);
 	dlclose(handle);
 	report_outcome(visible_text(label), outcome, notify);
 	return outcome.exit;

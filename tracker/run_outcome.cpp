@@ -17,21 +17,6 @@
 namespace
 {
 
-// A path as the person gave it: relative to the current folder when it
-// lies below it.
-std::string shown_path(const std::string& path)
-{
-	std::string shown = path;
-	char* cwd = getcwd(NULL, 0);
-	if (cwd != NULL) {
-		std::string prefix = std::string(cwd) + "/";
-		if (shown.compare(0, prefix.size(), prefix) == 0)
-			shown = shown.substr(prefix.size());
-		free(cwd);
-	}
-	return visible_text(shown);
-}
-
 std::string leaf_name(const std::string& path)
 {
 	size_t slash = path.find_last_of('/');
@@ -342,6 +327,23 @@ run_outcome describe_run(const std::string& addon, const run_report* report,
 	if (report->job == RUN_PASTE)
 		return describe_paste(*report);
 	return describe_capture(*report, source_path(*report, message, folder));
+}
+
+run_outcome describe_history_refusal(const std::string& problem,
+                                     const run_report* report)
+{
+	int64 changed =
+	    report != NULL && report->version == TYPECLIP_RUN_REPORT_VERSION
+	        ? report->changed
+	        : 0;
+	std::string done = changed == 0 ? std::string("no type changed")
+	                                : "stopped after " + files_text(changed);
+	return failed(visible_text(problem) + "; " + done +
+	                  " (BE_TYPE_HISTORY=0 turns the history off)",
+	              changed == 0 ? "Nothing changed: the history cannot be "
+	                             "written"
+	                           : "Stopped: the history cannot be written",
+	              visible_text(problem));
 }
 
 run_outcome describe_crash(const std::string& addon, int signal)

@@ -36,6 +36,11 @@ struct run_outcome {
 run_outcome describe_run(const std::string& addon, const run_report* report,
                          const BMessage& message, const entry_ref& folder);
 
+// The outcome of a run whose change of a type the history refused, for
+// problem (what type_history_problem says), from report (or NULL).
+run_outcome describe_history_refusal(const std::string& problem,
+                                     const run_report* report);
+
 // The outcome of an add-on that crashed with signal.
 run_outcome describe_crash(const std::string& addon, int signal);
 

@@ -24,7 +24,9 @@ std::string script_text(const entry_command& command, const std::string&,
 	                    "again and run tracker integrate, or delete $0\" >&2\n"
 	                    "\texit 127\n"
 	                    "fi\n");
-	text += "exec \"$tracker\" run --notify " + shell_quoted(name) +
+	text += "exec \"$tracker\" " +
+	        (name == kUndoEntry ? std::string("undo --notify")
+	                            : "run --notify " + shell_quoted(name)) +
 	        " --folder . -- \"$@\" >/dev/null\n";
 	return text;
 }

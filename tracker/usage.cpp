@@ -20,6 +20,9 @@ const char kClipboardSynopsis[] = "usage: tracker clipboard\n"
                                   "       tracker clipboard clear\n"
                                   "       tracker clipboard text TEXT\n";
 const char kIntegrateSynopsis[] = "usage: tracker integrate [--remove]\n";
+const char kUndoSynopsis[] =
+    "usage: tracker undo [--notify] [--folder DIR] [-- PATH ...]\n";
+const char kHistorySynopsis[] = "usage: tracker history\n";
 const char kTrackerSynopsis[] =
     "usage: tracker run ADDON [--folder DIR] [--refs-from FILE] [--notify] "
     "[PATH ...]\n"
@@ -27,6 +30,8 @@ const char kTrackerSynopsis[] =
     "       tracker attr (list | get | set | rm) FILE ...\n"
     "       tracker clipboard [clear | text TEXT]\n"
     "       tracker integrate [--remove]\n"
+    "       tracker undo [--notify]\n"
+    "       tracker history\n"
     "       tracker COMMAND --help\n"
     "       tracker --version\n";
 
@@ -125,6 +130,40 @@ const char kIntegrateHelp[] =
     "Exit status: 0 on success, 1 when an entry could not be made or\n"
     "deleted (a file of the user's own in its place is left alone), 2 for a\n"
     "bad command line.\n";
+const char kUndoHelp[] =
+    "Take back the newest change of types that is not undone yet (a paste or\n"
+    "a cut run by 'tracker run'); again, the one before it. Each file gets\n"
+    "back the type it had before that run, or none, only where it is still\n"
+    "the file the run changed and still holds what the run wrote: a file\n"
+    "changed since, by anyone, or replaced by another of its name, is named\n"
+    "on standard error and left as it is. The outcome is one line on\n"
+    "standard output, such as 'Restored the types of 1,998 files; 2 changed\n"
+    "since, left as they are'. The history is kept in\n"
+    "/boot/home/config/settings/typeclip/history ('tracker history' lists\n"
+    "it).\n"
+    "\n"
+    "  -n, --notify      also show the outcome as a desktop notification\n"
+    "  -f, --folder DIR  taken and not used, nor are the PATHs after --: a\n"
+    "                    menu entry hands them to every command\n"
+    "  -h, --help        show this help\n"
+    "\n"
+    "Exit status: 0 when the change was undone (also with files changed\n"
+    "since) or there was nothing to undo; 1 when a type could not be put\n"
+    "back (a run of 'tracker undo' again tries those files) or the history\n"
+    "cannot be read (a damaged entry, or one of a newer version, is left as\n"
+    "it is and nothing is restored); 2 for a bad command line.\n";
+const char kHistoryHelp[] =
+    "List the changes of types that 'tracker undo' can take back, newest\n"
+    "first, one a line as NUMBER<tab>WHEN<tab>TOOL<tab>WHAT<tab>FILES<tab>\n"
+    "FOLDER, such as '12  2027-01-01 20:15:03  Quennick  paste image/jpeg\n"
+    "2,000 files  /home/me/Photos'. WHAT ends in ' (stopped)' for a run that\n"
+    "was killed or stopped before its end; its files can be undone all the\n"
+    "same.\n"
+    "\n"
+    "  -h, --help  show this help\n"
+    "\n"
+    "Exit status: 0 on success (also for an empty history), 1 when the\n"
+    "history or an entry of it cannot be read, 2 for a bad command line.\n";
 const char kTrackerHelp[] =
     "tracker: the Tracker host. It loads Tracker add-ons and handles file\n"
     "attributes and the clipboard.\n"
@@ -134,6 +173,8 @@ const char kTrackerHelp[] =
     "  attr       list, get, set or remove file attributes\n"
     "  clipboard  print, clear or fill the system clipboard\n"
     "  integrate  put the add-ons into the file managers' menus\n"
+    "  undo       take back the newest change of types\n"
+    "  history    list the changes of types that can be undone\n"
     "\n"
     "  -h, --help     show this help\n"
     "  -V, --version  print the version\n"
@@ -149,6 +190,11 @@ const char kTrackerHelp[] =
     "                       name BE_MIME_TYPE_MIRROR works too)\n"
     "  BE_CLIPBOARD_WAIT    seconds a run waits for one other process that\n"
     "                       holds the clipboard (default 5)\n"
+    "  BE_TYPE_HISTORY      0: keep no history of the changes of types\n"
+    "                       (tracker undo then has nothing to undo)\n"
+    "  BE_TYPE_HISTORY_SIZE the history's bytes at most, oldest changes\n"
+    "                       going first (K, M, G allowed; default 64M)\n"
+    "  BE_TYPE_HISTORY_DAYS the days a change stays undoable (default 30)\n"
     "\n"
     "Run 'tracker COMMAND --help' for the options of a command, and\n"
     "'man tracker' for the manual page: every setting, the file managers'\n"
@@ -172,6 +218,10 @@ command_texts texts_of(tracker_command command)
 		return {kClipboardSynopsis, kClipboardHelp};
 	case kCommandIntegrate:
 		return {kIntegrateSynopsis, kIntegrateHelp};
+	case kCommandUndo:
+		return {kUndoSynopsis, kUndoHelp};
+	case kCommandHistory:
+		return {kHistorySynopsis, kHistoryHelp};
 	case kCommandNone:
 		break;
 	}

@@ -9,6 +9,8 @@ enum tracker_command {
 	kCommandAttr,
 	kCommandClipboard,
 	kCommandIntegrate,
+	kCommandUndo,
+	kCommandHistory,
 };
 
 // The full help of command, on standard output; returns 0.

@@ -13,4 +13,8 @@
 // separators written out (\n, \t, \xHH, \uHHHH), each backslash doubled.
 std::string visible_text(const std::string& text);
 
+// A host path as the person gave it: relative to the current folder when
+// it lies below it; visible_text of that.
+std::string shown_path(const std::string& path);
+
 #endif

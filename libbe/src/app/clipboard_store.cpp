@@ -21,6 +21,7 @@
 
 #include "boot_volume.h"
 #include "clipboard_lock.h"
+#include "crc32.h"
 #include "errno_status.h"
 #include "folder_walk.h"
 #include "settings.h"
@@ -69,18 +70,6 @@ uint32 get_u32(const char* in)
 	for (int i = 3; i >= 0; i--)
 		value = value << 8 | (uint8)in[i];
 	return value;
-}
-
-// The CRC-32 of IEEE 802.3 (as zlib computes it) of size bytes at data.
-uint32 crc32_of(const char* data, size_t size)
-{
-	uint32 crc = 0xffffffff;
-	for (size_t i = 0; i < size; i++) {
-		crc ^= (uint8)data[i];
-		for (int bit = 0; bit < 8; bit++)
-			crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
-	}
-	return ~crc;
 }
 
 // The temporary names of name's store: ".NAME." and anything. The commit

@@ -294,7 +294,7 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 	status_t status = _Reach(name, &xattr);
 	if (status != B_OK)
 		return status;
-	entry_xattrs entry(fFolder->fd, fName, fPlain);
+	entry_xattrs entry(fFolder->fd, fName, fPlain, fFolder);
 
 	// The whole new value: the common case replaces it as a whole.
 	const char* value = (const char*)buffer;
@@ -316,7 +316,7 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 		size = spliced.size();
 	}
 
-	if (is_file_type(name))
+	if (BPrivate::is_type_name(name))
 		status = BPrivate::write_file_type(entry, value, size);
 	else if (entry.set(xattr.text, value, size, 0) != 0)
 		status = status_from_errno(errno);
@@ -368,8 +368,8 @@ status_t BNode::RemoveAttr(const char* name)
 	status_t status = _Reach(name, &xattr);
 	if (status != B_OK)
 		return status;
-	entry_xattrs entry(fFolder->fd, fName, fPlain);
-	if (is_file_type(name))
+	entry_xattrs entry(fFolder->fd, fName, fPlain, fFolder);
+	if (BPrivate::is_type_name(name))
 		return BPrivate::remove_file_type(entry);
 	if (entry.remove(xattr.text) != 0)
 		return status_from_errno(errno);

@@ -8,9 +8,13 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -117,15 +121,106 @@ template <typename T> T through_proc(T result)
 	return result;
 }
 
+const unsigned kStatxMask = STATX_BASIC_STATS | STATX_BTIME;
+
+// What the last entry_stat of this thread saw, so that the identity of the
+// file a walk is about to change costs no call of its own.
+struct last_stat {
+	int folder = -1;
+	char name[256];
+	struct statx st;
+};
+
+thread_local last_stat tLastStat;
+
+void fill_stat(const struct statx& x, struct stat* st)
+{
+	memset(st, 0, sizeof *st);
+	st->st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+	st->st_ino = x.stx_ino;
+	st->st_mode = x.stx_mode;
+	st->st_nlink = x.stx_nlink;
+	st->st_uid = x.stx_uid;
+	st->st_gid = x.stx_gid;
+	st->st_rdev = makedev(x.stx_rdev_major, x.stx_rdev_minor);
+	st->st_size = (off_t)x.stx_size;
+	st->st_blksize = x.stx_blksize;
+	st->st_blocks = (blkcnt_t)x.stx_blocks;
+	st->st_atim = {x.stx_atime.tv_sec, x.stx_atime.tv_nsec};
+	st->st_mtim = {x.stx_mtime.tv_sec, x.stx_mtime.tv_nsec};
+	st->st_ctim = {x.stx_ctime.tv_sec, x.stx_ctime.tv_nsec};
+}
+
+// The identity in x; the generation is asked through file (or a
+// descriptor opened for it) only where there is no birth time.
+void identity_of(const struct statx& x, int folder, const char* name, int file,
+                 file_identity* identity)
+{
+	identity->device = makedev(x.stx_dev_major, x.stx_dev_minor);
+	identity->inode = x.stx_ino;
+	if ((x.stx_mask & STATX_BTIME) != 0) {
+		identity->kind = file_identity::kBirthTime;
+		identity->first = (uint64)x.stx_btime.tv_sec;
+		identity->second = x.stx_btime.tv_nsec;
+		return;
+	}
+	int fd = file;
+	if (fd < 0 && S_ISREG(x.stx_mode))
+		fd = openat(folder, name,
+		            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	int generation = 0;
+	bool known = fd >= 0 && ioctl(fd, FS_IOC_GETVERSION, &generation) == 0;
+	if (fd >= 0 && fd != file)
+		close(fd);
+	if (known) {
+		identity->kind = file_identity::kGeneration;
+		identity->first = (uint32)generation;
+		identity->second = 0;
+		return;
+	}
+	identity->kind = file_identity::kModified;
+	identity->first =
+	    (uint64)x.stx_mtime.tv_sec * 1000000000ull + x.stx_mtime.tv_nsec;
+	identity->second = x.stx_size;
+}
+
 } // namespace
 
 int entry_stat(int folder, const char* name, struct stat* st)
 {
-	return fstatat(folder, name, st, AT_SYMLINK_NOFOLLOW);
+	last_stat& last = tLastStat;
+	size_t length = strlen(name);
+	if (statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask,
+	          &last.st) != 0) {
+		last.folder = -1;
+		return -1;
+	}
+	if (length < sizeof last.name) {
+		memcpy(last.name, name, length + 1);
+		last.folder = folder;
+	} else {
+		last.folder = -1;
+	}
+	fill_stat(last.st, st);
+	return 0;
 }
 
-entry_xattrs::entry_xattrs(int folder, const char* name, bool plain)
-    : fFolder(folder), fName(name), fPlain(plain), fFile(-1)
+int entry_identity(int folder, const char* name, int file,
+                   file_identity* identity)
+{
+	last_stat& last = tLastStat;
+	if (last.folder != folder || strcmp(last.name, name) != 0) {
+		struct stat st;
+		if (entry_stat(folder, name, &st) != 0)
+			return -1;
+	}
+	identity_of(last.st, folder, name, file, identity);
+	return 0;
+}
+
+entry_xattrs::entry_xattrs(int folder, const char* name, bool plain,
+                           const pinned_folder* pinned)
+    : fFolder(folder), fName(name), fPlain(plain), fPinned(pinned), fFile(-1)
 {
 }
 
@@ -240,6 +335,14 @@ int entry_xattrs::remove(const char* xattr)
 	if (proc_path_of(fFolder, fName, &path) == NULL)
 		return -1;
 	return through_proc(lremovexattr(path.text, xattr));
+}
+
+int entry_xattrs::Identity(file_identity* identity)
+{
+	// The descriptor the calls without *xattrat use anyway, where there
+	// is one.
+	int file = try_xattrat(fFolder) ? -1 : _File();
+	return entry_identity(fFolder, fName, file, identity);
 }
 
 ssize_t entry_xattrs::list(char* names, size_t size)

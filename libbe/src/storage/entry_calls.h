@@ -18,6 +18,8 @@
 namespace BPrivate
 {
 
+struct pinned_folder;
+
 int entry_stat(int folder, const char* name, struct stat* st);
 
 // The whole of a value that get(buffer, size) reads as getxattr(2) and
@@ -29,6 +31,27 @@ int entry_stat(int folder, const char* name, struct stat* st);
 status_t read_whole_value(const std::function<ssize_t(void*, size_t)>& get,
                           std::string* value);
 
+// What tells a file apart from any other, also from a later file that gets
+// its inode number: the device, the inode, and the first of these the file
+// system gives: its birth time, its inode generation, else its
+// modification time and size (which a change of an attribute leaves
+// alone).
+struct file_identity {
+	enum kind { kNone = 0, kBirthTime = 1, kGeneration = 2, kModified = 3 };
+	uint64 device = 0;
+	uint64 inode = 0;
+	uint32 kind = kNone;
+	uint64 first = 0;  // seconds, the generation, or the nanoseconds
+	uint64 second = 0; // nanoseconds, 0, or the size
+};
+
+// The identity of the entry, as the last entry_stat of this thread saw it
+// when that was of the same folder and name (a walk stats each file just
+// before it changes it), else asked anew; file: a descriptor of the file
+// when the caller holds one, else -1. 0, or -1 and errno.
+int entry_identity(int folder, const char* name, int file,
+                   file_identity* identity);
+
 // The attribute calls on one entry, for the length of one operation. On a
 // kernel without the *xattrat calls, a plain file is opened once (read
 // only, no link followed) and reached by its descriptor, which costs less
@@ -37,8 +60,11 @@ status_t read_whole_value(const std::function<ssize_t(void*, size_t)>& get,
 class entry_xattrs
 {
 public:
-	// plain: the entry was seen to be a plain file, which may be opened.
-	entry_xattrs(int folder, const char* name, bool plain);
+	// plain: the entry was seen to be a plain file, which may be opened;
+	// pinned: the folder's pin, when the caller holds one (the history
+	// names the folder by it).
+	entry_xattrs(int folder, const char* name, bool plain,
+	             const pinned_folder* pinned = NULL);
 	~entry_xattrs();
 	entry_xattrs(const entry_xattrs&) = delete;
 	entry_xattrs& operator=(const entry_xattrs&) = delete;
@@ -52,12 +78,28 @@ public:
 	int remove(const char* xattr);
 	ssize_t list(char* names, size_t size);
 
+	int Folder() const
+	{
+		return fFolder;
+	}
+	const char* Name() const
+	{
+		return fName;
+	}
+	const pinned_folder* Pinned() const
+	{
+		return fPinned;
+	}
+	// The identity of the entry (see entry_identity).
+	int Identity(file_identity* identity);
+
 private:
 	int _File();
 
 	int fFolder;
 	const char* fName;
 	bool fPlain;
+	const pinned_folder* fPinned;
 	int fFile; // -1 not opened yet, -2 not to be opened
 };
 

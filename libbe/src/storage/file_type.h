@@ -31,9 +31,15 @@ extern const char kMimeTypeXattr[];
 // while the setting is on. Every other name is one xattr of its own.
 bool is_file_type(const char* name);
 
+// Whether name is the type's, "BEOS:TYPE", whatever the setting: its
+// changes go through this module, which records them in the history of a
+// run (type_history.h) with the setting on or off.
+bool is_type_name(const char* name);
+
 // The type of the entry, its NUL given back when it came from
-// user.mime_type. B_OK; B_ENTRY_NOT_FOUND when it has none; B_NO_MEMORY;
-// or the failing call's status.
+// user.mime_type (with the setting off, user.BEOS:TYPE alone). B_OK;
+// B_ENTRY_NOT_FOUND when it has none; B_NO_MEMORY; or the failing call's
+// status.
 status_t read_file_type(entry_xattrs& entry, std::string* value);
 
 // Make value (the type's bytes) the type of the entry: the new value is
@@ -46,6 +52,11 @@ status_t write_file_type(entry_xattrs& entry, const void* value, size_t size);
 // had one; B_ENTRY_NOT_FOUND when it had none; or the failing call's status
 // (the file then reads as its old type).
 status_t remove_file_type(entry_xattrs& entry);
+
+// Remove the type value that write_file_type wrote and the file still
+// reads as: a text goes with its one xattr, which that write left alone
+// (a read fewer than remove_file_type); anything else as remove_file_type.
+status_t remove_written_type(entry_xattrs& entry, const std::string& value);
 
 } // namespace BPrivate
 

@@ -88,6 +88,49 @@ bool mime_type_xattr_enabled()
 	return value == NULL || strcmp(value, "0") != 0;
 }
 
+bool type_history_setting()
+{
+	const char* value = setting("BE_TYPE_HISTORY");
+	return value == NULL || strcmp(value, "0") != 0;
+}
+
+uint64 type_history_size_limit()
+{
+	const uint64 kDefault = 64ull << 20;
+	const char* text = setting("BE_TYPE_HISTORY_SIZE");
+	if (text == NULL || text[0] < '0' || text[0] > '9')
+		return kDefault;
+	errno = 0;
+	char* end;
+	unsigned long long value = strtoull(text, &end, 10);
+	int shift = 0;
+	if (*end == 'K' || *end == 'k')
+		shift = 10;
+	else if (*end == 'M' || *end == 'm')
+		shift = 20;
+	else if (*end == 'G' || *end == 'g')
+		shift = 30;
+	if (shift != 0)
+		end++;
+	if (*end != '\0' || errno != 0 || value > (UINT64_MAX >> shift))
+		return kDefault;
+	return (uint64)value << shift;
+}
+
+long type_history_days()
+{
+	const long kDefault = 30;
+	const char* text = setting("BE_TYPE_HISTORY_DAYS");
+	if (text == NULL)
+		return kDefault;
+	errno = 0;
+	char* end;
+	long days = strtol(text, &end, 10);
+	if (end == text || *end != '\0' || errno != 0 || days < 0 || days > 100000)
+		return kDefault;
+	return days;
+}
+
 long clipboard_wait_ms()
 {
 	const long kDefault = 5000;

@@ -28,6 +28,15 @@ status_t boot_volume_setting(std::string* folder);
 // its older name BE_MIME_TYPE_MIRROR.
 bool mime_type_xattr_enabled();
 
+// Whether the history of the changes of type is kept: unless
+// BE_TYPE_HISTORY is "0".
+bool type_history_setting();
+// The history's bounds: BE_TYPE_HISTORY_SIZE bytes (a number, with K, M or
+// G for KiB, MiB, GiB; 64 MiB when unset or no such number) and
+// BE_TYPE_HISTORY_DAYS days (30 likewise).
+uint64 type_history_size_limit();
+long type_history_days();
+
 // How long a clipboard lock waits for another process that holds it, in
 // milliseconds: BE_CLIPBOARD_WAIT seconds (a decimal number, at most an
 // hour), 5 when it is unset or no such number.
