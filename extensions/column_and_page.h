@@ -2,10 +2,12 @@
  * once: both keep the extension API of the Nautilus they came from, each
  * under its own prefix. A module includes its file manager's headers,
  * defines FM(name) (caja_name), FM_TYPE(Name) (CajaName), FM_CONST(NAME)
- * (CAJA_NAME) and FM_TYPE_NAME (the GType's name), then includes this. */
+ * (CAJA_NAME), FM_TYPE_NAME (the GType's name) and FM_NAME (the name
+ * tracker integrate knows it by: "caja"), then includes this. */
 #ifndef TYPECLIP_EXTENSIONS_COLUMN_AND_PAGE_H
 #define TYPECLIP_EXTENSIONS_COLUMN_AND_PAGE_H
 
+#include "type_menu.h"
 #include "type_page.h"
 #include "type_update.h"
 
@@ -70,6 +72,45 @@ static GList* get_pages(FM_TYPE(PropertyPageProvider)* provider, GList* files)
 	                                gtk_label_new(TYPECLIP_PAGE_LABEL), page));
 }
 
+static GList* get_file_items(FM_TYPE(MenuProvider)* provider,
+                             GtkWidget* window, GList* files)
+{
+	(void)provider;
+	(void)window;
+	GList* entries = typeclip_menu_entries(FM_NAME);
+	if (entries == NULL || files == NULL) {
+		typeclip_menu_entries_free(entries);
+		return NULL;
+	}
+	GPtrArray* locations = g_ptr_array_new_with_free_func(g_object_unref);
+	for (GList* file = files; file != NULL; file = file->next)
+		g_ptr_array_add(locations, FM(file_info_get_location)(file->data));
+	GList* items = NULL;
+	for (GList* e = entries; e != NULL; e = e->next) {
+		const typeclip_menu_entry* entry = e->data;
+		char* name = g_strconcat("typeclip::", entry->addon, NULL);
+		FM_TYPE(MenuItem)* item = FM(menu_item_new)(name, entry->label,
+		                                            entry->tooltip,
+		                                            entry->icon);
+		g_free(name);
+		typeclip_menu_connect(G_OBJECT(item), entry, locations);
+		items = g_list_append(items, item);
+	}
+	g_ptr_array_unref(locations);
+	typeclip_menu_entries_free(entries);
+	return items;
+}
+
+static GList* get_background_items(FM_TYPE(MenuProvider)* provider,
+                                   GtkWidget* window,
+                                   FM_TYPE(FileInfo)* folder)
+{
+	(void)provider;
+	(void)window;
+	(void)folder;
+	return NULL;
+}
+
 static void column_provider_init(FM_TYPE(ColumnProviderIface)* iface)
 {
 	iface->get_columns = get_columns;
@@ -84,6 +125,12 @@ static void info_provider_init(FM_TYPE(InfoProviderIface)* iface)
 static void page_provider_init(FM_TYPE(PropertyPageProviderIface)* iface)
 {
 	iface->get_pages = get_pages;
+}
+
+static void menu_provider_init(FM_TYPE(MenuProviderIface)* iface)
+{
+	iface->get_file_items = get_file_items;
+	iface->get_background_items = get_background_items;
 }
 
 G_MODULE_EXPORT void FM(module_initialize)(GTypeModule* module)
@@ -105,6 +152,10 @@ G_MODULE_EXPORT void FM(module_initialize)(GTypeModule* module)
 	                            FM_CONST(TYPE_INFO_PROVIDER), &infos);
 	g_type_module_add_interface(module, typeclip_extension_type,
 	                            FM_CONST(TYPE_PROPERTY_PAGE_PROVIDER), &pages);
+	const GInterfaceInfo menus = {
+	    (GInterfaceInitFunc)(void (*)(void))menu_provider_init, NULL, NULL};
+	g_type_module_add_interface(module, typeclip_extension_type,
+	                            FM_CONST(TYPE_MENU_PROVIDER), &menus);
 }
 
 G_MODULE_EXPORT void FM(module_shutdown)(void)

@@ -1,7 +1,9 @@
-/* GNOME Files (Nautilus 43): a "Type" column in the list view showing the
- * file's type as the typeclip tools keep it. */
+/* GNOME Files (Nautilus 43): a Type column in the list view showing the
+ * file's type as the typeclip tools keep it, and the typeclip entries of
+ * the context menu. */
 #include <nautilus-extension.h>
 
+#include "type_menu.h"
 #include "type_update.h"
 
 typedef struct {
@@ -50,6 +52,38 @@ static void cancel_update(NautilusInfoProvider* provider,
 	typeclip_update_cancel((typeclip_update*)handle);
 }
 
+static GList* get_file_items(NautilusMenuProvider* provider, GList* files)
+{
+	(void)provider;
+	GList* entries = typeclip_menu_entries("nautilus");
+	if (entries == NULL || files == NULL) {
+		typeclip_menu_entries_free(entries);
+		return NULL;
+	}
+	GPtrArray* locations = g_ptr_array_new_with_free_func(g_object_unref);
+	for (GList* file = files; file != NULL; file = file->next)
+		g_ptr_array_add(locations,
+		                nautilus_file_info_get_location(file->data));
+	GList* items = NULL;
+	for (GList* e = entries; e != NULL; e = e->next) {
+		const typeclip_menu_entry* entry = e->data;
+		char* name = g_strconcat("typeclip::", entry->addon, NULL);
+		NautilusMenuItem* item = nautilus_menu_item_new(
+		    name, entry->label, entry->tooltip, entry->icon);
+		g_free(name);
+		typeclip_menu_connect(G_OBJECT(item), entry, locations);
+		items = g_list_append(items, item);
+	}
+	g_ptr_array_unref(locations);
+	typeclip_menu_entries_free(entries);
+	return items;
+}
+
+static void menu_provider_init(NautilusMenuProviderInterface* iface)
+{
+	iface->get_file_items = get_file_items;
+}
+
 static void column_provider_init(NautilusColumnProviderInterface* iface)
 {
 	iface->get_columns = get_columns;
@@ -76,6 +110,10 @@ G_MODULE_EXPORT void nautilus_module_initialize(GTypeModule* module)
 	                            NAUTILUS_TYPE_COLUMN_PROVIDER, &columns);
 	g_type_module_add_interface(module, typeclip_nautilus_type,
 	                            NAUTILUS_TYPE_INFO_PROVIDER, &infos);
+	const GInterfaceInfo menus = {
+	    (GInterfaceInitFunc)(void (*)(void))menu_provider_init, NULL, NULL};
+	g_type_module_add_interface(module, typeclip_nautilus_type,
+	                            NAUTILUS_TYPE_MENU_PROVIDER, &menus);
 }
 
 G_MODULE_EXPORT void nautilus_module_shutdown(void) {}

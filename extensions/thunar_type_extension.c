@@ -1,7 +1,9 @@
-/* Thunar: a "Type" page in the file properties dialog showing the file's
- * type as the typeclip tools keep it. Thunar has no extension columns. */
+/* Thunar: a Type page in the file properties dialog showing the file's
+ * type as the typeclip tools keep it, and the typeclip entries of the
+ * context and File menus. Thunar has no extension columns. */
 #include <thunarx/thunarx.h>
 
+#include "type_menu.h"
 #include "type_page.h"
 
 typedef struct {
@@ -26,6 +28,39 @@ static GList* get_pages(ThunarxPropertyPageProvider* provider, GList* files)
 	return g_list_append(NULL, page);
 }
 
+static GList* get_file_menu_items(ThunarxMenuProvider* provider,
+                                  GtkWidget* window, GList* files)
+{
+	(void)provider;
+	(void)window;
+	GList* entries = typeclip_menu_entries("thunar");
+	if (entries == NULL || files == NULL) {
+		typeclip_menu_entries_free(entries);
+		return NULL;
+	}
+	GPtrArray* locations = g_ptr_array_new_with_free_func(g_object_unref);
+	for (GList* file = files; file != NULL; file = file->next)
+		g_ptr_array_add(locations, thunarx_file_info_get_location(file->data));
+	GList* items = NULL;
+	for (GList* e = entries; e != NULL; e = e->next) {
+		const typeclip_menu_entry* entry = e->data;
+		char* name = g_strconcat("typeclip::", entry->addon, NULL);
+		ThunarxMenuItem* item = thunarx_menu_item_new(
+		    name, entry->label, entry->tooltip, entry->icon);
+		g_free(name);
+		typeclip_menu_connect(G_OBJECT(item), entry, locations);
+		items = g_list_append(items, item);
+	}
+	g_ptr_array_unref(locations);
+	typeclip_menu_entries_free(entries);
+	return items;
+}
+
+static void menu_provider_init(ThunarxMenuProviderIface* iface)
+{
+	iface->get_file_menu_items = get_file_menu_items;
+}
+
 static void page_provider_init(ThunarxPropertyPageProviderIface* iface)
 {
 	iface->get_pages = get_pages;
@@ -46,6 +81,10 @@ G_MODULE_EXPORT void thunar_extension_initialize(ThunarxProviderPlugin* plugin)
 	thunarx_provider_plugin_add_interface(plugin, typeclip_thunar_type,
 	                                      THUNARX_TYPE_PROPERTY_PAGE_PROVIDER,
 	                                      &pages);
+	const GInterfaceInfo menus = {
+	    (GInterfaceInitFunc)(void (*)(void))menu_provider_init, NULL, NULL};
+	thunarx_provider_plugin_add_interface(
+	    plugin, typeclip_thunar_type, THUNARX_TYPE_MENU_PROVIDER, &menus);
 }
 
 G_MODULE_EXPORT void thunar_extension_shutdown(void) {}

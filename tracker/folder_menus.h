@@ -25,6 +25,9 @@ struct file_menu {
 	std::string (*text)(const entry_command&, const std::string& entry,
 	                    const std::string& name);
 	bool labelled; // the file name is the label, as for scripts
+	// The file manager's extension ("caja"): when it is installed, it
+	// shows the entries instead of these files. NULL: none.
+	const char* extension = NULL;
 };
 
 // Bring the files of menu in line with addons: each made, changed or left

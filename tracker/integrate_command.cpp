@@ -204,7 +204,8 @@ std::vector<file_menu> folder_menus(const std::string& data,
 	     "",
 	     0755,
 	     script_text,
-	     true},
+	     true,
+	     "nautilus"},
 	    {"Caja",
 	     {"caja"},
 	     config,
@@ -213,7 +214,8 @@ std::vector<file_menu> folder_menus(const std::string& data,
 	     "",
 	     0755,
 	     script_text,
-	     true},
+	     true,
+	     "caja"},
 	    {"Nemo",
 	     {"nemo"},
 	     data,
@@ -222,7 +224,8 @@ std::vector<file_menu> folder_menus(const std::string& data,
 	     ".nemo_action",
 	     0644,
 	     nemo_action_text,
-	     false},
+	     false,
+	     "nemo"},
 	    {"Dolphin",
 	     {"dolphin"},
 	     data,
@@ -289,6 +292,24 @@ int integrate_command(bool remove)
 	}
 	std::string data = BPrivate::xdg_data_home();
 	std::string config = BPrivate::xdg_config_home();
+	// The tools in one order everywhere: Copy, Cut, Paste.
+	std::stable_sort(addons.begin(), addons.end(),
+	                 [](const std::string& a, const std::string& b) {
+		                 return menu_rank(a) < menu_rank(b);
+	                 });
+
+	// A file manager whose extension is installed shows the entries from
+	// it (one entry file an add-on, which names the file managers), and
+	// no script or action of its own beside them.
+	for (const char* manager : {"caja", "nemo", "nautilus", "thunar"}) {
+		if (!remove && file_manager_extension_installed(manager))
+			command.extensionManagers += std::string(manager) + ";";
+	}
+	auto shown_by_extension = [&](const char* manager) {
+		return manager != NULL &&
+		       command.extensionManagers.find(std::string(manager) + ";") !=
+		           std::string::npos;
+	};
 
 	// Entries only for the file managers that are installed; those of one
 	// that is gone go with it.
@@ -302,17 +323,37 @@ int integrate_command(bool remove)
 		bool installed = is_installed(menu.programs);
 		if (!installed)
 			absent.push_back(menu.manager);
-		update_files(home, menu, command, installed ? addons : none, &report);
+		update_files(home, menu, command,
+		             installed && !shown_by_extension(menu.extension) ? addons
+		                                                              : none,
+		             &report);
 		if (remove)
 			remove_empty_folders(menu.base, menu.relative);
+	}
+	const file_menu extensionEntries = {"the file managers' extensions",
+	                                    {},
+	                                    data,
+	                                    "typeclip/menu",
+	                                    "",
+	                                    ".entry",
+	                                    0644,
+	                                    extension_entry_text,
+	                                    true};
+	if (remove || fits_in_menus(data)) {
+		update_files(home, extensionEntries, command,
+		             command.extensionManagers.empty() ? none : addons,
+		             &report);
+		if (remove)
+			remove_empty_folders(data, "typeclip/menu");
 	}
 	bool thunar = is_installed({"thunar"});
 	bool thunarChanged = false;
 	if (!thunar)
 		absent.push_back("Thunar");
 	if (remove || fits_in_menus(config))
-		thunarChanged = update_thunar(home, config, command,
-		                              thunar ? addons : none, &report);
+		thunarChanged = update_thunar(
+		    home, config, command,
+		    thunar && !shown_by_extension("thunar") ? addons : none, &report);
 	else
 		report.Fail(config, "a menu entry cannot name this path");
 	if (remove) {

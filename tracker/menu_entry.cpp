@@ -1,5 +1,7 @@
 #include "menu_entry.h"
 
+#include <iterator>
+
 const char kEntryMark[] = "typeclip: made by tracker integrate";
 const char kUndoEntry[] = "undo";
 const char kEntryMarkLine[] = "# typeclip: made by tracker integrate; "
@@ -8,7 +10,7 @@ const char kEntryMarkLine[] = "# typeclip: made by tracker integrate; "
 namespace
 {
 
-// What each known tool does, for its menu label and icon.
+// What each known tool does, for its menu label and icon, in menu order.
 struct tool_words {
 	const char* name;
 	const char* action; // the label's start: "Copy type"
@@ -54,6 +56,12 @@ const char kLauncher[] =
     "tracker integrate, or delete $e\" >&2; exit 127";
 
 } // namespace
+
+int menu_rank(const std::string& name)
+{
+	const tool_words* words = words_of(name);
+	return words != NULL ? (int)(words - kTools) : (int)std::size(kTools);
+}
 
 // The entry's label: what the tool does, with its name, such as
 // "Copy type (Lodestrel)"; another add-on is named as it is.

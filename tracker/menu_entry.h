@@ -17,6 +17,9 @@ extern const char kEntryMarkLine[];
 struct entry_command {
 	std::string tracker;    // this executable's host path
 	std::string bootVolume; // BE_BOOT_VOLUME to run with, or empty
+	// The file managers whose installed extension shows the entries
+	// itself, "caja;nemo;" (as extensions/type_menu.c reads them).
+	std::string extensionManagers;
 };
 
 // The name of the one entry that runs no add-on but "undo --notify": it
@@ -29,6 +32,9 @@ std::string label_of(const std::string& name);
 // A freedesktop icon name for the add-on.
 std::string icon_of(const std::string& name);
 std::string tooltip_of(const std::string& name);
+// Where the add-on's entry stands in a menu: the tools in the order Copy,
+// Cut, Paste, then any other add-on.
+int menu_rank(const std::string& name);
 
 // Text for sh in single quotes, which keep every byte as it is.
 std::string shell_quoted(const std::string& text);

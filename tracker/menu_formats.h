@@ -23,4 +23,10 @@ std::string file_manager_action_text(const entry_command& command,
                                      const std::string& entry,
                                      const std::string& name);
 
+// An entry for the file managers' own extensions (extensions/type_menu.c),
+// which hand the selection to tracker through its standard input.
+std::string extension_entry_text(const entry_command& command,
+                                 const std::string& entry,
+                                 const std::string& name);
+
 #endif

@@ -1,0 +1,47 @@
+/* The typeclip entries of a file manager's menu (Copy type, Cut type,
+ * Paste type), shared by the menu providers of Caja, Nemo, GNOME Files and
+ * Thunar. `tracker integrate` writes one entry file an add-on into
+ * $XDG_DATA_HOME/typeclip/menu, naming the tracker that made it, the boot
+ * volume it ran with and the file managers whose extension shows it; a
+ * chosen entry runs that tracker with the selection written to its
+ * standard input, so that no selection is too large for an argument list. */
+#ifndef TYPECLIP_EXTENSIONS_TYPE_MENU_H
+#define TYPECLIP_EXTENSIONS_TYPE_MENU_H
+
+#include <gio/gio.h>
+
+G_BEGIN_DECLS
+
+typedef struct {
+	char* addon;    /* the add-on's name, such as Lodestrel */
+	char* label;    /* Copy type (Lodestrel) */
+	char* tooltip;  /* what it does */
+	char* icon;     /* a freedesktop icon name */
+	char* tracker;  /* the host to run, an absolute path */
+	char* boot;     /* BE_BOOT_VOLUME to run it with, or NULL */
+	char* file;     /* the entry file, for a message when tracker is gone */
+} typeclip_menu_entry;
+
+/* The entries made for manager ("caja", "nemo", "nautilus", "thunar"), in
+ * their menu order (by label: Copy, Cut, Paste), or NULL when there is
+ * none. An entry file that is not the user's own, or that others may
+ * write, is ignored. Free with typeclip_menu_entries_free. */
+GList* typeclip_menu_entries(const char* manager);
+void typeclip_menu_entries_free(GList* entries);
+
+/* Run entry on the files (GFile*, in the order the file manager gave
+ * them), without blocking the window: tracker is started with
+ * "run --notify ADDON --folder FOLDER --refs-from -", FOLDER being the
+ * first file's folder, and the paths are written to it, each ending in a
+ * NUL, while the window goes on. Files with no local path are left out.
+ * When tracker cannot be started a notification says so. */
+void typeclip_menu_run(const typeclip_menu_entry* entry, GPtrArray* files);
+
+/* Make the menu item run entry on files (held until the item goes) when
+ * its "activate" signal comes. */
+void typeclip_menu_connect(GObject* item, const typeclip_menu_entry* entry,
+                           GPtrArray* files);
+
+G_END_DECLS
+
+#endif
