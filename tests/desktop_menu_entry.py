@@ -4,8 +4,16 @@ window, select every file in it, open the File menu and choose the entry.
 Through the accessibility bus (AT-SPI), so the entry is found by its label,
 never by a position on the screen. Every step waits on a condition.
 
-usage: desktop_menu_entry.py APPLICATION WINDOW-TITLE LABEL
+usage: desktop_menu_entry.py [--context] APPLICATION WINDOW-TITLE LABEL [COUNT]
+--context: the entry is chosen from the context menu of the selection
+(opened with the keyboard's menu key), not from the File menu.
+WINDOW-TITLE ending in "*" matches a title that starts with the rest.
+With COUNT, the selection is taken once the window's status bar says
+COUNT are selected; the list's rows are never walked, so a folder of many
+files costs no more than one of few.
 Exit 0 when the entry was chosen; else 1, with the step that failed."""
+
+import re
 
 import subprocess
 import sys
@@ -13,7 +21,10 @@ import time
 
 import pyatspi
 
-TIMEOUT = 30
+TIMEOUT = 90
+
+# Below these the tree holds a row for each file: never walked.
+LISTS = ("table", "tree table", "tree", "list", "layered pane")
 
 
 def wait_for(what, find):
@@ -26,15 +37,25 @@ def wait_for(what, find):
         if found:
             return found
         time.sleep(0.1)
-    sys.exit("no " + what + " after %d s" % TIMEOUT)
+    sys.exit("no " + (what() if callable(what) else what) +
+             " after %d s" % TIMEOUT)
 
 
-def nodes(root):
+def nodes(root, prune=False):
     for child in root:
         if child is None:
             continue
         yield child
-        yield from nodes(child)
+        if not (prune and child.getRoleName() in LISTS):
+            yield from nodes(child, prune)
+
+
+def shows_count(text, count):
+    """Whether text holds count, written with or without a thousands
+    separator."""
+    digits = [re.sub(r"[,.\s\u202f\u00a0]", "", n)
+              for n in re.findall(r"\d[\d,.\s\u202f\u00a0]*", text)]
+    return str(count) in digits
 
 
 def application(name):
@@ -45,33 +66,82 @@ def application(name):
 
 
 def main():
-    name, title, label = sys.argv[1:4]
+    args = sys.argv[1:]
+    context = args[0] == "--context"
+    if context:
+        args = args[1:]
+    name, title, label = args[:3]
+    count = int(args[3]) if len(args) > 3 else None
+    if title.endswith("*"):
+        title = title[:-1]
+        titled = (lambda n: n.startswith(title))
+        pattern = "^" + re.escape(title)
+    else:
+        titled = (lambda n: n == title)
+        pattern = "^" + re.escape(title) + "$"
     app = wait_for("application " + name, lambda: application(name))
     frame = wait_for("window " + title, lambda: next(
-        (n for n in app if n is not None and n.name == title), None))
+        (n for n in app if n is not None and titled(n.name)), None))
 
     # Select all with the keyboard, the way a person would, until the
-    # status bar shows a selection.
+    # status bar shows a selection (of count files).
     window = wait_for("X window " + title, lambda: subprocess.run(
-        ["xdotool", "search", "--name", "^" + title + "$"],
+        ["xdotool", "search", "--name", pattern],
         capture_output=True, text=True).stdout.split())[0]
+
+    def shown(n):
+        if count is None:
+            return n.name.startswith("Selection:")
+        texts = [n.name] + [c.name for c in n if c is not None]
+        return any(shows_count(t, count) and "select" in t.lower()
+                   for t in texts)
 
     def selected():
         subprocess.run(["xdotool", "windowfocus", "--sync", window])
         subprocess.run(["xdotool", "key", "--window", window, "ctrl+a"])
-        time.sleep(0.2)
-        return any(n.getRoleName() == "status bar" and
-                   n.name.startswith("Selection:") for n in nodes(frame))
+        time.sleep(0.5)
+        return any(n.getRoleName() == "status bar" and shown(n)
+                   for n in nodes(frame, True))
     wait_for("selection", selected)
 
+    if context:
+        seen = []
+
+        def showing_entry():
+            items = [n for n in nodes(app, True)
+                     if n.getRoleName() == "menu item" and
+                     n.getState().contains(pyatspi.STATE_SHOWING)]
+            seen[:] = [n.name for n in items]
+            return next((n for n in items if n.name == label), None)
+
+        def popup_entry():
+            # A menu for thousands of files takes its time to come up.
+            subprocess.run(["xdotool", "key", "--window", window, "Menu"])
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline:
+                found = showing_entry()
+                if found is not None:
+                    return found
+                time.sleep(0.5)
+            subprocess.run(["xdotool", "key", "--window", window, "Escape"])
+            return None
+        item = wait_for(lambda: "entry " + label + " (the menu shows " +
+                        ", ".join(seen) + ")", popup_entry)
+        item.queryAction().doAction(0)
+        return
+
     menu = wait_for("File menu", lambda: next(
-        (n for n in nodes(frame)
+        (n for n in nodes(frame, True)
          if n.getRoleName() == "menu" and n.name == "File"), None))
+
+    seen = []
 
     def entry():
         menu.queryAction().doAction(0)
+        seen[:] = [n.name for n in nodes(menu) if n.name]
         return next((n for n in nodes(menu) if n.name == label), None)
-    item = wait_for("entry " + label, entry)
+    item = wait_for(lambda: "entry " + label + " (the menu shows " +
+                    ", ".join(seen) + ")", entry)
     item.queryAction().doAction(0)
 
 

@@ -4,6 +4,7 @@
 // extension installed into a scratch prefix it is told to load from. The
 // cells are read through the accessibility bus; a paste through the real
 // tracker host must show in the open window.
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -39,8 +40,9 @@ struct file_manager {
 class TypeView : public AddonTest
 {
 protected:
-	// Why this machine cannot run fm, or empty.
-	std::string unusable(const file_manager& fm)
+	// Why this machine cannot run fm, or empty once the session (with a
+	// notification server when asked) is up.
+	std::string unusable(const file_manager& fm, bool notifications = false)
 	{
 #ifdef TYPECLIP_SANITIZED
 		// The sanitizer's runtime must come first in a process, and the file
@@ -63,7 +65,7 @@ protected:
 			return std::string(fm.program) +
 			       " loads extensions from its system folder only: showing "
 			       "it a scratch one takes root (a mount namespace)";
-		return session.start(make_folder("session"), false);
+		return session.start(make_folder("session"), notifications);
 	}
 
 	// The file manager's environment: the session's (with a home of its
@@ -88,18 +90,26 @@ protected:
 		return path("prefix/" + fs::path(fm.module).parent_path().string());
 	}
 
-	// Start fm on folder, with its extension installed in the scratch
-	// prefix. A file manager that reads no variable sees the prefix over
-	// its system folder (or, when that does not exist, over its parent), in
-	// a mount namespace of its own.
-	void start(const file_manager& fm, const std::vector<std::string>& env,
-	           const std::vector<std::string>& args)
+	// fm's extension installed in the scratch prefix, once.
+	void install_extension(const file_manager& fm)
 	{
 		std::string module =
 		    std::string(TYPECLIP_LIB_DIR "/file-managers/") + fm.module;
+		std::string installed =
+		    prefix(fm) + "/" + fs::path(module).filename().string();
+		if (fs::exists(installed))
+			return;
 		fs::create_directories(prefix(fm));
-		fs::copy_file(module,
-		              prefix(fm) + "/" + fs::path(module).filename().string());
+		fs::copy_file(module, installed);
+	}
+
+	// command run where fm's extension folder holds the scratch prefix: a
+	// file manager that reads no variable sees the prefix over its system
+	// folder (or, when that does not exist, over its parent), in a mount
+	// namespace of its own.
+	std::vector<std::string> in_view(const file_manager& fm,
+	                                 const std::vector<std::string>& command)
+	{
 		std::vector<std::string> argv;
 		bool over = fm.variable == NULL && fs::exists(fm.systemFolder);
 		if (fm.variable == NULL)
@@ -115,10 +125,21 @@ protected:
 			             : fs::path(prefix(fm)).parent_path().string(),
 			        over ? fm.systemFolder
 			             : fs::path(fm.systemFolder).parent_path().string()};
-		argv.push_back(find_program(fm.program));
-		argv.insert(argv.end(), fm.args.begin(), fm.args.end());
-		argv.insert(argv.end(), args.begin(), args.end());
-		ASSERT_TRUE(manager.start(argv, path("manager.log"), env));
+		argv.insert(argv.end(), command.begin(), command.end());
+		return argv;
+	}
+
+	// Start fm on folder, with its extension installed in the scratch
+	// prefix.
+	void start(const file_manager& fm, const std::vector<std::string>& env,
+	           const std::vector<std::string>& args)
+	{
+		install_extension(fm);
+		std::vector<std::string> command = {find_program(fm.program)};
+		command.insert(command.end(), fm.args.begin(), fm.args.end());
+		command.insert(command.end(), args.begin(), args.end());
+		ASSERT_TRUE(manager.start(in_view(fm, command), path("manager.log"),
+		                          env));
 	}
 
 	// What the driver sees, with a failure when it does not see expected.
@@ -194,6 +215,78 @@ protected:
 			view(environment, {"column", fm.accessible, "typed=image/jpeg",
 			                   "untyped=image/gif"});
 		}
+		manager.stop();
+	}
+
+	// Paste type chosen from fm's own menu, where its extension puts it,
+	// on a folder of 10,000 files whose paths pass the 2 MiB an argument
+	// list may hold: every file is typed, and one notification tells so.
+	// tracker integrate, seeing the extension, makes no script or action
+	// for fm beside it.
+	void expect_menu_takes_any_selection(const file_manager& fm,
+	                                     const char* otherEntries)
+	{
+		std::string problem = unusable(fm, true);
+		if (!problem.empty())
+			GTEST_SKIP() << problem;
+		std::vector<std::string> environment = env(fm);
+		install_extension(fm);
+		std::string addons = boot() + "/home/config/add-ons/Tracker";
+		fs::create_directories(addons);
+		for (const char* name : {"Lodestrel", "Harrowin", "Quennick"})
+			fs::copy_file(bin_path(name), addons + "/" + name);
+		process_options options;
+		options.env = environment;
+		process_result made =
+		    run_process(in_view(fm, {bin_path("tracker"), "integrate"}), options);
+		ASSERT_EQ(made.status, 0) << made.err;
+		EXPECT_NE(made.out.find("made " + session.home() +
+		                        "/.local/share/typeclip/menu/Paste type "
+		                        "(Quennick).entry\n"),
+		          std::string::npos)
+		    << made.out;
+		EXPECT_EQ(made.out.find(otherEntries), std::string::npos) << made.out;
+
+		const int kFiles = getenv("DBGN") ? atoi(getenv("DBGN")) : 10000;
+		std::vector<std::string> files;
+		size_t bytes = 0;
+		make_folder("many");
+		for (int i = 0; i < kFiles; i++) {
+			char name[32];
+			snprintf(name, sizeof name, "%05d-", i);
+			files.push_back(make_file("many/" + std::string(name) +
+			                          std::string(200, 'n') + ".raw"));
+			bytes += files.back().size() + 1;
+		}
+		if (!getenv("DBGN")) ASSERT_GT(bytes, 2u << 20);
+		copy_type("image/png");
+		start(fm, environment, {path("many")});
+
+		process_options driver;
+		driver.env = environment;
+		driver.timeout_seconds = 240;
+		process_result chosen = run_process(
+		    {kPython, TYPECLIP_SOURCE_TESTS "/desktop_menu_entry.py",
+		     "--context", fm.accessible, "many*", "Paste type (Quennick)",
+		     std::to_string(kFiles)},
+		    driver);
+		ASSERT_EQ(chosen.status, 0)
+		    << chosen.err << read_file(path("manager.log"));
+
+		const std::string summary = "string \"Pasted image/png onto " +
+		                            std::to_string(kFiles) + " files\"";
+		EXPECT_TRUE(session.wait_for_call(summary, 120)) << session.calls();
+		int untyped = 0;
+		for (const std::string& file : files)
+			untyped += type_of(file) != "image/png" + kNul;
+		EXPECT_EQ(untyped, 0);
+		std::string calls = session.calls();
+		size_t notifications = 0;
+		for (size_t at = calls.find("member=Notify\n");
+		     at != std::string::npos;
+		     at = calls.find("member=Notify\n", at + 1))
+			notifications++;
+		EXPECT_EQ(notifications, 1u) << calls;
 		manager.stop();
 	}
 
@@ -363,6 +456,21 @@ TEST_F(TypeView, IntegrateTellsWhichAreInstalled)
 	          std::string::npos)
 	    << told.out;
 	EXPECT_EQ(told.out.find("No Type column"), std::string::npos) << told.out;
+}
+
+TEST_F(TypeView, CajaMenuPastesOntoTenThousandFiles)
+{
+	expect_menu_takes_any_selection(kCaja, "/caja/scripts/");
+}
+
+TEST_F(TypeView, NemoMenuPastesOntoTenThousandFiles)
+{
+	expect_menu_takes_any_selection(kNemo, "/nemo/actions/");
+}
+
+TEST_F(TypeView, ThunarMenuPastesOntoTenThousandFiles)
+{
+	expect_menu_takes_any_selection(kThunar, "uca.xml");
 }
 
 TEST_F(TypeView, CajaColumnShowsTypesAndFollowsAPaste)
