@@ -62,8 +62,7 @@ static GList* get_file_items(NautilusMenuProvider* provider, GList* files)
 	}
 	GPtrArray* locations = g_ptr_array_new_with_free_func(g_object_unref);
 	for (GList* file = files; file != NULL; file = file->next)
-		g_ptr_array_add(locations,
-		                nautilus_file_info_get_location(file->data));
+		g_ptr_array_add(locations, nautilus_file_info_get_location(file->data));
 	GList* items = NULL;
 	for (GList* e = entries; e != NULL; e = e->next) {
 		const typeclip_menu_entry* entry = e->data;

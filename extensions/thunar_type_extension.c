@@ -83,8 +83,8 @@ G_MODULE_EXPORT void thunar_extension_initialize(ThunarxProviderPlugin* plugin)
 	                                      &pages);
 	const GInterfaceInfo menus = {
 	    (GInterfaceInitFunc)(void (*)(void))menu_provider_init, NULL, NULL};
-	thunarx_provider_plugin_add_interface(
-	    plugin, typeclip_thunar_type, THUNARX_TYPE_MENU_PROVIDER, &menus);
+	thunarx_provider_plugin_add_interface(plugin, typeclip_thunar_type,
+	                                      THUNARX_TYPE_MENU_PROVIDER, &menus);
 }
 
 G_MODULE_EXPORT void thunar_extension_shutdown(void) {}

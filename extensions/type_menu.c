@@ -43,10 +43,10 @@ static typeclip_menu_entry* read_entry(const char* file, const char* manager)
 	if (!is_own_file(file) ||
 	    !g_key_file_load_from_file(keys, file, G_KEY_FILE_NONE, NULL))
 		goto done;
-	managers = g_key_file_get_string_list(keys, kGroup, "FileManagers", NULL,
-	                                      NULL);
-	if (managers == NULL || !g_strv_contains((const char* const*)managers,
-	                                         manager))
+	managers =
+	    g_key_file_get_string_list(keys, kGroup, "FileManagers", NULL, NULL);
+	if (managers == NULL ||
+	    !g_strv_contains((const char* const*)managers, manager))
 		goto done;
 	entry = g_new0(typeclip_menu_entry, 1);
 	entry->addon = g_key_file_get_string(keys, kGroup, "AddOn", NULL);
@@ -122,13 +122,10 @@ static void tell_cannot_run(const typeclip_menu_entry* entry)
 	    "%s is gone: install typeclip again and run tracker integrate, or "
 	    "delete %s",
 	    entry->tracker, entry->file);
-	const char* argv[] = {"notify-send",
-	                      "--app-name=typeclip",
-	                      "--icon=dialog-warning",
-	                      "--",
-	                      "typeclip cannot run",
-	                      body,
-	                      NULL};
+	const char* argv[] = {
+	    "notify-send", "--app-name=typeclip", "--icon=dialog-warning",
+	    "--",          "typeclip cannot run", body,
+	    NULL};
 	g_spawn_async(NULL, (char**)argv, NULL,
 	              G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
 	                  G_SPAWN_STDERR_TO_DEV_NULL,
@@ -159,8 +156,8 @@ static void selection_written(GObject* source, GAsyncResult* result,
 	GError* error = NULL;
 	/* A host that stopped reading (it refused the selection) has told
 	 * why itself; the rest of the paths is dropped. */
-	if (!g_output_stream_write_all_finish(G_OUTPUT_STREAM(source), result,
-	                                      NULL, &error))
+	if (!g_output_stream_write_all_finish(G_OUTPUT_STREAM(source), result, NULL,
+	                                      &error))
 		g_error_free(error);
 	g_io_stream_close(G_IO_STREAM(write->connection), NULL, NULL);
 	g_object_unref(write->connection);
@@ -190,11 +187,11 @@ void typeclip_menu_run(const typeclip_menu_entry* entry, GPtrArray* files)
 	if (entry->boot != NULL)
 		g_subprocess_launcher_setenv(launcher, "BE_BOOT_VOLUME", entry->boot,
 		                             TRUE);
-	const char* argv[] = {entry->tracker, "run",         "--notify",
-	                      entry->addon,   "--folder",    folder,
-	                      "--refs-from",  "-",           NULL};
-	GSubprocess* run = g_subprocess_launcher_spawnv(
-	    launcher, (const char* const*)argv, NULL);
+	const char* argv[] = {entry->tracker, "run",      "--notify",
+	                      entry->addon,   "--folder", folder,
+	                      "--refs-from",  "-",        NULL};
+	GSubprocess* run =
+	    g_subprocess_launcher_spawnv(launcher, (const char* const*)argv, NULL);
 	g_object_unref(launcher);
 	g_free(folder);
 	if (run == NULL) {

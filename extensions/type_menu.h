@@ -13,13 +13,13 @@
 G_BEGIN_DECLS
 
 typedef struct {
-	char* addon;    /* the add-on's name, such as Lodestrel */
-	char* label;    /* Copy type (Lodestrel) */
-	char* tooltip;  /* what it does */
-	char* icon;     /* a freedesktop icon name */
-	char* tracker;  /* the host to run, an absolute path */
-	char* boot;     /* BE_BOOT_VOLUME to run it with, or NULL */
-	char* file;     /* the entry file, for a message when tracker is gone */
+	char* addon;   /* the add-on's name, such as Lodestrel */
+	char* label;   /* Copy type (Lodestrel) */
+	char* tooltip; /* what it does */
+	char* icon;    /* a freedesktop icon name */
+	char* tracker; /* the host to run, an absolute path */
+	char* boot;    /* BE_BOOT_VOLUME to run it with, or NULL */
+	char* file;    /* the entry file, for a message when tracker is gone */
 } typeclip_menu_entry;
 
 /* The entries made for manager ("caja", "nemo", "nautilus", "thunar"), in

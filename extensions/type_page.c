@@ -25,12 +25,18 @@ GtkWidget* typeclip_type_page_new(GFile* file)
 	GtkWidget* grid = gtk_grid_new();
 	gtk_container_set_border_width(GTK_CONTAINER(grid), 12);
 	gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
-	GtkWidget* name = gtk_label_new("Type:");
+	GtkWidget* name = gtk_label_new("MIME type:");
 	gtk_widget_set_halign(name, GTK_ALIGN_END);
+	gtk_widget_set_valign(name, GTK_ALIGN_START);
+	/* Plain text, not selectable: a selectable label takes the focus and
+	 * comes up selected when the dialog opens. A long type wraps anywhere,
+	 * so that all of it shows. */
 	GtkWidget* value = gtk_label_new("");
-	gtk_label_set_selectable(GTK_LABEL(value), TRUE);
 	gtk_widget_set_halign(value, GTK_ALIGN_START);
-	gtk_label_set_ellipsize(GTK_LABEL(value), PANGO_ELLIPSIZE_END);
+	gtk_label_set_xalign(GTK_LABEL(value), 0);
+	gtk_label_set_line_wrap(GTK_LABEL(value), TRUE);
+	gtk_label_set_line_wrap_mode(GTK_LABEL(value), PANGO_WRAP_WORD_CHAR);
+	gtk_label_set_max_width_chars(GTK_LABEL(value), 48);
 	gtk_widget_set_hexpand(value, TRUE);
 	atk_object_add_relationship(gtk_widget_get_accessible(value),
 	                            ATK_RELATION_LABELLED_BY,

@@ -7,11 +7,12 @@
 
 G_BEGIN_DECLS
 
-/* The page's tab label. */
-#define TYPECLIP_PAGE_LABEL "Type"
+/* The page's tab label, apart from the dialog's own "Type:". */
+#define TYPECLIP_PAGE_LABEL "MIME type (typeclip)"
 
-/* A "Type:" row whose value is read off the window's thread and filled in
- * when it comes; empty when the file has no type or it cannot be read. */
+/* A "MIME type:" row whose value, the whole type as plain text (wrapped,
+ * never selected), is read off the window's thread and filled in when it
+ * comes; empty when the file has no type or it cannot be read. */
 GtkWidget* typeclip_type_page_new(GFile* file);
 
 G_END_DECLS

@@ -81,8 +81,12 @@ char* typeclip_read_type(const char* path)
 	if (value == NULL)
 		return g_strdup("");
 	const char* end = memchr(value, '\0', size);
-	char* shown =
-	    typeclip_visible_type(value, end != NULL ? (gsize)(end - value) : size);
+	gsize length = end != NULL ? (gsize)(end - value) : size;
+	if (length == 0) {
+		g_free(value);
+		return g_strdup(TYPECLIP_EMPTY_TYPE);
+	}
+	char* shown = typeclip_visible_type(value, length);
 	g_free(value);
 	return shown;
 }

@@ -12,8 +12,13 @@
 
 G_BEGIN_DECLS
 
+/* What an empty type (a value that is its NUL alone) shows as, apart from
+ * no type at all. */
+#define TYPECLIP_EMPTY_TYPE "(empty type)"
+
 /* The type of the file at path, made safe to show (see
- * typeclip_visible_type), or "" when it has none or it cannot be read.
+ * typeclip_visible_type), TYPECLIP_EMPTY_TYPE when it is empty, or "" when
+ * it has none or it cannot be read.
  * Links are followed, as the paste follows them. Free with g_free. Blocks
  * on the file system: call it off the window's thread. */
 char* typeclip_read_type(const char* path);

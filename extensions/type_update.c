@@ -10,11 +10,30 @@ struct typeclip_update {
 	typeclip_show_type show;
 };
 
+/* The characters a cell shows of a type: the file managers' columns take
+ * the width of their longest cell, and a type of hundreds of bytes would
+ * leave the names no room. */
+enum { kCellLength = 48 };
+
+/* type cut to kCellLength characters, the last an ellipsis. */
+static char* cell_text(char* type)
+{
+	if (g_utf8_strlen(type, -1) <= kCellLength)
+		return type;
+	char* end = g_utf8_offset_to_pointer(type, kCellLength - 1);
+	/* U+2026, the ellipsis, in UTF-8. */
+	char* cut = g_strdup_printf("%.*s\xe2\x80\xa6", (int)(end - type), type);
+	g_free(type);
+	return cut;
+}
+
 static void type_read(GObject* source, GAsyncResult* result, gpointer data)
 {
 	(void)source;
 	typeclip_update* update = data;
 	char* type = typeclip_read_type_finish(result, NULL);
+	if (type != NULL)
+		type = cell_text(type);
 	if (type != NULL && !g_cancellable_is_cancelled(update->cancellable))
 		update->show(update->provider, update->file, update, update->complete,
 		             type);

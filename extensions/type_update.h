@@ -9,9 +9,10 @@
 
 G_BEGIN_DECLS
 
-/* The column's attribute name, its label and its description. */
+/* The column's attribute name, its label (apart from the file manager's
+ * own "Type") and its description. */
 #define TYPECLIP_TYPE_ATTRIBUTE "typeclip_type"
-#define TYPECLIP_TYPE_LABEL "Type"
+#define TYPECLIP_TYPE_LABEL "MIME type (typeclip)"
 #define TYPECLIP_TYPE_DESCRIPTION                                              \
 	"The file's type, as the typeclip tools copy and paste it"
 
@@ -19,7 +20,8 @@ typedef struct typeclip_update typeclip_update;
 
 /* Called on the window's thread once the type is read (never after a
  * cancel): set the file's attribute to type, then invoke complete with
- * update as the handle. */
+ * update as the handle. A type longer than the column shows is cut short
+ * with an ellipsis (the properties page shows it whole). */
 typedef void (*typeclip_show_type)(GObject* provider, GObject* file,
                                    typeclip_update* update, GClosure* complete,
                                    const char* type);

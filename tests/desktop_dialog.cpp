@@ -329,8 +329,12 @@ TEST_F(StartWithoutDisplay, TheOfferEndsAtOnce)
 		SCOPED_TRACE(display);
 		process_options options;
 		options.unset = {"BE_ALERT_CHOICE", "WAYLAND_DISPLAY", "DISPLAY"};
+		// zenity, failing to reach the display, still makes its cache
+		// folder: in a home of the test's own.
+		options.env = {"HOME=" + make_folder("home"),
+		               "XDG_CACHE_HOME=" + path("home/.cache")};
 		if (display[0] != '\0')
-			options.env = {std::string("DISPLAY=") + display};
+			options.env.push_back(std::string("DISPLAY=") + display);
 		options.timeout_seconds = 20;
 		process_result r = run_process({file}, options);
 		EXPECT_EQ(r.status, 0) << r.err;

@@ -96,13 +96,18 @@ def main():
         return any(shows_count(t, count) and "select" in t.lower()
                    for t in texts)
 
+    texts = []
+
     def selected():
+        texts[:] = [n.getRoleName() + ":" + n.name for n in nodes(frame, True)
+                    if n.name]
         subprocess.run(["xdotool", "windowfocus", "--sync", window])
         subprocess.run(["xdotool", "key", "--window", window, "ctrl+a"])
         time.sleep(0.5)
         return any(n.getRoleName() == "status bar" and shown(n)
                    for n in nodes(frame, True))
-    wait_for("selection", selected)
+    wait_for(lambda: "selection (the window shows " + ", ".join(texts) + ")",
+             selected)
 
     if context:
         seen = []

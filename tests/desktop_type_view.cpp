@@ -21,6 +21,9 @@ namespace
 {
 
 const char kPython[] = "/usr/bin/python3";
+// A type of 200 bytes: the column cuts it short, the page shows it whole.
+const std::string kLongType =
+    "application/vnd.typeclip.a-type-that-goes-on-" + std::string(155, 'x');
 const char kDriver[] = TYPECLIP_SOURCE_TESTS "/desktop_type_view.py";
 
 // One file manager: its program, its extension as built and the folder it
@@ -138,8 +141,8 @@ protected:
 		std::vector<std::string> command = {find_program(fm.program)};
 		command.insert(command.end(), fm.args.begin(), fm.args.end());
 		command.insert(command.end(), args.begin(), args.end());
-		ASSERT_TRUE(manager.start(in_view(fm, command), path("manager.log"),
-		                          env));
+		ASSERT_TRUE(
+		    manager.start(in_view(fm, command), path("manager.log"), env));
 	}
 
 	// What the driver sees, with a failure when it does not see expected.
@@ -171,6 +174,8 @@ protected:
 		// A right-to-left override would show "…exe.png".
 		give_type(make_file("view/turned"),
 		          "image/x-\xe2\x80\xaegnp.exe" + kNul);
+		give_type(make_file("view/empty"), kNul);
+		give_type(make_file("view/long"), kLongType + kNul);
 		start(fm, environment, {folder});
 		return environment;
 	}
@@ -183,9 +188,10 @@ protected:
 			GTEST_SKIP() << problem;
 		std::vector<std::string> environment = open_view(fm);
 		view(environment,
-		     {"column", fm.accessible, "typed=image/png",
-		      "untyped=", "mirror-only=text/plain", "odd=text/x\\x1b[31m\\xff",
-		      "turned=image/x-\\u202egnp.exe"});
+		     {"column", fm.accessible, "typed=image/png", "untyped=",
+		      "mirror-only=text/plain", "odd=text/x\\x1b[31m\\xff",
+		      "turned=image/x-\\u202egnp.exe", "empty=(empty type)",
+		      "long=" + kLongType.substr(0, 47) + "\u2026"});
 		screenshot(environment, fm);
 
 		// A paste through the real host: the file manager's monitor sees the
@@ -201,8 +207,28 @@ protected:
 		     {"column", fm.accessible, "untyped=image/gif", "typed=image/png"});
 
 		// A paste from the file manager's own menu, where tracker integrate
-		// put it.
-		if (fm.pasteEntry != NULL) {
+		// put it: Caja's from its extension (integrate sees it through
+		// CAJA_EXTENSION_DIRS), in the context menu of the selection.
+		if (fm.variable != NULL) {
+			copy_type("image/jpeg");
+			std::string addons = boot() + "/home/config/add-ons/Tracker";
+			fs::create_directories(addons);
+			fs::copy_file(bin_path("Quennick"), addons + "/Quennick");
+			process_options options;
+			options.env = environment;
+			process_result made = run_tracker({"integrate"}, options);
+			ASSERT_EQ(made.status, 0) << made.err;
+			options.timeout_seconds = 120;
+			process_result chosen = run_process(
+			    {kPython, TYPECLIP_SOURCE_TESTS "/desktop_menu_entry.py",
+			     "--context", fm.accessible, "view*", "Paste type (Quennick)",
+			     "7"},
+			    options);
+			ASSERT_EQ(chosen.status, 0)
+			    << chosen.err << read_file(path("manager.log"));
+			view(environment, {"column", fm.accessible, "typed=image/jpeg",
+			                   "untyped=image/jpeg", "empty=image/jpeg"});
+		} else if (fm.pasteEntry != NULL) {
 			copy_type("image/jpeg");
 			std::string addons = boot() + "/home/config/add-ons/Tracker";
 			fs::create_directories(addons);
@@ -237,8 +263,8 @@ protected:
 			fs::copy_file(bin_path(name), addons + "/" + name);
 		process_options options;
 		options.env = environment;
-		process_result made =
-		    run_process(in_view(fm, {bin_path("tracker"), "integrate"}), options);
+		process_result made = run_process(
+		    in_view(fm, {bin_path("tracker"), "integrate"}), options);
 		ASSERT_EQ(made.status, 0) << made.err;
 		EXPECT_NE(made.out.find("made " + session.home() +
 		                        "/.local/share/typeclip/menu/Paste type "
@@ -247,7 +273,7 @@ protected:
 		    << made.out;
 		EXPECT_EQ(made.out.find(otherEntries), std::string::npos) << made.out;
 
-		const int kFiles = getenv("DBGN") ? atoi(getenv("DBGN")) : 10000;
+		const int kFiles = 10000;
 		std::vector<std::string> files;
 		size_t bytes = 0;
 		make_folder("many");
@@ -258,7 +284,7 @@ protected:
 			                          std::string(200, 'n') + ".raw"));
 			bytes += files.back().size() + 1;
 		}
-		if (!getenv("DBGN")) ASSERT_GT(bytes, 2u << 20);
+		ASSERT_GT(bytes, 2u << 20);
 		copy_type("image/png");
 		start(fm, environment, {path("many")});
 
@@ -282,8 +308,7 @@ protected:
 		EXPECT_EQ(untyped, 0);
 		std::string calls = session.calls();
 		size_t notifications = 0;
-		for (size_t at = calls.find("member=Notify\n");
-		     at != std::string::npos;
+		for (size_t at = calls.find("member=Notify\n"); at != std::string::npos;
 		     at = calls.find("member=Notify\n", at + 1))
 			notifications++;
 		EXPECT_EQ(notifications, 1u) << calls;
@@ -301,6 +326,8 @@ protected:
 		std::vector<std::string> environment = open_view(fm);
 		show_properties(environment, path("view/odd"));
 		view(environment, {"page", fm.accessible, "text/x\\x1b[31m\\xff"});
+		show_properties(environment, path("view/long"));
+		view(environment, {"page", fm.accessible, kLongType});
 
 		copy_type("image/gif");
 		process_result pasted =
@@ -433,8 +460,12 @@ TEST_F(TypeView, IntegrateTellsWhichAreInstalled)
 	ASSERT_EQ(told.status, 0) << told.err;
 	if (none) {
 		EXPECT_NE(told.out.find("No Type column or page is installed for a "
-		                        "file manager (package "
-		                        "typeclip-file-managers).\n"),
+		                        "file manager: the package "
+		                        "typeclip-file-managers adds a Type column "
+		                        "to Caja, Nemo and GNOME Files, a Type page "
+		                        "to Caja, Nemo and Thunar, and their menu "
+		                        "entries, which take a selection of any "
+		                        "size, to all four.\n"),
 		          std::string::npos)
 		    << told.out;
 	}
@@ -452,7 +483,8 @@ TEST_F(TypeView, IntegrateTellsWhichAreInstalled)
 	ASSERT_EQ(told.status, 0) << told.err;
 	EXPECT_NE(told.out.find("Type column and page for Caja: installed in " +
 	                        path("prefix/caja") +
-	                        " (quit a running Caja to load it: caja -q)\n"),
+	                        ", with the menu entries (quit a running Caja "
+	                        "to load it: caja -q)\n"),
 	          std::string::npos)
 	    << told.out;
 	EXPECT_EQ(told.out.find("No Type column"), std::string::npos) << told.out;

@@ -6,7 +6,8 @@ what is expected. Every step waits on a condition.
 usage: desktop_type_view.py column APPLICATION NAME=TYPE...
        desktop_type_view.py page APPLICATION TYPE
        desktop_type_view.py menu APPLICATION NAME LABEL
-column: every file NAME of the list view has TYPE in its "Type" column.
+column: every file NAME of the list view has TYPE in its "MIME type
+(typeclip)" column.
 page: an open properties dialog has a Type page whose value is TYPE.
 menu: select the file NAME in the list view and choose the entry LABEL of
 the File menu (or of a menu in it, such as Scripts).
@@ -21,6 +22,10 @@ import pyatspi
 from desktop_menu_entry import application, nodes
 
 TIMEOUT = 30
+
+# The column's header and the page's tab, and the page's row.
+COLUMN = "MIME type (typeclip)"
+ROW = "MIME type:"
 
 
 def text_of(cell):
@@ -73,9 +78,9 @@ def column_rows(app):
             headers, cells = table_rows(node)
         except NotImplementedError:
             headers, cells = column_view_rows(node)
-        if "Name" not in headers or "Type" not in headers:
+        if "Name" not in headers or COLUMN not in headers:
             continue
-        name, kind = headers.index("Name"), headers.index("Type")
+        name, kind = headers.index("Name"), headers.index(COLUMN)
         for row in cells:
             if len(row) == len(headers):
                 rows[row[name]] = row[kind]
@@ -83,22 +88,23 @@ def column_rows(app):
 
 
 def page_values(app):
-    """The value beside "Type:" on the Type page of each open dialog: a
-    container of exactly the two labels "Type:" and the value. A dialog
+    """The value beside "MIME type:" on the typeclip page of each open
+    dialog: a container of exactly the two labels "MIME type:" and the
+    value. A dialog
     that switches its pages with buttons (Nemo) shows the page first."""
     values = []
     for dialog in app:
         if dialog is None or dialog.getRoleName() != "dialog":
             continue
         for node in nodes(dialog):
-            if node.getRoleName() == "radio button" and node.name == "Type":
+            if node.getRoleName() == "radio button" and node.name == COLUMN:
                 if not node.getState().contains(pyatspi.STATE_CHECKED):
                     node.queryAction().doAction(0)
         for node in nodes(dialog):
             children = [c for c in node if c is not None]
             labels = [c.name for c in children if c.getRoleName() == "label"]
-            if len(children) == 2 and len(labels) == 2 and "Type:" in labels:
-                labels.remove("Type:")
+            if len(children) == 2 and len(labels) == 2 and ROW in labels:
+                labels.remove(ROW)
                 values.append(labels[0])
     return values
 

@@ -126,6 +126,6 @@ void report_file_manager_extensions()
 		printf("No Type column or page is installed for a file manager: the "
 		       "package typeclip-file-managers adds a Type column to Caja, "
 		       "Nemo and GNOME Files, a Type page to Caja, Nemo and Thunar, "
-		       "and to all four menu entries that take a selection of any "
-		       "size.\n");
+		       "and their menu entries, which take a selection of any size, "
+		       "to all four.\n");
 }
