@@ -2,12 +2,15 @@
 // checked in the call that reaches a real notification server (dunst on an
 // X server and a session bus of the test's own); without a bus or a
 // server the summary goes to standard error and nothing fails.
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -297,6 +300,65 @@ TEST_F(Notification, ABrokenEntryTellsTheUser)
 	    "integrate, or delete " +
 	    path("home/.config/caja/scripts/Copy type (Lodestrel)") + "\"\n"))
 	    << session.calls();
+}
+
+// A run that goes on for a while shows that it is at work, and its
+// outcome then takes that notification's place: one notification on the
+// screen. The run is held up by a reader of its trace that does not read
+// (a pipe full after 64 KiB) until the first notification has come.
+TEST_F(Notification, ALongRunShowsItIsAtWorkThenItsOutcomeInItsPlace)
+{
+	desktop_session session;
+	std::string problem = session.start(make_folder("session"));
+	if (!problem.empty())
+		GTEST_SKIP() << problem;
+	copy_type("image/png");
+	std::string list;
+	make_folder("many");
+	for (int i = 0; i < 2000; i++)
+		list += make_file("many/" + std::to_string(i)) + std::string(1, '\0');
+	write_file(path("list"), list);
+
+	std::string trace = path("trace");
+	ASSERT_EQ(mkfifo(trace.c_str(), 0600), 0);
+	int reader = open(trace.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	ASSERT_GE(reader, 0);
+	background_process run;
+	ASSERT_TRUE(run.start({bin_path("tracker"), "run", "--notify",
+	                       bin_path("Quennick"), "--refs-from", path("list")},
+	                      trace, session.env()));
+	bool atWork = session.wait_for_call(notify_call(
+	    "dialog-information", "Quennick is at work on 2000 entries"));
+	// Read the trace to its end: the run goes on and ends.
+	fcntl(reader, F_SETFL, 0);
+	char buffer[65536];
+	std::string printed;
+	for (ssize_t got; (got = read(reader, buffer, sizeof buffer)) > 0;)
+		printed.append(buffer, got);
+	close(reader);
+	EXPECT_EQ(run.wait(60), 0)
+	    << printed.substr(printed.size() > 300 ? printed.size() - 300 : 0);
+	ASSERT_TRUE(atWork) << session.calls();
+	EXPECT_TRUE(session.wait_for_call("Pasted image/png onto 2000 files"))
+	    << session.calls();
+
+	// The outcome takes the place of the first notification (its id, not
+	// 0, which asks for a new one): one notification from first to last.
+	std::string calls = session.calls();
+	std::smatch replaced;
+	ASSERT_TRUE(std::regex_search(
+	    calls, replaced,
+	    std::regex("member=Notify\n   string \"typeclip\"\n   uint32 "
+	               "([0-9]+)\n   string \"dialog-information\"\n   string "
+	               "\"Pasted image/png onto 2000 files\"")))
+	    << calls;
+	EXPECT_NE(replaced[1], "0") << calls;
+	size_t fresh = 0;
+	for (size_t at = calls.find("string \"typeclip\"\n   uint32 0\n");
+	     at != std::string::npos;
+	     at = calls.find("string \"typeclip\"\n   uint32 0\n", at + 1))
+		fresh++;
+	EXPECT_EQ(fresh, 1u) << calls;
 }
 
 } // namespace

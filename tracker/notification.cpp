@@ -51,7 +51,7 @@ std::string markup_text(const std::string& text)
 } // namespace
 
 bool send_notification(const std::string& summary, const std::string& body,
-                       bool failed)
+                       bool failed, unsigned replaces, unsigned* id)
 {
 	if (!has_session_bus())
 		return false;
@@ -67,9 +67,16 @@ bool send_notification(const std::string& summary, const std::string& body,
 	    summary};
 	if (!body.empty())
 		argv.push_back(markup_text(body));
+	if (replaces != 0)
+		argv.insert(argv.begin() + 1,
+		            "--replace-id=" + std::to_string(replaces));
+	if (id != NULL)
+		argv.insert(argv.begin() + 1, "--print-id");
 	// The tool's own words (an error when no service answers) are kept
 	// from the run's trace and its one line of outcome.
 	BPrivate::program_result sent =
 	    BPrivate::run_program(argv, kTimeoutMilliseconds);
+	if (id != NULL)
+		*id = (unsigned)strtoul(sent.out.c_str(), NULL, 10);
 	return sent.exited && sent.status == 0;
 }

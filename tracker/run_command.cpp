@@ -24,6 +24,7 @@
 #include "folder_walk.h"
 #include "notification.h"
 #include "run_outcome.h"
+#include "run_progress.h"
 #include "standard_output.h"
 #include "status_text.h"
 #include "tool_support.h"
@@ -347,7 +348,7 @@ std::string addon_label(const char* addon)
 // error, and with notify the summary on the desktop, or on standard error
 // when no notification can be shown.
 void report_outcome(const std::string& label, const run_outcome& outcome,
-                    bool notify)
+                    bool notify, unsigned replaces = 0)
 {
 	if (!outcome.problem.empty())
 		fprintf(stderr, "tracker: %s: %s\n", label.c_str(),
@@ -358,7 +359,8 @@ void report_outcome(const std::string& label, const run_outcome& outcome,
 	if (!notify)
 		return;
 	std::string summary = outcome.summary;
-	if (!send_notification(summary, outcome.body, outcome.exit != kExitOK) &&
+	if (!send_notification(summary, outcome.body, outcome.exit != kExitOK,
+	                       replaces) &&
 	    outcome.problem.empty() && outcome.note.empty())
 		fprintf(stderr, "tracker: %s: %s\n", label.c_str(), summary.c_str());
 }
@@ -427,14 +429,16 @@ int load_and_call(const char* addon, const std::string& image,
 	    label, folderPath.InitCheck() == B_OK ? folderPath.Path() : "", refs);
 	int crash = 0;
 	*called = true;
+	run_progress progress(notify, visible_text(label), refs);
 	bool returned = call_addon(hook, folderRef, message, &crash);
+	unsigned shown = progress.Stop();
 	BPrivate::end_type_history();
 	std::string historyProblem = BPrivate::type_history_problem();
 	if (!returned) {
 		// Its image is left loaded: unloading runs its code again.
 		fflush(stdout);
 		report_outcome(visible_text(label), describe_crash(label, crash),
-		               notify);
+		               notify, shown);
 		return kExitFailed;
 	}
 	fflush(stdout);
@@ -446,7 +450,7 @@ int load_and_call(const char* addon, const std::string& image,
 	        ? describe_run(label, report, *message, folderRef)
 	        : describe_history_refusal(historyProblem, report);
 	dlclose(handle);
-	report_outcome(visible_text(label), outcome, notify);
+	report_outcome(visible_text(label), outcome, notify, shown);
 	return outcome.exit;
 }
 
