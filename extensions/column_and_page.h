@@ -36,6 +36,8 @@ static void show_type(GObject* provider, GObject* file, typeclip_update* update,
 {
 	FM(file_info_add_string_attribute)(FM_CONST(FILE_INFO)(file),
 	                                   TYPECLIP_TYPE_ATTRIBUTE, type);
+	if (update == NULL)
+		return;
 	FM(info_provider_update_complete_invoke)(
 	    complete, FM_CONST(INFO_PROVIDER)(provider),
 	    (FM_TYPE(OperationHandle)*)update, FM_CONST(OPERATION_COMPLETE));
@@ -49,7 +51,8 @@ update_file_info(FM_TYPE(InfoProvider)* provider, FM_TYPE(FileInfo)* file,
 	*handle = (FM_TYPE(OperationHandle)*)typeclip_update_start(
 	    G_OBJECT(provider), G_OBJECT(file), location, complete, show_type);
 	g_object_unref(location);
-	return FM_CONST(OPERATION_IN_PROGRESS);
+	return *handle != NULL ? FM_CONST(OPERATION_IN_PROGRESS)
+	                       : FM_CONST(OPERATION_COMPLETE);
 }
 
 static void cancel_update(FM_TYPE(InfoProvider)* provider,

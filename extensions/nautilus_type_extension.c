@@ -29,6 +29,8 @@ static void show_type(GObject* provider, GObject* file, typeclip_update* update,
 {
 	nautilus_file_info_add_string_attribute(NAUTILUS_FILE_INFO(file),
 	                                        TYPECLIP_TYPE_ATTRIBUTE, type);
+	if (update == NULL)
+		return;
 	nautilus_info_provider_update_complete_invoke(
 	    complete, NAUTILUS_INFO_PROVIDER(provider),
 	    (NautilusOperationHandle*)update, NAUTILUS_OPERATION_COMPLETE);
@@ -42,7 +44,8 @@ update_file_info(NautilusInfoProvider* provider, NautilusFileInfo* file,
 	*handle = (NautilusOperationHandle*)typeclip_update_start(
 	    G_OBJECT(provider), G_OBJECT(file), location, complete, show_type);
 	g_object_unref(location);
-	return NAUTILUS_OPERATION_IN_PROGRESS;
+	return *handle != NULL ? NAUTILUS_OPERATION_IN_PROGRESS
+	                       : NAUTILUS_OPERATION_COMPLETE;
 }
 
 static void cancel_update(NautilusInfoProvider* provider,

@@ -1,5 +1,8 @@
 #include "type_update.h"
 
+#include <linux/magic.h>
+#include <sys/vfs.h>
+
 #include "type_reader.h"
 
 struct typeclip_update {
@@ -45,10 +48,83 @@ static void type_read(GObject* source, GAsyncResult* result, gpointer data)
 	g_free(update);
 }
 
+/* What is known of a folder's file system: the window's thread reads a
+ * type at once only on a local disk, where an attribute read never waits
+ * for a network or a FUSE server; that is learnt on GIO's thread pool. */
+enum { kUnknown = 0, kLearning, kLocal, kElsewhere };
+static GHashTable* folders = NULL; /* folder path -> the enum; main thread */
+
+static gboolean is_local_disk(const char* folder)
+{
+	struct statfs fs;
+	if (statfs(folder, &fs) != 0)
+		return FALSE;
+	switch ((unsigned long)fs.f_type) {
+	case EXT4_SUPER_MAGIC:
+	case XFS_SUPER_MAGIC:
+	case BTRFS_SUPER_MAGIC:
+	case F2FS_SUPER_MAGIC:
+	case TMPFS_MAGIC:
+		return TRUE;
+	default:
+		return FALSE;
+	}
+}
+
+static void learn_in_thread(GTask* task, gpointer source, gpointer data,
+                            GCancellable* cancellable)
+{
+	(void)source;
+	(void)cancellable;
+	g_task_return_int(task, is_local_disk(data) ? kLocal : kElsewhere);
+}
+
+static void learnt(GObject* source, GAsyncResult* result, gpointer data)
+{
+	(void)source;
+	(void)data;
+	GTask* task = G_TASK(result);
+	g_hash_table_replace(folders, g_strdup(g_task_get_task_data(task)),
+	                     GINT_TO_POINTER(g_task_propagate_int(task, NULL)));
+}
+
+/* Whether folder is known to be on a local disk; when it is not known
+ * yet, it is found out for the next files. */
+static gboolean on_local_disk(const char* folder)
+{
+	if (folders == NULL)
+		folders = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, NULL);
+	int known = GPOINTER_TO_INT(g_hash_table_lookup(folders, folder));
+	if (known == kUnknown) {
+		g_hash_table_insert(folders, g_strdup(folder),
+		                    GINT_TO_POINTER(kLearning));
+		GTask* task = g_task_new(NULL, NULL, learnt, NULL);
+		g_task_set_task_data(task, g_strdup(folder), g_free);
+		g_task_run_in_thread(task, learn_in_thread);
+		g_object_unref(task);
+	}
+	return known == kLocal;
+}
+
 typeclip_update* typeclip_update_start(GObject* provider, GObject* file,
                                        GFile* location, GClosure* complete,
                                        typeclip_show_type show)
 {
+	/* On a local disk the read takes microseconds: answered at once, the
+	 * file manager redraws the row once rather than twice. */
+	char* path = g_file_get_path(location);
+	char* folder = path != NULL ? g_path_get_dirname(path) : NULL;
+	gboolean local = folder != NULL && on_local_disk(folder);
+	g_free(folder);
+	if (local) {
+		char* type = cell_text(typeclip_read_type(path));
+		show(provider, file, NULL, complete, type);
+		g_free(type);
+		g_free(path);
+		return NULL;
+	}
+	g_free(path);
+
 	typeclip_update* update = g_new0(typeclip_update, 1);
 	update->provider = g_object_ref(provider);
 	update->file = g_object_ref(file);

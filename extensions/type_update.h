@@ -19,16 +19,19 @@ G_BEGIN_DECLS
 typedef struct typeclip_update typeclip_update;
 
 /* Called on the window's thread once the type is read (never after a
- * cancel): set the file's attribute to type, then invoke complete with
- * update as the handle. A type longer than the column shows is cut short
- * with an ellipsis (the properties page shows it whole). */
+ * cancel): set the file's attribute to type, then, unless update is NULL
+ * (the type was read at once), invoke complete with update as the handle. A
+ * type longer than the column shows is cut short with an ellipsis (the
+ * properties page shows it whole). */
 typedef void (*typeclip_show_type)(GObject* provider, GObject* file,
                                    typeclip_update* update, GClosure* complete,
                                    const char* type);
 
 /* Start reading the type of location for file; the returned update is the
  * operation's handle. provider, file and complete are held until the read
- * ends. */
+ * ends. NULL when show was called already: a file on a local disk (ext4,
+ * XFS, Btrfs, F2FS, tmpfs) is read at once, on the window's thread, once
+ * its folder's file system is known; the others on GIO's thread pool. */
 typeclip_update* typeclip_update_start(GObject* provider, GObject* file,
                                        GFile* location, GClosure* complete,
                                        typeclip_show_type show);
