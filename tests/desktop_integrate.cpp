@@ -829,7 +829,7 @@ TEST_F(Integrate, ThunarFileIsEditedAsXmlAndGlibReadsIt)
 	EXPECT_EQ(uca.substr(uca.size() - after.size()), after);
 	std::string ids;
 	EXPECT_TRUE(glib_reads(config("Thunar/uca.xml"), &ids)) << uca;
-	EXPECT_EQ(ids, "1-1\ntypeclip-Harrowin\ntypeclip-Lodestrel\n"
+	EXPECT_EQ(ids, "1-1\ntypeclip-Lodestrel\ntypeclip-Harrowin\n"
 	               "typeclip-Quennick\ntypeclip-undo\n");
 
 	ASSERT_EQ(integrate({"--remove"}).status, 0);
@@ -839,7 +839,7 @@ TEST_F(Integrate, ThunarFileIsEditedAsXmlAndGlibReadsIt)
 	write_file(config("Thunar/uca.xml"), "<actions/>\n");
 	ASSERT_EQ(integrate().status, 0);
 	EXPECT_TRUE(glib_reads(config("Thunar/uca.xml"), &ids));
-	EXPECT_EQ(ids, "typeclip-Harrowin\ntypeclip-Lodestrel\n"
+	EXPECT_EQ(ids, "typeclip-Lodestrel\ntypeclip-Harrowin\n"
 	               "typeclip-Quennick\ntypeclip-undo\n");
 }
 
@@ -943,7 +943,7 @@ TEST_F(Integrate, AThunarFileKeptAsALinkIsEditedWhereItLeads)
 	EXPECT_TRUE(fs::is_symlink(config("Thunar/uca.xml")));
 	std::string ids;
 	EXPECT_TRUE(glib_reads(dotfiles + "/uca.xml", &ids));
-	EXPECT_EQ(ids, "1-1\ntypeclip-Harrowin\ntypeclip-Lodestrel\n"
+	EXPECT_EQ(ids, "1-1\ntypeclip-Lodestrel\ntypeclip-Harrowin\n"
 	               "typeclip-Quennick\ntypeclip-undo\n");
 	ASSERT_EQ(integrate({"--remove"}).status, 0);
 	EXPECT_TRUE(fs::is_symlink(config("Thunar/uca.xml")));
@@ -1031,7 +1031,7 @@ TEST_F(Integrate, ThunarActionsAreOursByTheirMarkAlone)
 	ASSERT_EQ(made.status, 0) << made.err;
 	std::string ids;
 	EXPECT_TRUE(glib_reads(uca, &ids));
-	EXPECT_EQ(ids, "typeclip-mine\ntypeclip-Harrowin\ntypeclip-Lodestrel\n"
+	EXPECT_EQ(ids, "typeclip-mine\ntypeclip-Lodestrel\ntypeclip-Harrowin\n"
 	               "typeclip-Quennick\ntypeclip-undo\n");
 	struct stat st;
 	ASSERT_EQ(stat(uca.c_str(), &st), 0);
@@ -1042,7 +1042,7 @@ TEST_F(Integrate, ThunarActionsAreOursByTheirMarkAlone)
 	          std::string::npos)
 	    << again.out;
 	EXPECT_TRUE(glib_reads(uca, &ids));
-	EXPECT_EQ(ids, "typeclip-mine\ntypeclip-Harrowin\ntypeclip-Lodestrel\n"
+	EXPECT_EQ(ids, "typeclip-mine\ntypeclip-Lodestrel\ntypeclip-Harrowin\n"
 	               "typeclip-Quennick\ntypeclip-undo\n");
 
 	ASSERT_EQ(integrate({"--remove"}).status, 0);
@@ -1092,7 +1092,7 @@ TEST_F(Integrate, ACopyOfTheSystemActionsFollowsItsUpgrade)
 	ASSERT_EQ(upgraded.status, 0) << upgraded.err;
 	std::string ids;
 	EXPECT_TRUE(glib_reads(config("Thunar/uca.xml"), &ids));
-	EXPECT_EQ(ids, "1-1\n1-2\ntypeclip-Harrowin\ntypeclip-Lodestrel\n"
+	EXPECT_EQ(ids, "1-1\n1-2\ntypeclip-Lodestrel\ntypeclip-Harrowin\n"
 	               "typeclip-Quennick\ntypeclip-undo\n");
 	EXPECT_NE(upgraded.out.find("changed " + config("Thunar/uca.xml") +
 	                            ": the system's actions, as they are now\n"),
@@ -1230,7 +1230,7 @@ TEST_F(Integrate, OutOfDescriptorsItSaysTheCause)
 			    << name;
 		std::string ids;
 		EXPECT_TRUE(glib_reads(config("Thunar/uca.xml"), &ids));
-		EXPECT_EQ(ids, "typeclip-Harrowin\ntypeclip-Lodestrel\n"
+		EXPECT_EQ(ids, "typeclip-Lodestrel\ntypeclip-Harrowin\n"
 		               "typeclip-Quennick\ntypeclip-undo\n");
 	}
 }
