@@ -2,10 +2,13 @@
 """Save a window of the X server in $DISPLAY as a PNG, for the README.
 
 usage: desktop_screenshot.py WINDOW-TITLE OUT.png
+WINDOW-TITLE ending in "*" matches a title that starts with the rest.
 Exit 0 when saved; else 1, with why."""
 
+import re
 import subprocess
 import sys
+import time
 
 import gi
 
@@ -15,7 +18,11 @@ from gi.repository import Gdk  # noqa: E402
 
 def main():
     title, out = sys.argv[1:3]
-    found = subprocess.run(["xdotool", "search", "--name", "^" + title + "$"],
+    pattern = ("^" + re.escape(title[:-1]) if title.endswith("*")
+               else "^" + re.escape(title) + "$")
+    # The window is drawn a moment after it is seen on the bus.
+    time.sleep(1)
+    found = subprocess.run(["xdotool", "search", "--name", pattern],
                            capture_output=True, text=True).stdout.split()
     if not found:
         sys.exit("no window " + title)

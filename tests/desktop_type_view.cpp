@@ -328,6 +328,7 @@ protected:
 		view(environment, {"page", fm.accessible, "text/x\\x1b[31m\\xff"});
 		show_properties(environment, path("view/long"));
 		view(environment, {"page", fm.accessible, kLongType});
+		screenshot(environment, fm, "page", "long*");
 
 		copy_type("image/gif");
 		process_result pasted =
@@ -371,9 +372,11 @@ protected:
 		    << shown.err << read_file(path("manager.log"));
 	}
 
-	// With TYPECLIP_SCREENSHOTS set, the window as the column shows, saved
-	// in that folder as type-column-PROGRAM.png (the README's picture).
-	void screenshot(const std::vector<std::string>& env, const file_manager& fm)
+	// With TYPECLIP_SCREENSHOTS set, the window titled title (a "*" at its
+	// end: starting so) saved in that folder as type-KIND-PROGRAM.png (the
+	// README's pictures).
+	void screenshot(const std::vector<std::string>& env, const file_manager& fm,
+	                const char* kind = "column", const char* title = "view")
 	{
 		const char* folder = getenv("TYPECLIP_SCREENSHOTS");
 		if (folder == NULL)
@@ -381,8 +384,8 @@ protected:
 		process_options options;
 		options.env = env;
 		process_result saved = run_process(
-		    {kPython, TYPECLIP_SOURCE_TESTS "/desktop_screenshot.py", "view",
-		     std::string(folder) + "/type-column-" + fm.program + ".png"},
+		    {kPython, TYPECLIP_SOURCE_TESTS "/desktop_screenshot.py", title,
+		     std::string(folder) + "/type-" + kind + "-" + fm.program + ".png"},
 		    options);
 		EXPECT_EQ(saved.status, 0) << saved.err;
 	}

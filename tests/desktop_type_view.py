@@ -90,8 +90,8 @@ def column_rows(app):
 def page_values(app):
     """The value beside "MIME type:" on the typeclip page of each open
     dialog: a container of exactly the two labels "MIME type:" and the
-    value. A dialog
-    that switches its pages with buttons (Nemo) shows the page first."""
+    value. The page is shown first, as a person opens it (a tab, or in
+    Nemo a button)."""
     values = []
     for dialog in app:
         if dialog is None or dialog.getRoleName() != "dialog":
@@ -100,6 +100,12 @@ def page_values(app):
             if node.getRoleName() == "radio button" and node.name == COLUMN:
                 if not node.getState().contains(pyatspi.STATE_CHECKED):
                     node.queryAction().doAction(0)
+            # A notebook's tab (Caja, Thunar): shown too, as a person sees
+            # it.
+            if node.getRoleName() == "page tab" and node.name == COLUMN:
+                if not node.getState().contains(pyatspi.STATE_SELECTED):
+                    node.parent.querySelection().selectChild(
+                        node.getIndexInParent())
         for node in nodes(dialog):
             children = [c for c in node if c is not None]
             labels = [c.name for c in children if c.getRoleName() == "label"]
