@@ -41,9 +41,13 @@ std::string x_server::start()
 	process_options options;
 	options.watched = true;
 	// The server writes the display it took, then a line feed, to
-	// -displayfd; its warnings go to standard error, kept apart.
-	if (!fServer.start({xvfb, "-displayfd", "1", "-screen", "0", "1024x768x24",
-	                    "-nolisten", "tcp"},
+	// -displayfd; its warnings go to standard error, kept apart. Without
+	// -noreset the server resets when its last client leaves: a program
+	// that connects at that moment (GNOME Files, as the accessibility
+	// bus's launcher let go of the display) is dropped with "cannot open
+	// display", and the root window's properties are gone.
+	if (!fServer.start({xvfb, "-displayfd", "1", "-noreset", "-screen", "0",
+	                    "1024x768x24", "-nolisten", "tcp"},
 	                   options, "", true))
 		return "Xvfb does not start";
 	std::string line = fServer.read_line(30000);
