@@ -89,9 +89,10 @@ TEST_F(TypeReader, StopsAtTheFirstNulAndTakesAValueWithoutOne)
 	EXPECT_EQ(shown(file), "image/png");
 	set_xattr(file, "user.BEOS:TYPE", "image/png");
 	EXPECT_EQ(shown(file), "image/png");
-	// An empty type is a type: the platform's attribute is not looked at.
+	// An empty type is a type: the platform's attribute is not looked at,
+	// and it shows as such, apart from no type at all.
 	set_xattr(file, "user.mime_type", "");
-	EXPECT_EQ(shown(file), "");
+	EXPECT_EQ(shown(file), "(empty type)");
 	set_xattr(file, "user.mime_type", "text/plain" + kNul + "left over");
 	EXPECT_EQ(shown(file), "text/plain");
 }
@@ -162,7 +163,9 @@ TEST_F(TypeReader, AValueChangingBetweenTwoCallsIsReadWhole)
 		for (long reads = 0;
 		     (reads < 20000 || flips < 1000) && reads < 10000000; reads++) {
 			std::string seen = shown(file);
-			(seen == large ? larges : seen.empty() ? empties : others)++;
+			(seen == large            ? larges
+			 : seen == "(empty type)" ? empties
+			                          : others)++;
 		}
 		done = true;
 		writer.join();
