@@ -188,8 +188,8 @@ protected:
 			GTEST_SKIP() << problem;
 		std::vector<std::string> environment = open_view(fm);
 		view(environment,
-		     {"column", fm.accessible, "typed=image/png", "untyped=",
-		      "mirror-only=text/plain", "odd=text/x\\x1b[31m\\xff",
+		     {"column", fm.accessible, "typed=image/png",
+		      "untyped=", "mirror-only=text/plain", "odd=text/x\\x1b[31m\\xff",
 		      "turned=image/x-\\u202egnp.exe", "empty=(empty type)",
 		      "long=" + kLongType.substr(0, 47) + "\u2026"});
 		screenshot(environment, fm);
