@@ -56,6 +56,9 @@ static typeclip_menu_entry* read_entry(const char* file, const char* manager)
 	entry->tracker = g_key_file_get_string(keys, kGroup, "Tracker", NULL);
 	entry->boot = g_key_file_get_string(keys, kGroup, "BootVolume", NULL);
 	entry->file = g_strdup(file);
+	char* command = g_key_file_get_string(keys, kGroup, "Command", NULL);
+	entry->undo = g_strcmp0(command, "undo") == 0;
+	g_free(command);
 	if (entry->addon == NULL || entry->label == NULL ||
 	    entry->tracker == NULL || !g_path_is_absolute(entry->tracker)) {
 		entry_free(entry);
@@ -165,8 +168,30 @@ static void selection_written(GObject* source, GAsyncResult* result,
 	g_free(write);
 }
 
+/* tracker undo --notify: nothing to hand on. */
+static void run_undo(const typeclip_menu_entry* entry)
+{
+	GSubprocessLauncher* launcher =
+	    g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_SILENCE);
+	if (entry->boot != NULL)
+		g_subprocess_launcher_setenv(launcher, "BE_BOOT_VOLUME", entry->boot,
+		                             TRUE);
+	const char* argv[] = {entry->tracker, "undo", "--notify", NULL};
+	GSubprocess* run =
+	    g_subprocess_launcher_spawnv(launcher, (const char* const*)argv, NULL);
+	g_object_unref(launcher);
+	if (run == NULL)
+		tell_cannot_run(entry);
+	else
+		g_subprocess_wait_async(run, NULL, run_ended, NULL);
+}
+
 void typeclip_menu_run(const typeclip_menu_entry* entry, GPtrArray* files)
 {
+	if (entry->undo) {
+		run_undo(entry);
+		return;
+	}
 	char* folder = NULL;
 	GBytes* bytes = selection_bytes(files, &folder);
 	/* A socket rather than a pipe: writing to a host that is gone gives an
@@ -255,6 +280,7 @@ void typeclip_menu_connect(GObject* item, const typeclip_menu_entry* entry,
 	run->entry->tracker = g_strdup(entry->tracker);
 	run->entry->boot = g_strdup(entry->boot);
 	run->entry->file = g_strdup(entry->file);
+	run->entry->undo = entry->undo;
 	run->files = g_ptr_array_ref(files);
 	g_signal_connect_data(item, "activate", G_CALLBACK(item_activated), run,
 	                      item_run_free, 0);

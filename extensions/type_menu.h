@@ -20,6 +20,7 @@ typedef struct {
 	char* tracker; /* the host to run, an absolute path */
 	char* boot;    /* BE_BOOT_VOLUME to run it with, or NULL */
 	char* file;    /* the entry file, for a message when tracker is gone */
+	gboolean undo; /* it runs "tracker undo --notify", without a selection */
 } typeclip_menu_entry;
 
 /* The entries made for manager ("caja", "nemo", "nautilus", "thunar"), in
@@ -34,6 +35,7 @@ void typeclip_menu_entries_free(GList* entries);
  * "run --notify ADDON --folder FOLDER --refs-from -", FOLDER being the
  * first file's folder, and the paths are written to it, each ending in a
  * NUL, while the window goes on. Files with no local path are left out.
+ * The undo entry runs "undo --notify" and hands on no selection.
  * When tracker cannot be started a notification says so. */
 void typeclip_menu_run(const typeclip_menu_entry* entry, GPtrArray* files);
 
