@@ -13,6 +13,7 @@
 
 #include "addons_support.h"
 #include "desktop_session.h"
+#include "mount.h"
 
 namespace fs = std::filesystem;
 
@@ -59,10 +60,11 @@ protected:
 			                                "is missing: scripts/setup)";
 		if (run_process({kPython, "-c", "import pyatspi"}).status != 0)
 			return "python3-pyatspi is not installed (scripts/setup --tests)";
-		if (fm.variable == NULL && geteuid() != 0)
+		if (fm.variable == NULL && !private_mount_namespace_failure().empty())
 			return std::string(fm.program) +
-			       " loads extensions from its system folder only: showing "
-			       "it a scratch one takes root (a mount namespace)";
+			       " loads extensions from its system folder only, and showing "
+			       "it a scratch one takes a mount namespace: " +
+			       private_mount_namespace_failure();
 		return session.start(make_folder("session"), false);
 	}
 
