@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -30,16 +31,22 @@ void ScratchTest::SetUp()
 	setenv("BE_BOOT_VOLUME", fBoot.c_str(), 1);
 }
 
-void ScratchTest::TearDown()
+void ScratchTest::TearDown() {}
+
+ScratchTest::~ScratchTest()
 {
 	if (fRoot.empty())
 		return;
-	std::string command = "chattr -R -i '" + fRoot + "' >/dev/null 2>&1";
-	if (system(command.c_str()) != 0) {
+	// chattr reads the path as one argument, whatever it holds.
+	std::string command = "chattr -R -i -a -- '" + fRoot + "' >/dev/null 2>&1";
+	if (fRoot.find('\'') == std::string::npos && system(command.c_str()) != 0) {
 		// No immutable flags to clear, or no chattr; removal tells the rest.
 	}
-	std::error_code ignored;
-	fs::remove_all(fRoot, ignored);
+	std::error_code failed;
+	fs::remove_all(fRoot, failed);
+	if (failed)
+		fprintf(stderr, "scratch folder %s not removed: %s\n", fRoot.c_str(),
+		        failed.message().c_str());
 }
 
 std::string ScratchTest::path(const std::string& name) const
