@@ -81,7 +81,8 @@ function(typeclip_runpath target installed)
   install(CODE "set(typeclip_file
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${installed}\")
     set(typeclip_default_folders \"${default_folders}\")
-    if(\"${install_rpath}\" IN_LIST typeclip_default_folders)
+    list(FIND typeclip_default_folders \"${install_rpath}\" typeclip_default)
+    if(NOT typeclip_default EQUAL -1)
       file(RPATH_REMOVE FILE \"\${typeclip_file}\")
     else()
       file(RPATH_CHANGE FILE \"\${typeclip_file}\"

@@ -429,7 +429,16 @@ TEST_F(DebianPackage, InstallsWorksAndPurgesClean)
 	integrate.push_back("--remove");
 	process_result removed = run_process(integrate, as_user());
 	EXPECT_EQ(removed.status, 0) << removed.err;
-	EXPECT_TRUE(fs::is_empty(home + "/.config/caja/scripts"));
+	// It takes back what it made: every entry, and the folders it made
+	// for them once they are empty.
+	EXPECT_FALSE(fs::exists(fs::symlink_status(script)));
+	EXPECT_FALSE(fs::exists(home + "/.config/caja/scripts"));
+	std::vector<std::string> kept;
+	for (const fs::directory_entry& entry :
+	     fs::recursive_directory_iterator(home))
+		if (!entry.is_directory() || entry.is_symlink())
+			kept.push_back(entry.path());
+	EXPECT_EQ(kept, std::vector<std::string>{});
 
 	process_result purged = dpkg({"--purge", "typeclip"});
 	EXPECT_EQ(purged.status, 0) << purged.out << purged.err;
