@@ -74,9 +74,20 @@ function(typeclip_runpath target installed)
   else()
     set(install_rpath "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}")
   endif()
-  install(CODE "file(RPATH_CHANGE
-    FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${installed}\"
-    OLD_RPATH \"${build_rpath}\" NEW_RPATH \"${install_rpath}\")")
+  # A library folder the loader searches anyway (/usr's, where the Debian
+  # package puts libbe) is left out: the program then names none.
+  set(default_folders /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE} /usr/lib
+    /lib/${CMAKE_LIBRARY_ARCHITECTURE} /lib)
+  install(CODE "set(typeclip_file
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${installed}\")
+    set(typeclip_default_folders \"${default_folders}\")
+    list(FIND typeclip_default_folders \"${install_rpath}\" typeclip_default)
+    if(NOT typeclip_default EQUAL -1)
+      file(RPATH_REMOVE FILE \"\${typeclip_file}\")
+    else()
+      file(RPATH_CHANGE FILE \"\${typeclip_file}\"
+        OLD_RPATH \"${build_rpath}\" NEW_RPATH \"${install_rpath}\")
+    endif()")
 endfunction()
 
 # typeclip_addon(NAME [TEST] SOURCES src... LIBS part...)
@@ -122,7 +133,7 @@ function(typeclip_addon name)
     set(installed
       "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TYPECLIP_INSTALL_ADDONDIR}/${name}")
     # A stripped install drops what follows the ELF image: attach again.
-    install(CODE "execute_process(COMMAND $<TARGET_FILE:rsrc> attach
+    install(CODE "execute_process(COMMAND \"$<TARGET_FILE:rsrc>\" attach
       \"${installed}\" COMMAND_ERROR_IS_FATAL ANY)")
   endif()
 endfunction()

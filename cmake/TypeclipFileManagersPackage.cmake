@@ -1,18 +1,32 @@
-# The Debian package typeclip-file-managers: the Type column and page
-# extensions, apart from typeclip so that typeclip itself pulls in no GTK.
-# dpkg-shlibdeps gives its dependencies: the extension libraries of the
-# file managers (and the toolkits they bring). Included by
-# TypeclipPackage.cmake before CPack.
-if(NOT TYPECLIP_FILE_MANAGER_EXTENSIONS)
-  return()
-endif()
-list(APPEND CPACK_COMPONENTS_ALL file_managers)
-set(CPACK_DEBIAN_FILE_MANAGERS_PACKAGE_NAME typeclip-file-managers)
-set(CPACK_DEBIAN_FILE_MANAGERS_PACKAGE_SECTION x11)
-set(CPACK_DEBIAN_FILE_MANAGERS_PACKAGE_RECOMMENDS typeclip)
-set(CPACK_DEBIAN_FILE_MANAGERS_PACKAGE_ENHANCES "caja, nemo, nautilus, thunar")
-set(CPACK_COMPONENT_FILE_MANAGERS_DESCRIPTION "A Type column in the list \
-view of Caja, Nemo and GNOME Files and a Type page in the properties of \
-Caja, Nemo and Thunar, showing each file's type as the typeclip tools \
-copy and paste it (the extended attribute user.BEOS:TYPE, else \
-user.mime_type).")
+# One Debian package a file manager: typeclip-caja, typeclip-nemo,
+# typeclip-nautilus and typeclip-thunar, each with its Type column or page
+# extension and depending (through dpkg-shlibdeps) only on that file
+# manager's extension library and its toolkit, so that a system with one
+# file manager installs nothing for the others. Apart from typeclip, so
+# that typeclip itself pulls in no GTK. Included by TypeclipPackage.cmake
+# before CPack.
+set(typeclip_file_manager_titles
+  "caja|Caja|a Type column in the list view and a Type page in the properties"
+  "nemo|Nemo|a Type column in the list view and a Type page in the properties"
+  "nautilus|GNOME Files|a Type column in the list view"
+  "thunar|Thunar|a Type page in the properties")
+foreach(line IN LISTS typeclip_file_manager_titles)
+  string(REPLACE "|" ";" fields "${line}")
+  list(GET fields 0 manager)
+  list(GET fields 1 title)
+  list(GET fields 2 adds)
+  if(NOT manager IN_LIST TYPECLIP_FILE_MANAGER_EXTENSIONS)
+    continue()
+  endif()
+  string(TOUPPER FILE_MANAGER_${manager} component)
+  list(APPEND CPACK_COMPONENTS_ALL file_manager_${manager})
+  set(CPACK_DEBIAN_${component}_PACKAGE_NAME typeclip-${manager})
+  set(CPACK_DEBIAN_${component}_PACKAGE_SECTION x11)
+  set(CPACK_DEBIAN_${component}_PACKAGE_RECOMMENDS typeclip)
+  set(CPACK_DEBIAN_${component}_PACKAGE_ENHANCES ${manager})
+  set(CPACK_COMPONENT_${component}_DESCRIPTION "The ${title} extension of \
+typeclip:
+${adds}, showing each
+file's type as the typeclip tools copy and paste it (the extended attribute
+user.BEOS:TYPE, else user.mime_type).")
+endforeach()

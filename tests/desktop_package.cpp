@@ -54,6 +54,15 @@ protected:
 		return listed.out;
 	}
 
+	// Options for a run as the test's other user: a current folder that
+	// user can reach (the test's own may lie in a clone under 0700 /root).
+	process_options as_user() const
+	{
+		process_options options;
+		options.cwd = root();
+		return options;
+	}
+
 	// Copy, paste and cut with the host in bin and the add-ons found by
 	// name in the system add-on folder: types move between real files.
 	// With runAs, as that user (files and folders made theirs).
@@ -70,7 +79,8 @@ protected:
 		}
 		auto run = [&](std::vector<std::string> argv) {
 			argv.insert(argv.begin(), runAs.begin(), runAs.end());
-			return run_process(argv);
+			return run_process(argv,
+			                   runAs.empty() ? process_options() : as_user());
 		};
 		process_result set = run({bin + "/tracker", "attr", "set", source,
 		                          "BEOS:TYPE", "--string", "image/png"});
@@ -238,8 +248,21 @@ TEST_F(Installed, ProgramsLoadOnlyTheInstallsLibrariesFromAnywhere)
 	                                         "\nQuennick\t" + addons + "\n");
 }
 
-// dpkg into a root of the test's own: its own database, and the
-// maintainer scripts (an ldconfig run) on this system, which needs root.
+// What a file's stat says of it: size, modification time and inode, or
+// "none" when it is not there.
+std::string file_state(const std::string& file)
+{
+	struct stat st;
+	if (stat(file.c_str(), &st) != 0)
+		return "none";
+	return std::to_string(st.st_size) + " " +
+	       std::to_string(st.st_mtim.tv_sec) + "." +
+	       std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ino);
+}
+
+// dpkg into a root of the test's own: its own database and its own log,
+// so that the system's package database, /var/log/dpkg.log and library
+// cache stay as they were. Installing as root needs root.
 class DebianPackage : public Installed
 {
 protected:
@@ -257,6 +280,7 @@ protected:
 		fRoot = make_folder("root");
 		for (const char* folder : {"info", "updates", "triggers"})
 			fs::create_directories(fRoot + "/var/lib/dpkg/" + folder);
+		fs::create_directories(fRoot + "/var/log");
 		write_file(fRoot + "/var/lib/dpkg/status", "");
 		write_file(fRoot + "/var/lib/dpkg/available", "");
 	}
@@ -264,10 +288,11 @@ protected:
 	process_result dpkg(std::vector<std::string> args)
 	{
 		// The scratch root has no libc package of its own, and no shell to
-		// run scripts in.
+		// run scripts in; dpkg's log is the root's own.
 		args.insert(args.begin(),
 		            {find_program("dpkg"), "--root=" + fRoot, "--force-depends",
-		             "--force-script-chrootless"});
+		             "--force-script-chrootless",
+		             "--log=" + fRoot + "/var/log/dpkg.log"});
 		return run_process(args, waiting_up_to(60));
 	}
 
@@ -293,6 +318,16 @@ TEST_F(DebianPackage, InstallsWorksAndPurgesClean)
 	EXPECT_NE(fields.out.find("Package: typeclip\n"), std::string::npos);
 	EXPECT_NE(fields.out.find("libc6"), std::string::npos) << fields.out;
 	EXPECT_NE(fields.out.find("libstdc++6"), std::string::npos) << fields.out;
+	// What the entries tell the user with.
+	process_result recommends =
+	    run_process({find_program("dpkg-deb"), "--field", deb, "Recommends"});
+	EXPECT_EQ(recommends.out, "libnotify-bin, zenity\n");
+
+	const std::vector<std::string> system = {
+	    "/var/log/dpkg.log", "/etc/ld.so.cache", "/var/lib/dpkg/status"};
+	std::vector<std::string> before;
+	for (const std::string& file : system)
+		before.push_back(file_state(file));
 
 	process_result installed = dpkg({"--install", deb});
 	ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
@@ -307,8 +342,23 @@ TEST_F(DebianPackage, InstallsWorksAndPurgesClean)
 	for (const std::string& expected :
 	     {std::string("/usr/bin/tracker"), addons + "/Harrowin",
 	      addons + "/Lodestrel", addons + "/Quennick",
-	      std::string("/usr/share/man/man1/tracker.1")})
+	      std::string("/usr/share/man/man1/tracker.1.gz"),
+	      std::string("/usr/share/doc/typeclip/copyright"),
+	      std::string("/usr/share/doc/typeclip/changelog.gz")})
 		EXPECT_EQ(listed.count(expected), 1u) << expected;
+	process_result page = run_process(
+	    {"/bin/gzip", "-dc", fRoot + "/usr/share/man/man1/tracker.1.gz"});
+	EXPECT_EQ(page.out, read_file(TYPECLIP_SOURCE_DIR "/man/tracker.1"));
+	// Stripped: no symbol table and no debug sections are left in the
+	// programs, and the tools still carry their resources (below).
+	for (const std::string& program :
+	     {std::string("/usr/bin/tracker"), addons + "/Quennick"}) {
+		process_result sections =
+		    run_process({find_program("readelf"), "-S", fRoot + program});
+		EXPECT_EQ(sections.status, 0) << sections.err;
+		EXPECT_EQ(sections.out.find(".symtab"), std::string::npos) << program;
+		EXPECT_EQ(sections.out.find(".debug_"), std::string::npos) << program;
+	}
 	for (const std::string& file : files)
 		EXPECT_TRUE(fs::exists(fs::symlink_status(fRoot + file))) << file;
 	for (const char* addon : kAddons) {
@@ -352,7 +402,7 @@ TEST_F(DebianPackage, InstallsWorksAndPurgesClean)
 	std::vector<std::string> integrate = asUser;
 	integrate.insert(integrate.end(),
 	                 {fRoot + "/usr/bin/tracker", "integrate"});
-	process_result made = run_process(integrate);
+	process_result made = run_process(integrate, as_user());
 	EXPECT_EQ(made.status, 0) << made.err;
 	std::string script = home + "/.config/caja/scripts/Paste type (Quennick)";
 	EXPECT_NE(made.out.find("made " + script + "\n"), std::string::npos)
@@ -377,9 +427,18 @@ TEST_F(DebianPackage, InstallsWorksAndPurgesClean)
 
 	// Before the package goes, its entries go.
 	integrate.push_back("--remove");
-	process_result removed = run_process(integrate);
+	process_result removed = run_process(integrate, as_user());
 	EXPECT_EQ(removed.status, 0) << removed.err;
-	EXPECT_TRUE(fs::is_empty(home + "/.config/caja/scripts"));
+	// It takes back what it made: every entry, and the folders it made
+	// for them once they are empty.
+	EXPECT_FALSE(fs::exists(fs::symlink_status(script)));
+	EXPECT_FALSE(fs::exists(home + "/.config/caja/scripts"));
+	std::vector<std::string> kept;
+	for (const fs::directory_entry& entry :
+	     fs::recursive_directory_iterator(home))
+		if (!entry.is_directory() || entry.is_symlink())
+			kept.push_back(entry.path());
+	EXPECT_EQ(kept, std::vector<std::string>{});
 
 	process_result purged = dpkg({"--purge", "typeclip"});
 	EXPECT_EQ(purged.status, 0) << purged.out << purged.err;
@@ -393,6 +452,10 @@ TEST_F(DebianPackage, InstallsWorksAndPurgesClean)
 	EXPECT_EQ(
 	    dpkg({"--status", "typeclip"}).out.find("Status: install ok installed"),
 	    std::string::npos);
+	// The system's own package database, log and library cache are as
+	// they were.
+	for (size_t i = 0; i < system.size(); i++)
+		EXPECT_EQ(file_state(system[i]), before[i]) << system[i];
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include "addons_support.h"
 #include "desktop_session.h"
+#include "mount.h"
 
 namespace fs = std::filesystem;
 
@@ -64,10 +65,11 @@ protected:
 			                                "is missing: scripts/setup)";
 		if (run_process({kPython, "-c", "import pyatspi"}).status != 0)
 			return "python3-pyatspi is not installed (scripts/setup --tests)";
-		if (fm.variable == NULL && geteuid() != 0)
+		if (fm.variable == NULL && !private_mount_namespace_failure().empty())
 			return std::string(fm.program) +
-			       " loads extensions from its system folder only: showing "
-			       "it a scratch one takes root (a mount namespace)";
+			       " loads extensions from its system folder only, and showing "
+			       "it a scratch one takes a mount namespace: " +
+			       private_mount_namespace_failure();
 		return session.start(make_folder("session"), notifications);
 	}
 
@@ -462,13 +464,14 @@ TEST_F(TypeView, IntegrateTellsWhichAreInstalled)
 	process_result told = run_tracker({"integrate"}, options);
 	ASSERT_EQ(told.status, 0) << told.err;
 	if (none) {
-		EXPECT_NE(told.out.find("No Type column or page is installed for a "
-		                        "file manager: the package "
-		                        "typeclip-file-managers adds a Type column "
-		                        "to Caja, Nemo and GNOME Files, a Type page "
-		                        "to Caja, Nemo and Thunar, and their menu "
-		                        "entries, which take a selection of any "
-		                        "size, to all four.\n"),
+		EXPECT_NE(told.out.find("No MIME type (typeclip) column or page is "
+		                        "installed for a file manager: the packages "
+		                        "typeclip-caja, typeclip-nemo, "
+		                        "typeclip-nautilus and typeclip-thunar add "
+		                        "the column to Caja, Nemo and GNOME Files, "
+		                        "the page to Caja, Nemo and Thunar, and the "
+		                        "menu entries, which take a selection of any "
+		                        "size, to each.\n"),
 		          std::string::npos)
 		    << told.out;
 	}

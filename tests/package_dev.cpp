@@ -58,16 +58,22 @@ TEST_F(DevelopmentPackage, AProgramBuildsAgainstTheInstalledLibbe)
 		fs::create_directories(root + "/var/lib/dpkg/" + folder);
 	write_file(root + "/var/lib/dpkg/status", "");
 	write_file(root + "/var/lib/dpkg/available", "");
-	std::vector<std::string> install{"/usr/bin/dpkg", "--root=" + root,
+	fs::create_directories(root + "/var/log");
+	// dpkg's log is the root's own, not the system's /var/log/dpkg.log.
+	std::vector<std::string> install{"/usr/bin/dpkg",
+	                                 "--root=" + root,
 	                                 "--force-depends",
-	                                 "--force-script-chrootless", "--install"};
-	// typeclip and typeclip-dev; typeclip-file-managers is tested apart.
-	for (const fs::directory_entry& entry : fs::directory_iterator(packages))
-		if (entry.path().extension() == ".deb" &&
-		    !entry.path().filename().string().starts_with(
-		        "typeclip-file-managers"))
+	                                 "--force-script-chrootless",
+	                                 "--log=" + root + "/var/log/dpkg.log",
+	                                 "--install"};
+	// typeclip and typeclip-dev; the file managers' packages are tested
+	// apart.
+	for (const fs::directory_entry& entry : fs::directory_iterator(packages)) {
+		std::string name = entry.path().filename();
+		if (name.starts_with("typeclip_") || name.starts_with("typeclip-dev_"))
 			install.push_back(entry.path());
-	ASSERT_EQ(install.size(), 7u) << packed.out; // both packages
+	}
+	ASSERT_EQ(install.size(), 8u) << packed.out; // both packages
 	process_result installed = run_process(install, waiting_up_to(60));
 	ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
 

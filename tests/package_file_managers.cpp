@@ -1,8 +1,12 @@
-// The package typeclip-file-managers that CPack builds from this very
-// build: the extensions where each file manager looks under /usr, its
-// dependencies on their extension libraries, and none of that in typeclip.
+// The packages typeclip-caja, typeclip-nemo, typeclip-nautilus and
+// typeclip-thunar that CPack builds from this very build: each holds its
+// file manager's extension where that file manager looks under /usr and
+// depends on that file manager's extension library alone, and none of it
+// is in typeclip.
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "desktop/background.h"
 #include "scratch.h"
@@ -25,11 +29,12 @@ protected:
 	}
 };
 
-TEST_F(FileManagersPackage, HoldsTheExtensionsAndKeepsGtkOutOfTypeclip)
+TEST_F(FileManagersPackage, OnePackageAFileManagerDependingOnlyOnItsOwn)
 {
 	for (const char* program : {"dpkg-deb", "dpkg-shlibdeps"}) {
 		if (find_program(program).empty())
-			GTEST_SKIP() << program << " is not installed (scripts/setup)";
+			GTEST_SKIP() << program
+			             << " is not installed (scripts/setup --package)";
 	}
 	std::string out = make_folder("package");
 	process_options slow;
@@ -39,38 +44,56 @@ TEST_F(FileManagersPackage, HoldsTheExtensionsAndKeepsGtkOutOfTypeclip)
 	     std::string(TYPECLIP_BUILD_DIR) + "/CPackConfig.cmake", "-B", out},
 	    slow);
 	ASSERT_EQ(packed.status, 0) << packed.out << packed.err;
-	std::string extensions, typeclip;
+	std::map<std::string, std::string> debs; // package name: its file
 	for (const fs::directory_entry& entry : fs::directory_iterator(out)) {
 		std::string name = entry.path().filename();
-		if (name.starts_with("typeclip-file-managers_"))
-			extensions = entry.path();
-		else if (name.starts_with("typeclip_"))
-			typeclip = entry.path();
+		if (name.ends_with(".deb"))
+			debs[name.substr(0, name.find('_'))] = entry.path();
 	}
-	ASSERT_FALSE(extensions.empty()) << packed.out;
-	ASSERT_FALSE(typeclip.empty()) << packed.out;
+	ASSERT_EQ(debs.count("typeclip"), 1u) << packed.out;
+	EXPECT_EQ(debs.count("typeclip-file-managers"), 0u);
 
-	std::string depends = field(extensions, "Depends");
-	for (const char* library : {"libcaja-extension1", "libnemo-extension1",
-	                            "libnautilus-extension4", "libthunarx-3-0"})
-		EXPECT_NE(depends.find(library), std::string::npos) << depends;
-	for (const char* toolkit : {"gtk", "glib", "caja", "nemo", "nautilus",
-	                            "thunar", "typeclip-file-managers"})
-		EXPECT_EQ(field(typeclip, "Depends").find(toolkit), std::string::npos)
-		    << toolkit;
-
-	process_result listed =
-	    run_process({find_program("dpkg-deb"), "--contents", extensions});
-	for (const char* file :
-	     {TYPECLIP_CAJA_FOLDER "/libtypeclip-caja.so",
-	      TYPECLIP_NEMO_FOLDER "/libtypeclip-nemo.so",
-	      TYPECLIP_NAUTILUS_FOLDER "/libtypeclip-nautilus.so",
-	      TYPECLIP_THUNAR_FOLDER "/libtypeclip-thunar.so"})
-		EXPECT_NE(listed.out.find(std::string(" .") + file + "\n"),
-		          std::string::npos)
-		    << file << "\n"
-		    << listed.out;
-	EXPECT_EQ(field(extensions, "Version"), field(typeclip, "Version"));
+	struct extension {
+		const char* package;
+		const char* library; // the file manager's extension library package
+		std::string module;  // where the file manager loads it from
+	};
+	const std::vector<extension> extensions = {
+	    {"typeclip-caja", "libcaja-extension1",
+	     TYPECLIP_CAJA_FOLDER "/libtypeclip-caja.so"},
+	    {"typeclip-nemo", "libnemo-extension1",
+	     TYPECLIP_NEMO_FOLDER "/libtypeclip-nemo.so"},
+	    {"typeclip-nautilus", "libnautilus-extension4",
+	     TYPECLIP_NAUTILUS_FOLDER "/libtypeclip-nautilus.so"},
+	    {"typeclip-thunar", "libthunarx-3-0",
+	     TYPECLIP_THUNAR_FOLDER "/libtypeclip-thunar.so"}};
+	std::string typeclipDepends = field(debs["typeclip"], "Depends");
+	for (const extension& own : extensions) {
+		SCOPED_TRACE(own.package);
+		ASSERT_EQ(debs.count(own.package), 1u) << packed.out;
+		std::string deb = debs[own.package];
+		std::string depends = field(deb, "Depends");
+		for (const extension& other : extensions) {
+			bool mine = std::string(other.library) == own.library;
+			EXPECT_EQ(depends.find(other.library) != std::string::npos, mine)
+			    << other.library << " in " << depends;
+		}
+		process_result listed =
+		    run_process({find_program("dpkg-deb"), "--contents", deb});
+		for (const extension& other : extensions) {
+			bool mine = other.module == own.module;
+			EXPECT_EQ(listed.out.find(" ." + other.module + "\n") !=
+			              std::string::npos,
+			          mine)
+			    << other.module << "\n"
+			    << listed.out;
+		}
+		EXPECT_EQ(field(deb, "Version"), field(debs["typeclip"], "Version"));
+		EXPECT_EQ(typeclipDepends.find(own.package), std::string::npos);
+	}
+	for (const char* toolkit :
+	     {"gtk", "glib", "caja", "nemo", "nautilus", "thunar"})
+		EXPECT_EQ(typeclipDepends.find(toolkit), std::string::npos) << toolkit;
 }
 
 } // namespace

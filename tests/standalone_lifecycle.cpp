@@ -88,7 +88,8 @@ TEST_F(Lifecycle, GlobalsInOrderOnBothPaths)
 		// runtime, which then must not insist on coming first.
 		const char* asan = getenv("ASAN_OPTIONS");
 		std::vector<std::string> env = {
-		    "LD_PRELOAD=" + observer_path(), "TYPECLIP_LIFECYCLE_LOG=" + log,
+		    "LD_PRELOAD=" + preloadable(observer_path()),
+		    "TYPECLIP_LIFECYCLE_LOG=" + log,
 		    std::string("ASAN_OPTIONS=") +
 		        (asan ? std::string(asan) + ":" : "") +
 		        "verify_asan_link_order=0"};

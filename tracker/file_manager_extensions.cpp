@@ -118,14 +118,14 @@ void report_file_manager_extensions()
 			       e.variable, here.c_str());
 		else
 			printf("%s: in %s, which %s does not load (it loads only from "
-			       "%s): install the package typeclip-file-managers for "
-			       "it\n",
-			       e.what, here.c_str(), e.manager, e.folder);
+			       "%s): install the package typeclip-%s for it\n",
+			       e.what, here.c_str(), e.manager, e.folder, e.id);
 	}
 	if (installed == 0)
-		printf("No Type column or page is installed for a file manager: the "
-		       "package typeclip-file-managers adds a Type column to Caja, "
-		       "Nemo and GNOME Files, a Type page to Caja, Nemo and Thunar, "
-		       "and their menu entries, which take a selection of any size, "
-		       "to all four.\n");
+		printf("No MIME type (typeclip) column or page is installed for a "
+		       "file manager: the packages typeclip-caja, typeclip-nemo, "
+		       "typeclip-nautilus and typeclip-thunar add the column to Caja, "
+		       "Nemo and GNOME Files, the page to Caja, Nemo and Thunar, and "
+		       "the menu entries, which take a selection of any size, to "
+		       "each.\n");
 }

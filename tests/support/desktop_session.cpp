@@ -61,13 +61,17 @@ std::string desktop_session::start(const std::string& folder,
 	// A bus of the session's own, with the system's services (the
 	// accessibility bus, the file managers' settings) started on demand
 	// with the session's environment; all but a notification server, which
-	// runs only when asked for.
+	// runs only when asked for, and the document portal, which mounts a
+	// file system in the runtime folder that outlives it (Debian 13's
+	// zenity starts it).
 	std::string services = folder + "/services";
 	std::filesystem::create_directories(services);
 	std::error_code none;
 	for (const auto& entry : std::filesystem::directory_iterator(
 	         "/usr/share/dbus-1/services", none)) {
-		if (!file_holds(entry.path(), "Name=org.freedesktop.Notifications\n"))
+		if (!file_holds(entry.path(), "Name=org.freedesktop.Notifications\n") &&
+		    !file_holds(entry.path(),
+		                "Name=org.freedesktop.portal.Documents\n"))
 			std::filesystem::create_symlink(
 			    entry.path(), services + "/" + entry.path().filename().string(),
 			    none);

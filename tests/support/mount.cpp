@@ -102,3 +102,29 @@ int in_own_mount_namespace(const std::function<int()>& body, std::string* skip)
 	}
 	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+std::string private_mount_namespace_failure()
+{
+	static const std::string failure = [] {
+		std::string unshare = find_program("unshare");
+		if (unshare.empty())
+			return std::string(
+			    "unshare is not installed (scripts/setup --tests)");
+		if (geteuid() != 0)
+			return std::string("a mount namespace of its own takes root");
+		process_options quick;
+		quick.timeout_seconds = 10;
+		process_result tried = run_process(
+		    {unshare, "--mount", "--propagation", "private", "/bin/true"},
+		    quick);
+		if (tried.status == 0)
+			return std::string();
+		std::string why = tried.err;
+		while (!why.empty() && why.back() == '\n')
+			why.pop_back();
+		return "no mount namespace of its own here (in a chroot whose / is "
+		       "not a mount point?): " +
+		       why;
+	}();
+	return failure;
+}

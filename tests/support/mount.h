@@ -51,4 +51,10 @@ std::string make_ext4_image(const std::string& image, int size_kib);
 // can be made here.
 int in_own_mount_namespace(const std::function<int()>& body, std::string* skip);
 
+// Empty when a program can be run in a mount namespace of its own with
+// private propagation (`unshare --mount --propagation private`), else why
+// not: it takes root, and a chroot whose / is not a mount point refuses
+// the propagation. Asked once, at once.
+std::string private_mount_namespace_failure();
+
 #endif

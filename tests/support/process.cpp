@@ -7,12 +7,14 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <stdexcept>
@@ -383,12 +385,64 @@ process_result run_tracker(const std::vector<std::string>& args,
 	return run_process(argv, options);
 }
 
+namespace
+{
+
+// The loader splits LD_PRELOAD at spaces and colons, so a library in a
+// clone whose path holds one is preloaded through a link of the same name
+// in a folder without them, made once a process (in TMPDIR when its path
+// has none, else /tmp) and removed when the process ends.
+class preload_links
+{
+public:
+	std::string link_to(const std::string& library)
+	{
+		if (library.find_first_of(" :\t\n") == std::string::npos)
+			return library;
+		if (fFolder.empty()) {
+			const char* tmp = getenv("TMPDIR");
+			std::string base =
+			    tmp != NULL && *tmp == '/' && strpbrk(tmp, " :\t\n") == NULL
+			        ? tmp
+			        : "/tmp";
+			std::string pattern = base + "/typeclip-preload-XXXXXX";
+			if (mkdtemp(pattern.data()) == NULL)
+				return library;
+			chmod(pattern.c_str(), 0755); // for a test's other user too
+			fFolder = pattern;
+		}
+		std::string link =
+		    fFolder + "/" + library.substr(library.rfind('/') + 1);
+		if (symlink(library.c_str(), link.c_str()) != 0 && errno != EEXIST)
+			return library;
+		return link;
+	}
+	~preload_links()
+	{
+		if (fFolder.empty())
+			return;
+		std::error_code ignored;
+		std::filesystem::remove_all(fFolder, ignored);
+	}
+
+private:
+	std::string fFolder;
+};
+
+} // namespace
+
+std::string preloadable(const std::string& library)
+{
+	static preload_links links;
+	return links.link_to(library);
+}
+
 std::string preload_setting(const std::string& library)
 {
 #ifdef TYPECLIP_SANITIZER_RUNTIME
-	return "LD_PRELOAD=" TYPECLIP_SANITIZER_RUNTIME ":" + library;
+	return "LD_PRELOAD=" TYPECLIP_SANITIZER_RUNTIME ":" + preloadable(library);
 #else
-	return "LD_PRELOAD=" + library;
+	return "LD_PRELOAD=" + preloadable(library);
 #endif
 }
 

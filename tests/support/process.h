@@ -49,6 +49,9 @@ void expect_run_outcome(const process_result& result);
 // "LD_PRELOAD=library", with the sanitizer's runtime before it in a
 // sanitized build (the runtime must be the first library loaded).
 std::string preload_setting(const std::string& library);
+// A path of library that LD_PRELOAD can hold: the path itself, or, when
+// it has a space or a colon (a clone in such a folder), a link to it.
+std::string preloadable(const std::string& library);
 
 // Leave this process no descriptor to open: its limit becomes its lowest
 // free descriptor, whatever it inherited above that. False when the limit

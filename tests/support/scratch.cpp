@@ -1,17 +1,21 @@
 #include "scratch.h"
 
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -30,16 +34,53 @@ void ScratchTest::SetUp()
 	setenv("BE_BOOT_VOLUME", fBoot.c_str(), 1);
 }
 
-void ScratchTest::TearDown()
+void ScratchTest::TearDown() {}
+
+namespace
+{
+
+// Detaches every file system mounted at or under folder (a FUSE file
+// system a desktop service left, say), deepest first; how many went.
+int detach_mounts_under(const std::string& folder)
+{
+	std::ifstream mounts("/proc/self/mountinfo");
+	std::vector<std::string> points;
+	for (std::string line; std::getline(mounts, line);) {
+		// ID PARENT MAJOR:MINOR ROOT MOUNT-POINT ...; octal escapes for
+		// spaces and the like, which scratch folders do not hold.
+		std::istringstream fields(line);
+		std::string id, parent, device, root, point;
+		fields >> id >> parent >> device >> root >> point;
+		if (point == folder || point.starts_with(folder + "/"))
+			points.push_back(point);
+	}
+	std::sort(points.rbegin(), points.rend());
+	int detached = 0;
+	for (const std::string& point : points)
+		detached += umount2(point.c_str(), MNT_DETACH) == 0;
+	return detached;
+}
+
+} // namespace
+
+ScratchTest::~ScratchTest()
 {
 	if (fRoot.empty())
 		return;
-	std::string command = "chattr -R -i '" + fRoot + "' >/dev/null 2>&1";
-	if (system(command.c_str()) != 0) {
+	// chattr reads the path as one argument, whatever it holds.
+	std::string command = "chattr -R -i -a -- '" + fRoot + "' >/dev/null 2>&1";
+	if (fRoot.find('\'') == std::string::npos && system(command.c_str()) != 0) {
 		// No immutable flags to clear, or no chattr; removal tells the rest.
 	}
-	std::error_code ignored;
-	fs::remove_all(fRoot, ignored);
+	std::error_code failed;
+	fs::remove_all(fRoot, failed);
+	if (failed && detach_mounts_under(fRoot) > 0) {
+		failed.clear();
+		fs::remove_all(fRoot, failed);
+	}
+	if (failed)
+		fprintf(stderr, "scratch folder %s not removed: %s\n", fRoot.c_str(),
+		        failed.message().c_str());
 }
 
 std::string ScratchTest::path(const std::string& name) const

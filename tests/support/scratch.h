@@ -14,8 +14,12 @@ protected:
 	// Makes root() and its boot volume, and points BE_BOOT_VOLUME (in this
 	// process, and so in every child) at it.
 	void SetUp() override;
-	// Removes everything, clearing immutable flags on the way.
+	// Nothing: the folder goes with the fixture (below).
 	void TearDown() override;
+	// Removes everything, clearing immutable flags on the way: after the
+	// fixture's own members (a desktop session, its servers) have ended,
+	// so that none of them writes into the folder while it goes.
+	~ScratchTest() override;
 
 	// The scratch folder (a host path, outside the boot volume).
 	const std::string& root() const

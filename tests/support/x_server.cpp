@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <vector>
+
+#include "mount.h"
 
 namespace
 {
@@ -37,7 +41,24 @@ std::string x_server::start()
 	std::string xvfb = find_program("Xvfb");
 	if (xvfb.empty())
 		return "Xvfb is not installed (scripts/setup installs xvfb)";
-	make_socket_folder();
+	// Where it can, the server runs in a mount namespace of its own with a
+	// /tmp of its own, so that its socket file and lock file never land in
+	// the system's /tmp (nor stay there when it is killed); clients reach
+	// it through its abstract socket, which Linux clients try first.
+	// Elsewhere it uses the system's /tmp/.X11-unix.
+	std::vector<std::string> argv;
+	if (private_mount_namespace_failure().empty())
+		argv = {find_program("unshare"),
+		        "--mount",
+		        "--propagation",
+		        "private",
+		        "/bin/sh",
+		        "-c",
+		        "mount -t tmpfs -o mode=1777 tmpfs /tmp && "
+		        "mkdir -m 1777 /tmp/.X11-unix && exec \"$@\"",
+		        "sh"};
+	else
+		make_socket_folder();
 	process_options options;
 	options.watched = true;
 	// The server writes the display it took, then a line feed, to
@@ -46,9 +67,9 @@ std::string x_server::start()
 	// that connects at that moment (GNOME Files, as the accessibility
 	// bus's launcher let go of the display) is dropped with "cannot open
 	// display", and the root window's properties are gone.
-	if (!fServer.start({xvfb, "-displayfd", "1", "-noreset", "-screen", "0",
-	                    "1024x768x24", "-nolisten", "tcp"},
-	                   options, "", true))
+	argv.insert(argv.end(), {xvfb, "-displayfd", "1", "-noreset", "-screen",
+	                         "0", "1024x768x24", "-nolisten", "tcp"});
+	if (!fServer.start(argv, options, "", true))
 		return "Xvfb does not start";
 	std::string line = fServer.read_line(30000);
 	if (line.size() < 2 || line.back() != '\n' ||

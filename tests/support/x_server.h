@@ -1,6 +1,8 @@
 // An X server of the test's own (Xvfb), the one way a test starts one: it
 // picks a free display itself, and it and all it started end with the test,
 // passes or fails, even when the test process is killed (the watchdog).
+// As root it has a /tmp of its own (a mount namespace), so its socket and
+// lock files never reach the system's.
 #ifndef TYPECLIP_TEST_X_SERVER_H
 #define TYPECLIP_TEST_X_SERVER_H
 
