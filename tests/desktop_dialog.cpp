@@ -251,6 +251,26 @@ protected:
 		return screenshot(shot.out);
 	}
 
+	// A screenshot once the window is drawn: GTK 4's zenity (Debian 13)
+	// maps its window a moment before it draws the first frame, which
+	// shows as the root window's black. At most ten seconds.
+	screenshot drawn_screenshot(const box& window)
+	{
+		for (int tries = 0;; tries++) {
+			screenshot shot = take_screenshot();
+			uint32_t corner = shot.at(window.x + window.width / 2,
+			                          window.y + window.height / 2);
+			bool drawn = false;
+			for (int y = window.y; y < window.y + window.height && !drawn; y++)
+				for (int x = window.x; x < window.x + window.width && !drawn;
+				     x++)
+					drawn = differs(shot.at(x, y), corner);
+			if (drawn || tries == 100)
+				return shot;
+			usleep(100000);
+		}
+	}
+
 	void click(int x, int y)
 	{
 		EXPECT_EQ(x_tool("xdotool", {"mousemove", std::to_string(x),
@@ -272,12 +292,13 @@ TEST_F(MoveOfferDialog, ShowsItsTwoButtonsAndMoveMovesTheExecutable)
 	ASSERT_GT(window.width, 100);
 	ASSERT_GT(window.height, 60);
 
-	screenshot shot = take_screenshot();
+	screenshot shot = drawn_screenshot(window);
 	ASSERT_EQ(shot.width(), 1024);
 	ASSERT_LE(window.x + window.width, shot.width());
 	ASSERT_LE(window.y + window.height, shot.height());
-	// The screen outside the dialog is the server's empty black.
-	EXPECT_EQ(shot.at(2, 2), 0u);
+	// The screen outside the dialog (which zenity 3 centres and zenity 4
+	// puts in the corner) is the server's empty black.
+	EXPECT_EQ(shot.at(shot.width() - 3, shot.height() - 3), 0u);
 	std::vector<box> buttons = find_buttons(shot, window);
 	ASSERT_EQ(buttons.size(), 2u) << "the dialog's buttons were not found";
 	// "Don't move" on the left, the longer label; "Move" on the right.
@@ -306,7 +327,7 @@ TEST_F(MoveOfferDialog, ShowsItsTwoButtonsAndMoveMovesTheExecutable)
 TEST_F(MoveOfferDialog, DontMoveLeavesTheExecutableWhereItIs)
 {
 	box window = start_offer("Quennick");
-	std::vector<box> buttons = find_buttons(take_screenshot(), window);
+	std::vector<box> buttons = find_buttons(drawn_screenshot(window), window);
 	ASSERT_EQ(buttons.size(), 2u) << "the dialog's buttons were not found";
 	click(buttons[0].center_x(), buttons[0].center_y());
 	EXPECT_EQ(fOffer.wait(20), 0);
