@@ -582,6 +582,39 @@ TEST(MessageFields, EachOfManyIsFoundByItsNameAsTheMessageGrows)
 	EXPECT_EQ(copy.Unflatten(bytes.data(), bytes.size()), B_BAD_DATA);
 }
 
+// Among a few fields, one whose name begins another's is told apart from
+// it, in either order, after flattening too: a record beside a field named
+// by the start of its name gives its own value.
+TEST(MessageFields, ANameThatBeginsAnotherIsItsOwnField)
+{
+	const std::vector<std::vector<std::string>> orders = {
+	    {"Tolvarin", "Tolvarin-Brasswold", "T"},
+	    {"Tolvarin-Brasswold", "T", "Tolvarin"},
+	};
+	for (const auto& names : orders) {
+		SCOPED_TRACE(names[0]);
+		BMessage message;
+		for (const std::string& name : names)
+			ASSERT_EQ(message.AddString(name.c_str(), ("of " + name).c_str()),
+			          B_OK);
+		BMessage copy;
+		std::string bytes = flatten(message);
+		ASSERT_EQ(copy.Unflatten(bytes.data(), bytes.size()), B_OK);
+		for (const BMessage* m : {&message, &copy}) {
+			for (const std::string& name : names) {
+				const char* text = NULL;
+				ASSERT_EQ(m->FindString(name.c_str(), &text), B_OK) << name;
+				EXPECT_EQ(std::string(text), "of " + name);
+			}
+			const char* text;
+			EXPECT_EQ(m->FindString("Tolvarin-", &text), B_NAME_NOT_FOUND);
+			EXPECT_EQ(m->FindString("Tolvarin-Brasswold2", &text),
+			          B_NAME_NOT_FOUND);
+			EXPECT_EQ(m->FindString("", &text), B_NAME_NOT_FOUND);
+		}
+	}
+}
+
 class MessageRefs : public ScratchTest
 {
 };
