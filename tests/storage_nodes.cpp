@@ -103,11 +103,16 @@ TEST_F(Nodes, TraversalFollowsLinksToTheirEnd)
 	symlink("missing", path("dangling").c_str());
 	symlink("loop-b", path("loop-a").c_str());
 	symlink("loop-a", path("loop-b").c_str());
+	// In another folder under another name.
+	make_folder("sub");
+	make_file("sub/inner", "x");
+	symlink("sub/inner", path("to-inner").c_str());
 
 	const traverse_case cases[] = {
 	    {"file", B_OK, true, false, "file"},
 	    {"to-file", B_OK, true, false, "file"},
 	    {"chain", B_OK, true, false, "file"},
+	    {"to-inner", B_OK, true, false, "sub/inner"},
 	    {"to-folder", B_OK, false, true, "folder"},
 	    {"dangling", B_ENTRY_NOT_FOUND, false, false, nullptr},
 	    {"loop-a", B_LINK_LIMIT, false, false, nullptr},
@@ -127,7 +132,8 @@ TEST_F(Nodes, TraversalFollowsLinksToTheirEnd)
 		EXPECT_EQ(std::string(resolved.Path()), path(c.resolvedLeaf));
 		entry_ref target;
 		ASSERT_EQ(entry.GetRef(&target), B_OK);
-		EXPECT_STREQ(target.name, c.resolvedLeaf);
+		BPath ofRef(&target);
+		EXPECT_STREQ(ofRef.Path(), path(c.resolvedLeaf).c_str());
 
 		// Without traverse the entry is the link itself.
 		BEntry link(&ref, false);
