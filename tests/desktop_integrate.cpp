@@ -1236,3 +1236,88 @@ TEST_F(Integrate, OutOfDescriptorsItSaysTheCause)
 }
 
 } // namespace
+
+namespace
+{
+
+// A made entry whose mode the user changed is "changed" back to the mode
+// its file manager needs, and then "unchanged".
+TEST_F(Integrate, AnEntryWhoseModeWasChangedIsChangedBack)
+{
+	const std::string script = data("nautilus/scripts/" + label("Quennick"));
+	const std::string action =
+	    data("nemo/actions/typeclip-Quennick.nemo_action");
+	ASSERT_EQ(integrate().status, 0);
+	ASSERT_EQ(chmod(script.c_str(), 0644), 0);
+	ASSERT_EQ(chmod(action.c_str(), 0755), 0);
+	const std::string text = read_file(script);
+
+	process_result changed = integrate();
+	EXPECT_EQ(changed.status, 0) << changed.err;
+	EXPECT_NE(changed.out.find("changed " + script + "\n"), std::string::npos)
+	    << changed.out;
+	EXPECT_NE(changed.out.find("changed " + action + "\n"), std::string::npos)
+	    << changed.out;
+	struct stat st;
+	ASSERT_EQ(stat(script.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0755u);
+	ASSERT_EQ(stat(action.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0644u);
+	EXPECT_EQ(read_file(script), text);
+
+	process_result again = integrate();
+	EXPECT_NE(again.out.find("unchanged " + script + "\n"), std::string::npos)
+	    << again.out;
+	EXPECT_NE(again.out.find("unchanged " + action + "\n"), std::string::npos)
+	    << again.out;
+}
+
+// A uca.xml kept as a link to a file that holds only what integrate made:
+// --remove takes our actions out of the file where the link leads and
+// keeps both the file and the link.
+TEST_F(Integrate, RemoveKeepsAThunarFileKeptAsALink)
+{
+	std::string dotfiles = make_folder("home/dotfiles/thunar");
+	fs::create_directories(config("Thunar"));
+	fs::create_symlink("../../dotfiles/thunar/uca.xml",
+	                   config("Thunar/uca.xml"));
+	ASSERT_EQ(integrate().status, 0);
+	std::string ids;
+	EXPECT_TRUE(glib_reads(dotfiles + "/uca.xml", &ids));
+	EXPECT_EQ(ids, "typeclip-Harrowin\ntypeclip-Lodestrel\n"
+	               "typeclip-Quennick\n");
+
+	process_result removed = integrate({"--remove"});
+	EXPECT_EQ(removed.status, 0) << removed.err;
+	EXPECT_TRUE(fs::is_symlink(config("Thunar/uca.xml")));
+	ASSERT_TRUE(fs::is_regular_file(dotfiles + "/uca.xml"));
+	EXPECT_TRUE(glib_reads(dotfiles + "/uca.xml", &ids));
+	EXPECT_EQ(ids, "");
+}
+
+// A link planted where a file is written before it is renamed into place
+// (uca.xml's, a script's) is never written through: the file it leads to
+// keeps its bytes and mode, and no entry becomes a link.
+TEST_F(Integrate, ALinkAtAFilesTemporaryIsNotWrittenThrough)
+{
+	const std::string victim = make_file("victim", "mine\n");
+	ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+	const std::string script = data("nautilus/scripts/" + label("Quennick"));
+	fs::create_directories(config("Thunar"));
+	fs::create_directories(data("nautilus/scripts"));
+	for (const std::string& file : {config("Thunar/uca.xml"), script})
+		fs::create_symlink(victim, file + ".typeclip-new");
+
+	process_result made = integrate();
+	EXPECT_EQ(made.status, 1) << made.out;
+	EXPECT_EQ(read_file(victim), "mine\n");
+	struct stat st;
+	ASSERT_EQ(stat(victim.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0600u);
+	EXPECT_FALSE(fs::is_symlink(config("Thunar/uca.xml")));
+	EXPECT_FALSE(fs::is_symlink(script));
+	// The other entries are made.
+	EXPECT_TRUE(fs::exists(data("nautilus/scripts/" + label("Lodestrel"))));
+}
+
+} // namespace
