@@ -393,6 +393,36 @@ Writing the BEOS:TYPE attribute:
 	expect_stopped_at_b("text/source" + kNul);
 }
 
+// On the spelling without the *xattrat calls (Debian 12's 6.1), a file is
+// opened in its folder for its attributes after the walk's stat: a file
+// swapped for a link to another in between is not written through. The
+// link's own attributes cannot be written, so the paste stops there; the
+// file the link leads to keeps its type.
+TEST_F(InjectedFaults, AFileSwappedForALinkBeforeItIsOpenedIsNotWrittenThrough)
+{
+	make_typed({"source", "victim", "target"});
+	ASSERT_NE(run_addon("Lodestrel", {path("source")}).find("succesfull"),
+	          std::string::npos);
+	process_options options;
+	options.env = {
+	    preload_setting(std::string(TYPECLIP_TEST_DIR) + "/fault_injector.so"),
+	    "FAULT_CALLS=openat",
+	    "FAULT_PATH=*/target",
+	    "FAULT_TIMES=1",
+	    "FAULT_SWAP=" + path("victim"),
+	    "FAULT_LOG=" + path("faults")};
+	process_result pasted =
+	    run_process({bin_path("enosys_xattrat"), bin_path("tracker"), "run",
+	                 bin_path("Quennick"), "--folder", root(), path("target")},
+	                options);
+	EXPECT_NE(read_file(path("faults")), "");
+	EXPECT_EQ(pasted.status, 1) << pasted.err;
+	EXPECT_NE(pasted.out.find("Written_bytes != Length+1."), std::string::npos)
+	    << pasted.out;
+	EXPECT_TRUE(fs::is_symlink(path("target")));
+	EXPECT_EQ(type_of(path("victim")), "text/victim" + kNul);
+}
+
 // A file system that refuses the exchange of the new store with the old
 // one (EINVAL, as one without RENAME_EXCHANGE answers): the commit renames
 // the new store over the old instead, and the copy succeeds whole.
