@@ -10,9 +10,8 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/syscall.h>
-#include <unistd.h>
-
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -291,6 +290,49 @@ Writing the BEOS:TYPE attribute:
 	EXPECT_EQ(type_of(fC), type + kNul);
 	EXPECT_EQ(type_of(fB), "text/b" + kNul);
 	EXPECT_EQ(type_of(fA), "text/a" + kNul);
+}
+
+// A full file system where a file's inode has room for one attribute of
+// the type's size but not for two: a new file takes the pasted type whole,
+// in its one attribute. A file that holds an older raw type beside which
+// no second attribute fits keeps it: the paste stops there, and the file
+// never holds half of a change.
+TEST_F(FileSystems, RoomForOneAttributeTakesThePasteWhole)
+{
+	std::string full = mount_ext4("one", 8192);
+	ASSERT_FALSE(full.empty());
+	const std::string fresh = full + "/fresh";
+	const std::string old = full + "/old";
+	const std::string raw = "\x01raw type of thirty bytes...";
+	write_file(fresh, "");
+	write_file(old, "");
+	set_xattr(old, "user.BEOS:TYPE", raw);
+	fill_up(full);
+	// The room left in old's inode: not another attribute of that size.
+	ASSERT_NE(setxattr(old.c_str(), "user.probe", raw.data(), raw.size(), 0),
+	          0);
+	ASSERT_EQ(errno, ENOSPC);
+
+	const std::string type = "application/x-thirty-bytes-00";
+	copy_to_clipboard(type);
+	process_result pasted = run_tracker({"run", bin_path("Quennick"), fresh});
+	EXPECT_EQ(pasted.status, 0) << pasted.err;
+	EXPECT_EQ(get_xattr(fresh, "user.mime_type"), type);
+	EXPECT_EQ(get_xattr(fresh, "user.BEOS:TYPE"), std::nullopt);
+
+	process_result refused = run_tracker({"run", bin_path("Quennick"), old});
+	EXPECT_EQ(refused.status, 1);
+	EXPECT_NE(refused.err.find("no room left for its type"), std::string::npos)
+	    << refused.err;
+	EXPECT_EQ(get_xattr(old, "user.BEOS:TYPE"), raw);
+	EXPECT_EQ(get_xattr(old, "user.mime_type"), std::nullopt);
+
+	// Cut and pasted again, through the one attribute's room.
+	EXPECT_EQ(run_tracker({"run", bin_path("Harrowin"), fresh}).status, 0);
+	EXPECT_EQ(file_type_of(fresh), std::nullopt);
+	copy_to_clipboard(type);
+	EXPECT_EQ(run_tracker({"run", bin_path("Quennick"), fresh}).status, 0);
+	EXPECT_EQ(file_type_of(fresh), type + kNul);
 }
 
 // A file whose type another program set (curl --xattr keeps it in
