@@ -1297,7 +1297,7 @@ TEST_F(Integrate, RemoveKeepsAThunarFileKeptAsALink)
 
 // A link planted where a file is written before it is renamed into place
 // (uca.xml's, a script's) is never written through: the file it leads to
-// keeps its bytes and mode, and no entry becomes a link.
+// keeps its bytes and mode, and each entry is made as a file of its own.
 TEST_F(Integrate, ALinkAtAFilesTemporaryIsNotWrittenThrough)
 {
 	const std::string victim = make_file("victim", "mine\n");
@@ -1309,15 +1309,34 @@ TEST_F(Integrate, ALinkAtAFilesTemporaryIsNotWrittenThrough)
 		fs::create_symlink(victim, file + ".typeclip-new");
 
 	process_result made = integrate();
-	EXPECT_EQ(made.status, 1) << made.out;
+	EXPECT_EQ(made.status, 0) << made.err;
 	EXPECT_EQ(read_file(victim), "mine\n");
 	struct stat st;
 	ASSERT_EQ(stat(victim.c_str(), &st), 0);
 	EXPECT_EQ(st.st_mode & 07777, 0600u);
-	EXPECT_FALSE(fs::is_symlink(config("Thunar/uca.xml")));
-	EXPECT_FALSE(fs::is_symlink(script));
-	// The other entries are made.
-	EXPECT_TRUE(fs::exists(data("nautilus/scripts/" + label("Lodestrel"))));
+	// The entries are made as files of their own.
+	for (const std::string& file : {config("Thunar/uca.xml"), script}) {
+		EXPECT_FALSE(fs::is_symlink(file)) << file;
+		EXPECT_TRUE(fs::is_regular_file(file)) << file;
+		EXPECT_FALSE(fs::exists(fs::symlink_status(file + ".typeclip-new")))
+		    << file;
+	}
+
+	// The same link planted by another process right before the
+	// temporary is opened: the write is refused, nothing goes through it.
+	fs::remove(config("Thunar/uca.xml"));
+	process_options options = session();
+	options.env.push_back(preload_setting(std::string(TYPECLIP_TEST_DIR) +
+	                                      "/fault_injector.so"));
+	options.env.push_back("FAULT_CALLS=open");
+	options.env.push_back("FAULT_PATH=*/uca.xml.typeclip-new");
+	options.env.push_back("FAULT_SWAP=" + victim);
+	process_result raced = run_process({fTracker, "integrate"}, options);
+	EXPECT_EQ(raced.status, 1);
+	EXPECT_NE(raced.err.find(config("Thunar/uca.xml")), std::string::npos)
+	    << raced.err;
+	EXPECT_EQ(read_file(victim), "mine\n");
+	EXPECT_FALSE(fs::exists(fs::symlink_status(config("Thunar/uca.xml"))));
 }
 
 } // namespace
