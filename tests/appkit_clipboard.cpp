@@ -128,7 +128,8 @@ TEST_F(Clipboard, LockWaitsWhileAnotherProcessHoldsIt)
 			return 1;
 		if (write(ready[1], "L", 1) != 1)
 			return 1;
-		std::this_thread::sleep_for(std::chrono::milliseconds(300));
+		// Well within the wait (5 s by default), longer than a tenth of it.
+		std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 		be_clipboard->Clear();
 		be_clipboard->Data()->AddString(kField, "late");
 		status_t status = be_clipboard->Commit();

@@ -231,6 +231,11 @@ TEST(MessageFlatten, ReadsForeignVariants)
 	stalePadding[0x3c] = '\x5a'; // the padding after "text/plain\0"
 	std::vector<Case> cases = {
 	    {"stale bytes in the padding", stalePadding},
+	    {"the last item's padding cut short",
+	     from_hex("31 42 4f 46 01 00 00 3a 3a 00 00 00 00 00 00 00"
+	              "01 0b 52 54 53 43 0f 12 54 6f 6c 76 61 72 69 6e"
+	              "2d 42 72 61 73 73 77 6f 6c 64 0b 00 00 00 74 65"
+	              "78 74 2f 70 6c 61 69 6e 00 00")},
 	    {"with target and reply in the header",
 	     from_hex("31 42 4f 46 00 00 00 56 4f 00 00 00 00 00 00 00"
 	              "07 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"

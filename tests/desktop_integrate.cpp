@@ -1326,8 +1326,8 @@ TEST_F(Integrate, ALinkAtAFilesTemporaryIsNotWrittenThrough)
 	// temporary is opened: the write is refused, nothing goes through it.
 	fs::remove(config("Thunar/uca.xml"));
 	process_options options = session();
-	options.env.push_back(preload_setting(std::string(TYPECLIP_TEST_DIR) +
-	                                      "/fault_injector.so"));
+	options.env.push_back(
+	    preload_setting(std::string(TYPECLIP_TEST_DIR) + "/fault_injector.so"));
 	options.env.push_back("FAULT_CALLS=open");
 	options.env.push_back("FAULT_PATH=*/uca.xml.typeclip-new");
 	options.env.push_back("FAULT_SWAP=" + victim);
@@ -1337,6 +1337,77 @@ TEST_F(Integrate, ALinkAtAFilesTemporaryIsNotWrittenThrough)
 	    << raced.err;
 	EXPECT_EQ(read_file(victim), "mine\n");
 	EXPECT_FALSE(fs::exists(fs::symlink_status(config("Thunar/uca.xml"))));
+}
+
+} // namespace
+
+namespace
+{
+
+// A link named as integrate names its entries is the user's, even when it
+// leads to an entry integrate made: it is neither removed nor replaced.
+TEST_F(Integrate, ALinkNamedAsAnEntryIsTheUsers)
+{
+	ASSERT_EQ(integrate().status, 0);
+	const std::string made = data("nemo/actions/typeclip-Quennick.nemo_action");
+	const std::string link = data("nemo/actions/typeclip-Gone.nemo_action");
+	fs::create_symlink(made, link);
+	EXPECT_EQ(integrate().status, 0);
+	EXPECT_EQ(integrate({"--remove"}).status, 0);
+	EXPECT_TRUE(fs::is_symlink(link));
+}
+
+// What --remove tells of the entries it took away is shown escaped: a
+// folder whose name holds a terminal's control sequence prints none.
+TEST_F(Integrate, RemovedEntriesAreToldEscaped)
+{
+	ASSERT_EQ(integrate().status, 0);
+	const std::string odd = "data\x1b[31m";
+	const std::string made = data("nemo/actions/typeclip-Quennick.nemo_action");
+	fs::create_directories(path("home/" + odd + "/nemo/actions"));
+	fs::copy_file(made, path("home/" + odd +
+	                         "/nemo/actions/typeclip-Quennick.nemo_action"));
+	process_options options = session();
+	options.env.push_back("XDG_DATA_HOME=" + path("home/" + odd));
+	process_result removed =
+	    run_process({fTracker, "integrate", "--remove"}, options);
+	EXPECT_EQ(removed.status, 0) << removed.err;
+	EXPECT_NE(removed.out.find("removed "), std::string::npos) << removed.out;
+	EXPECT_EQ(removed.out.find('\x1b'), std::string::npos) << removed.out;
+	EXPECT_FALSE(fs::exists(
+	    path("home/" + odd + "/nemo/actions/typeclip-Quennick.nemo_action")));
+}
+
+// uca.xml swapped for a link to another file right before integrate opens
+// it: the file is not read through the link, and nothing of the other
+// file is written into Thunar's.
+TEST_F(Integrate, AThunarFileSwappedForALinkIsNotReadThroughIt)
+{
+	const std::string other =
+	    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n"
+	    "\t<name>Theirs</name>\n\t<unique-id>other-1</unique-id>\n"
+	    "</action>\n</actions>\n";
+	const std::string victim = make_file("other.xml", other);
+	fs::create_directories(config("Thunar"));
+	write_file(config("Thunar/uca.xml"),
+	           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n"
+	           "</actions>\n");
+	process_options options = session();
+	options.env.push_back(
+	    preload_setting(std::string(TYPECLIP_TEST_DIR) + "/fault_injector.so"));
+	options.env.push_back("FAULT_CALLS=open");
+	// The folder is reached by its descriptor.
+	options.env.push_back("FAULT_PATH=/proc/self/fd/*/uca.xml");
+	options.env.push_back("FAULT_TIMES=1");
+	options.env.push_back("FAULT_SWAP=" + victim);
+	process_result raced = run_process({fTracker, "integrate"}, options);
+	EXPECT_EQ(raced.status, 1);
+	EXPECT_EQ(read_file(victim), other);
+	std::error_code error;
+	if (!fs::is_symlink(config("Thunar/uca.xml"), error)) {
+		EXPECT_EQ(read_file(config("Thunar/uca.xml")).find("other-1"),
+		          std::string::npos);
+	}
 }
 
 } // namespace

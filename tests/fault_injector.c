@@ -26,6 +26,9 @@
  *   FAULT_KILL   when set, a chosen call does not fail: it is made, and
  *                the process is killed (SIGKILL) before it returns, as a
  *                kill between that call and the next would
+ *   FAULT_XATTR  NAME=VALUE: right before a chosen call fails, the xattr
+ *                NAME of its path is set to VALUE, as another writer
+ *                could have done a moment earlier
  *   FAULT_SWAP   when set, a chosen open does not fail: the entry it names
  *                is first replaced by a symbolic link to FAULT_SWAP, as
  *                another process swapping it between the program's stat
@@ -187,6 +190,18 @@ static int should_fail(const char* call, const char* path)
 		times_left--;
 	log_fault(call, path);
 	const char* kill_after = getenv("FAULT_KILL");
+	const char* other = getenv("FAULT_XATTR");
+	if (other != NULL && strchr(other, '=') != NULL) {
+		char name[256];
+		size_t length = (size_t)(strchr(other, '=') - other);
+		if (length < sizeof name) {
+			memcpy(name, other, length);
+			name[length] = '\0';
+			const char* value = other + length + 1;
+			(void)((__typeof__(&lsetxattr))dlsym(RTLD_NEXT, "lsetxattr"))(
+			    path, name, value, strlen(value), 0);
+		}
+	}
 	if (kill_after != NULL && *kill_after != '\0')
 		return KILL_AFTER;
 	const char* swap = getenv("FAULT_SWAP");

@@ -465,6 +465,60 @@ TEST_F(InjectedFaults, AFileSwappedForALinkBeforeItIsOpenedIsNotWrittenThrough)
 	EXPECT_EQ(type_of(path("victim")), "text/victim" + kNul);
 }
 
+// A type that cannot be read (the disk fails on the first read of it) is
+// a failure with its cause, never taken for a file without a type nor for
+// another attribute's value; the clipboard keeps the earlier record.
+TEST_F(InjectedFaults, ATypeThatCannotBeReadIsNotTakenForNone)
+{
+	make_typed({"source"});
+	ASSERT_NE(run_addon("Lodestrel", {path("source")}).find("succesfull"),
+	          std::string::npos);
+	std::string file = make_file("file");
+	give_type(file, "text/a" + kNul);
+	process_options options;
+	options.env = {
+	    preload_setting(std::string(TYPECLIP_TEST_DIR) + "/fault_injector.so"),
+	    "FAULT_CALLS=xattr",
+	    "FAULT_PATH=*/file",
+	    "FAULT_TIMES=1",
+	    "FAULT_ERRNO=EIO",
+	    "FAULT_LOG=" + path("faults")};
+	process_result copied = run_tracker(
+	    {"run", bin_path("Lodestrel"), "--folder", root(), file}, options);
+	EXPECT_NE(read_file(path("faults")), "");
+	EXPECT_EQ(copied.status, 1);
+	EXPECT_EQ(copied.err.find("has no type"), std::string::npos) << copied.err;
+	EXPECT_NE(copied.err.find("cannot read its type: I/O error"),
+	          std::string::npos)
+	    << copied.err;
+	EXPECT_EQ(clipboard_record(), "text/source");
+}
+
+// A cut whose last removal fails puts the raw type it removed back, but
+// never over a type another writer set in between: the file ends with
+// that writer's type, whole.
+TEST_F(InjectedFaults, APutBackTypeNeverReplacesOneWrittenMeanwhile)
+{
+	std::string file = make_file("file");
+	set_xattr(file, "user.BEOS:TYPE", "raw-old");
+	process_options options;
+	options.env = {
+	    preload_setting(std::string(TYPECLIP_TEST_DIR) + "/fault_injector.so"),
+	    "FAULT_CALLS=removexattrat,fremovexattr,lremovexattr",
+	    "FAULT_PATH=*/file",
+	    "FAULT_SKIP=1",
+	    "FAULT_TIMES=1",
+	    "FAULT_ERRNO=EIO",
+	    "FAULT_XATTR=user.BEOS:TYPE=text/other",
+	    "FAULT_LOG=" + path("faults")};
+	process_result cut =
+	    run_tracker({"attr", "rm", file, "BEOS:TYPE"}, options);
+	EXPECT_NE(read_file(path("faults")), "");
+	EXPECT_EQ(cut.status, 1) << cut.err;
+	EXPECT_EQ(get_xattr(file, "user.BEOS:TYPE"), "text/other");
+	EXPECT_EQ(get_xattr(file, "user.mime_type"), std::nullopt);
+}
+
 // A file system that refuses the exchange of the new store with the old
 // one (EINVAL, as one without RENAME_EXCHANGE answers): the commit renames
 // the new store over the old instead, and the copy succeeds whole.
