@@ -1285,7 +1285,7 @@ TEST_F(Integrate, RemoveKeepsAThunarFileKeptAsALink)
 	std::string ids;
 	EXPECT_TRUE(glib_reads(dotfiles + "/uca.xml", &ids));
 	EXPECT_EQ(ids, "typeclip-Harrowin\ntypeclip-Lodestrel\n"
-	               "typeclip-Quennick\n");
+	               "typeclip-Quennick\ntypeclip-undo\n");
 
 	process_result removed = integrate({"--remove"});
 	EXPECT_EQ(removed.status, 0) << removed.err;
