@@ -1284,7 +1284,8 @@ TEST_F(Integrate, RemoveKeepsAThunarFileKeptAsALink)
 	ASSERT_EQ(integrate().status, 0);
 	std::string ids;
 	EXPECT_TRUE(glib_reads(dotfiles + "/uca.xml", &ids));
-	EXPECT_EQ(ids, "typeclip-Harrowin\ntypeclip-Lodestrel\n"
+	// Copy, Cut, Paste, Undo, as Thunar shows them.
+	EXPECT_EQ(ids, "typeclip-Lodestrel\ntypeclip-Harrowin\n"
 	               "typeclip-Quennick\ntypeclip-undo\n");
 
 	process_result removed = integrate({"--remove"});
