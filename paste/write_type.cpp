@@ -74,7 +74,9 @@ status_t write_type(BMessage* msg)
 {
 	// Out of memory before the walk, no file is touched.
 	status_t made = make_trace_texts();
-	if (made != B_OK)
+	if (made != B_OK) {
+		report_change_refused(made);
 		return made;
+	}
 	return walk_selection(msg, "write_type() \n", write_to);
 }

@@ -120,6 +120,7 @@ TEST_F(Clipboard, CommitInOneProcessIsSeenByAnother)
 
 TEST_F(Clipboard, LockWaitsWhileAnotherProcessHoldsIt)
 {
+	setenv("BE_CLIPBOARD_WAIT", "4", 1);
 	ASSERT_EQ(put(be_clipboard, "before"), B_OK);
 	int ready[2];
 	ASSERT_EQ(pipe(ready), 0);
@@ -128,7 +129,8 @@ TEST_F(Clipboard, LockWaitsWhileAnotherProcessHoldsIt)
 			return 1;
 		if (write(ready[1], "L", 1) != 1)
 			return 1;
-		std::this_thread::sleep_for(std::chrono::milliseconds(300));
+		// Well within the wait the setting gives, longer than a tenth of it.
+		std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 		be_clipboard->Clear();
 		be_clipboard->Data()->AddString(kField, "late");
 		status_t status = be_clipboard->Commit();
@@ -140,6 +142,7 @@ TEST_F(Clipboard, LockWaitsWhileAnotherProcessHoldsIt)
 	// Taken only once the holder has committed and let go.
 	EXPECT_EQ(get(be_clipboard), "late");
 	EXPECT_EQ(exit_status(holder), 0);
+	unsetenv("BE_CLIPBOARD_WAIT");
 	close(ready[0]);
 	close(ready[1]);
 }

@@ -226,11 +226,13 @@ TEST(MessageFlatten, ReadsForeignVariants)
 	struct Case {
 		const char* what;
 		std::string bytes;
+		const char* text = "text/plain";
 	};
 	std::string stalePadding = from_hex(kPlainRecord);
 	stalePadding[0x3c] = '\x5a'; // the padding after "text/plain\0"
 	std::vector<Case> cases = {
 	    {"stale bytes in the padding", stalePadding},
+
 	    {"with target and reply in the header",
 	     from_hex("31 42 4f 46 00 00 00 56 4f 00 00 00 00 00 00 00"
 	              "07 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
@@ -238,6 +240,12 @@ TEST(MessageFlatten, ReadsForeignVariants)
 	              "0b 52 54 53 43 10 12 54 6f 6c 76 61 72 69 6e"
 	              "2d 42 72 61 73 73 77 6f 6c 64 0b 00 00 00 74 65"
 	              "78 74 2f 70 6c 61 69 6e 00 00 00")},
+	    {"the last item's padding cut short",
+	     from_hex("31 42 4f 46 01 00 00 3a 3a 00 00 00 00 00 00 00"
+	              "01 0b 52 54 53 43 0f 12 54 6f 6c 76 61 72 69 6e"
+	              "2d 42 72 61 73 73 77 6f 6c 64 0a 00 00 00 74 65"
+	              "78 74 2f 70 6c 61 69 00 00 00"),
+	     "text/plai"},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -245,7 +253,7 @@ TEST(MessageFlatten, ReadsForeignVariants)
 		ASSERT_EQ(message.Unflatten(c.bytes.data(), c.bytes.size()), B_OK);
 		const char* text = NULL;
 		ASSERT_EQ(message.FindString("Tolvarin-Brasswold", &text), B_OK);
-		EXPECT_STREQ(text, "text/plain");
+		EXPECT_STREQ(text, c.text);
 	}
 }
 
@@ -580,6 +588,39 @@ TEST(MessageFields, EachOfManyIsFoundByItsNameAsTheMessageGrows)
 	ASSERT_EQ(copy.Unflatten(bytes.data(), bytes.size()), B_OK);
 	bytes.replace(at, 8, "field 21");
 	EXPECT_EQ(copy.Unflatten(bytes.data(), bytes.size()), B_BAD_DATA);
+}
+
+// Among a few fields, one whose name begins another's is told apart from
+// it, in either order, after flattening too: a record beside a field named
+// by the start of its name gives its own value.
+TEST(MessageFields, ANameThatBeginsAnotherIsItsOwnField)
+{
+	const std::vector<std::vector<std::string>> orders = {
+	    {"Tolvarin", "Tolvarin-Brasswold", "T"},
+	    {"Tolvarin-Brasswold", "T", "Tolvarin"},
+	};
+	for (const auto& names : orders) {
+		SCOPED_TRACE(names[0]);
+		BMessage message;
+		for (const std::string& name : names)
+			ASSERT_EQ(message.AddString(name.c_str(), ("of " + name).c_str()),
+			          B_OK);
+		BMessage copy;
+		std::string bytes = flatten(message);
+		ASSERT_EQ(copy.Unflatten(bytes.data(), bytes.size()), B_OK);
+		for (const BMessage* m : {&message, &copy}) {
+			for (const std::string& name : names) {
+				const char* text = NULL;
+				ASSERT_EQ(m->FindString(name.c_str(), &text), B_OK) << name;
+				EXPECT_EQ(std::string(text), "of " + name);
+			}
+			const char* text;
+			EXPECT_EQ(m->FindString("Tolvarin-", &text), B_NAME_NOT_FOUND);
+			EXPECT_EQ(m->FindString("Tolvarin-Brasswold2", &text),
+			          B_NAME_NOT_FOUND);
+			EXPECT_EQ(m->FindString("", &text), B_NAME_NOT_FOUND);
+		}
+	}
 }
 
 class MessageRefs : public ScratchTest

@@ -26,7 +26,7 @@ add_executable(markup_check desktop/markup_check.c)
 set_target_properties(markup_check PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
 target_link_libraries(markup_check PRIVATE PkgConfig::GLIB)
-add_dependencies(desktop_integrate markup_check)
+add_dependencies(desktop_integrate markup_check fault_injector)
 target_compile_definitions(desktop_integrate PRIVATE
   TYPECLIP_MARKUP_CHECK="${PROJECT_BINARY_DIR}/tests/markup_check")
 

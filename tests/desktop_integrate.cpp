@@ -1236,3 +1236,179 @@ TEST_F(Integrate, OutOfDescriptorsItSaysTheCause)
 }
 
 } // namespace
+
+namespace
+{
+
+// A made entry whose mode the user changed is "changed" back to the mode
+// its file manager needs, and then "unchanged".
+TEST_F(Integrate, AnEntryWhoseModeWasChangedIsChangedBack)
+{
+	const std::string script = data("nautilus/scripts/" + label("Quennick"));
+	const std::string action =
+	    data("nemo/actions/typeclip-Quennick.nemo_action");
+	ASSERT_EQ(integrate().status, 0);
+	ASSERT_EQ(chmod(script.c_str(), 0644), 0);
+	ASSERT_EQ(chmod(action.c_str(), 0755), 0);
+	const std::string text = read_file(script);
+
+	process_result changed = integrate();
+	EXPECT_EQ(changed.status, 0) << changed.err;
+	EXPECT_NE(changed.out.find("changed " + script + "\n"), std::string::npos)
+	    << changed.out;
+	EXPECT_NE(changed.out.find("changed " + action + "\n"), std::string::npos)
+	    << changed.out;
+	struct stat st;
+	ASSERT_EQ(stat(script.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0755u);
+	ASSERT_EQ(stat(action.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0644u);
+	EXPECT_EQ(read_file(script), text);
+
+	process_result again = integrate();
+	EXPECT_NE(again.out.find("unchanged " + script + "\n"), std::string::npos)
+	    << again.out;
+	EXPECT_NE(again.out.find("unchanged " + action + "\n"), std::string::npos)
+	    << again.out;
+}
+
+// A uca.xml kept as a link to a file that holds only what integrate made:
+// --remove takes our actions out of the file where the link leads and
+// keeps both the file and the link.
+TEST_F(Integrate, RemoveKeepsAThunarFileKeptAsALink)
+{
+	std::string dotfiles = make_folder("home/dotfiles/thunar");
+	fs::create_directories(config("Thunar"));
+	fs::create_symlink("../../dotfiles/thunar/uca.xml",
+	                   config("Thunar/uca.xml"));
+	ASSERT_EQ(integrate().status, 0);
+	std::string ids;
+	EXPECT_TRUE(glib_reads(dotfiles + "/uca.xml", &ids));
+	// Copy, Cut, Paste, Undo, as Thunar shows them.
+	EXPECT_EQ(ids, "typeclip-Lodestrel\ntypeclip-Harrowin\n"
+	               "typeclip-Quennick\ntypeclip-undo\n");
+
+	process_result removed = integrate({"--remove"});
+	EXPECT_EQ(removed.status, 0) << removed.err;
+	EXPECT_TRUE(fs::is_symlink(config("Thunar/uca.xml")));
+	ASSERT_TRUE(fs::is_regular_file(dotfiles + "/uca.xml"));
+	EXPECT_TRUE(glib_reads(dotfiles + "/uca.xml", &ids));
+	EXPECT_EQ(ids, "");
+}
+
+// A link planted where a file is written before it is renamed into place
+// (uca.xml's, a script's) is never written through: the file it leads to
+// keeps its bytes and mode, and each entry is made as a file of its own.
+TEST_F(Integrate, ALinkAtAFilesTemporaryIsNotWrittenThrough)
+{
+	const std::string victim = make_file("victim", "mine\n");
+	ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+	const std::string script = data("nautilus/scripts/" + label("Quennick"));
+	fs::create_directories(config("Thunar"));
+	fs::create_directories(data("nautilus/scripts"));
+	for (const std::string& file : {config("Thunar/uca.xml"), script})
+		fs::create_symlink(victim, file + ".typeclip-new");
+
+	process_result made = integrate();
+	EXPECT_EQ(made.status, 0) << made.err;
+	EXPECT_EQ(read_file(victim), "mine\n");
+	struct stat st;
+	ASSERT_EQ(stat(victim.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0600u);
+	// The entries are made as files of their own.
+	for (const std::string& file : {config("Thunar/uca.xml"), script}) {
+		EXPECT_FALSE(fs::is_symlink(file)) << file;
+		EXPECT_TRUE(fs::is_regular_file(file)) << file;
+		EXPECT_FALSE(fs::exists(fs::symlink_status(file + ".typeclip-new")))
+		    << file;
+	}
+
+	// The same link planted by another process right before the
+	// temporary is opened: the write is refused, nothing goes through it.
+	fs::remove(config("Thunar/uca.xml"));
+	process_options options = session();
+	options.env.push_back(
+	    preload_setting(std::string(TYPECLIP_TEST_DIR) + "/fault_injector.so"));
+	options.env.push_back("FAULT_CALLS=open");
+	options.env.push_back("FAULT_PATH=*/uca.xml.typeclip-new");
+	options.env.push_back("FAULT_SWAP=" + victim);
+	process_result raced = run_process({fTracker, "integrate"}, options);
+	EXPECT_EQ(raced.status, 1);
+	EXPECT_NE(raced.err.find(config("Thunar/uca.xml")), std::string::npos)
+	    << raced.err;
+	EXPECT_EQ(read_file(victim), "mine\n");
+	EXPECT_FALSE(fs::exists(fs::symlink_status(config("Thunar/uca.xml"))));
+}
+
+} // namespace
+
+namespace
+{
+
+// A link named as integrate names its entries is the user's, even when it
+// leads to an entry integrate made: it is neither removed nor replaced.
+TEST_F(Integrate, ALinkNamedAsAnEntryIsTheUsers)
+{
+	ASSERT_EQ(integrate().status, 0);
+	const std::string made = data("nemo/actions/typeclip-Quennick.nemo_action");
+	const std::string link = data("nemo/actions/typeclip-Gone.nemo_action");
+	fs::create_symlink(made, link);
+	EXPECT_EQ(integrate().status, 0);
+	EXPECT_EQ(integrate({"--remove"}).status, 0);
+	EXPECT_TRUE(fs::is_symlink(link));
+}
+
+// What --remove tells of the entries it took away is shown escaped: a
+// folder whose name holds a terminal's control sequence prints none.
+TEST_F(Integrate, RemovedEntriesAreToldEscaped)
+{
+	ASSERT_EQ(integrate().status, 0);
+	const std::string odd = "data\x1b[31m";
+	const std::string made = data("nemo/actions/typeclip-Quennick.nemo_action");
+	fs::create_directories(path("home/" + odd + "/nemo/actions"));
+	fs::copy_file(made, path("home/" + odd +
+	                         "/nemo/actions/typeclip-Quennick.nemo_action"));
+	process_options options = session();
+	options.env.push_back("XDG_DATA_HOME=" + path("home/" + odd));
+	process_result removed =
+	    run_process({fTracker, "integrate", "--remove"}, options);
+	EXPECT_EQ(removed.status, 0) << removed.err;
+	EXPECT_NE(removed.out.find("removed "), std::string::npos) << removed.out;
+	EXPECT_EQ(removed.out.find('\x1b'), std::string::npos) << removed.out;
+	EXPECT_FALSE(fs::exists(
+	    path("home/" + odd + "/nemo/actions/typeclip-Quennick.nemo_action")));
+}
+
+// uca.xml swapped for a link to another file right before integrate opens
+// it: the file is not read through the link, and nothing of the other
+// file is written into Thunar's.
+TEST_F(Integrate, AThunarFileSwappedForALinkIsNotReadThroughIt)
+{
+	const std::string other =
+	    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n"
+	    "\t<name>Theirs</name>\n\t<unique-id>other-1</unique-id>\n"
+	    "</action>\n</actions>\n";
+	const std::string victim = make_file("other.xml", other);
+	fs::create_directories(config("Thunar"));
+	write_file(config("Thunar/uca.xml"),
+	           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n"
+	           "</actions>\n");
+	process_options options = session();
+	options.env.push_back(
+	    preload_setting(std::string(TYPECLIP_TEST_DIR) + "/fault_injector.so"));
+	options.env.push_back("FAULT_CALLS=open");
+	// The folder is reached by its descriptor.
+	options.env.push_back("FAULT_PATH=/proc/self/fd/*/uca.xml");
+	options.env.push_back("FAULT_TIMES=1");
+	options.env.push_back("FAULT_SWAP=" + victim);
+	process_result raced = run_process({fTracker, "integrate"}, options);
+	EXPECT_EQ(raced.status, 1);
+	EXPECT_EQ(read_file(victim), other);
+	std::error_code error;
+	if (!fs::is_symlink(config("Thunar/uca.xml"), error)) {
+		EXPECT_EQ(read_file(config("Thunar/uca.xml")).find("other-1"),
+		          std::string::npos);
+	}
+}
+
+} // namespace

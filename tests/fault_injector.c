@@ -26,6 +26,13 @@
  *   FAULT_KILL   when set, a chosen call does not fail: it is made, and
  *                the process is killed (SIGKILL) before it returns, as a
  *                kill between that call and the next would
+ *   FAULT_XATTR  NAME=VALUE: right before a chosen call fails, the xattr
+ *                NAME of its path is set to VALUE, as another writer
+ *                could have done a moment earlier
+ *   FAULT_SWAP   when set, a chosen open does not fail: the entry it names
+ *                is first replaced by a symbolic link to FAULT_SWAP, as
+ *                another process swapping it between the program's stat
+ *                and its open would, and the open is then made
  * Without FAULT_CALLS the injector does nothing.
  */
 #define _GNU_SOURCE
@@ -157,7 +164,7 @@ static void descriptor_path(int fd, char* out, size_t size)
 
 /* What becomes of a chosen call: it fails, or it is made and the process
  * dies right after it. */
-enum { PASS, FAIL, KILL_AFTER };
+enum { PASS, FAIL, KILL_AFTER, SWAP_BEFORE };
 
 /* What this call on path does; sets errno when it fails. */
 static int should_fail(const char* call, const char* path)
@@ -183,8 +190,23 @@ static int should_fail(const char* call, const char* path)
 		times_left--;
 	log_fault(call, path);
 	const char* kill_after = getenv("FAULT_KILL");
+	const char* other = getenv("FAULT_XATTR");
+	if (other != NULL && strchr(other, '=') != NULL) {
+		char name[256];
+		size_t length = (size_t)(strchr(other, '=') - other);
+		if (length < sizeof name) {
+			memcpy(name, other, length);
+			name[length] = '\0';
+			const char* value = other + length + 1;
+			(void)((__typeof__(&lsetxattr))dlsym(RTLD_NEXT, "lsetxattr"))(
+			    path, name, value, strlen(value), 0);
+		}
+	}
 	if (kill_after != NULL && *kill_after != '\0')
 		return KILL_AFTER;
+	const char* swap = getenv("FAULT_SWAP");
+	if (swap != NULL && *swap != '\0')
+		return SWAP_BEFORE;
 	errno = chosen_errno();
 	return FAIL;
 }
@@ -277,6 +299,14 @@ int renameat2(int fromfd, const char* from, int tofd, const char* to,
 	return REAL(renameat2)(fromfd, from, tofd, to, flags);
 }
 
+/* Replace the entry at path by a link to FAULT_SWAP (through the real
+ * calls, which the injector never sees). */
+static void swap_for_link(const char* path)
+{
+	if (REAL(unlink)(path) == 0 || errno == ENOENT)
+		(void)REAL(symlink)(getenv("FAULT_SWAP"), path);
+}
+
 /* open and openat take the mode only with O_CREAT or O_TMPFILE. */
 static mode_t mode_argument(int flags, va_list args)
 {
@@ -299,8 +329,11 @@ static mode_t mode_argument(int flags, va_list args)
 		char where[PATH_MAX];                                                  \
 		if (call_chosen(label)) {                                              \
 			absolute_path(dirfd, path, where, sizeof where);                   \
-			if (should_fail(label, where) == FAIL)                             \
+			int fault = should_fail(label, where);                             \
+			if (fault == FAIL)                                                 \
 				return -1;                                                     \
+			if (fault == SWAP_BEFORE)                                          \
+				swap_for_link(where);                                          \
 		}                                                                      \
 		return REAL(name) args;                                                \
 	}

@@ -288,6 +288,52 @@ TEST_F(ClipboardStore, RecordWithoutItsNulIsRefusedNotReadPast)
 	}
 }
 
+// A type of several megabytes (more than any file system keeps in one
+// attribute), pasted with less memory left than the paste needs for it: at
+// every limit the paste fails, told as a failure, with no file touched; at
+// some limit it stops after reading the record, before the walk, saying
+// so.
+TEST_F(ClipboardStore, ATypeTooLargeForTheMemoryLeftTouchesNoFile)
+{
+	const std::string big = "text/" + std::string(6 << 20, 'x');
+	put_record("Tolvarin-Brasswold", big);
+	make_typed({"a", "b", "c"});
+	bool stoppedBeforeTheWalk = false;
+	for (int limit = 160000; limit >= 20000; limit -= 5000) {
+		SCOPED_TRACE(limit);
+		std::vector<std::string> argv{
+		    "/bin/sh",
+		    "-c",
+		    "ulimit -v " + std::to_string(limit) +
+		        "; \"$@\" >out 2>err; echo $? >status",
+		    "sh",
+		    bin_path("tracker"),
+		    "run",
+		    bin_path("Quennick"),
+		    "--folder",
+		    root(),
+		    path("a"),
+		    path("b"),
+		    path("c")};
+		process_options options;
+		options.cwd = root();
+		run_process(argv, options);
+		EXPECT_EQ(read_file(path("status")), "1\n");
+		EXPECT_EQ(type_of(path("a")), "text/a" + kNul);
+		EXPECT_EQ(type_of(path("b")), "text/b" + kNul);
+		EXPECT_EQ(type_of(path("c")), "text/c" + kNul);
+		std::string out = read_file(path("out"));
+		if (out.find("Passed the Unlock clause.\n") == std::string::npos ||
+		    out.find("write_type()") != std::string::npos)
+			continue;
+		stoppedBeforeTheWalk = true;
+		EXPECT_EQ(read_file(path("err")),
+		          "tracker: Quennick: Out of memory before the first file; "
+		          "nothing changed\n");
+	}
+	EXPECT_TRUE(stoppedBeforeTheWalk) << "no limit stopped it before the walk";
+}
+
 } // namespace
 
 // A folder in the store's place: every copy is refused with the reason and

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "faults_support.h"
 
@@ -123,6 +126,67 @@ TEST_F(HostileEntries, FileThatVanishesBeforeTheCutWalkIsSkipped)
 	EXPECT_EQ(type_of(path("a")), std::nullopt);
 	EXPECT_EQ(type_of(path("c")), std::nullopt);
 	EXPECT_FALSE(fs::exists(path("b")));
+}
+
+// The walks set one entry, node and ref to each file in turn, reusing
+// their buffers while a name or path fits: over names and paths that grow
+// and shrink by one byte (links among them), under the C library's own
+// heap checks, a buffer one byte short ends the run, so the plain build
+// sees it as the sanitized one does.
+TEST_F(HostileEntries, NamesThatGrowAndShrinkByAByteFitTheirBuffers)
+{
+#ifdef TYPECLIP_SANITIZED
+	GTEST_SKIP() << "the sanitizer checks every buffer of this build";
+#else
+	const std::string checker = "/lib/x86_64-linux-gnu/libc_malloc_debug.so.0";
+	if (access(checker.c_str(), R_OK) != 0)
+		GTEST_SKIP() << checker << " is not installed";
+	// Each entry once: a file, and a link to another file beside it.
+	const struct {
+		char file, link;
+		std::vector<int> lengths;
+	} runs[] = {{'f', 'l', {1, 2, 3, 4, 5, 6, 7, 8}},
+	            {'g', 'm', {7, 6, 5, 4, 3, 2, 1}},
+	            {'h', 'n', {9, 1}}};
+	std::vector<std::string> paths;
+	for (const auto& run : runs) {
+		for (int length : run.lengths) {
+			std::string folder = std::string(length % 4 + 1, 'd');
+			fs::create_directories(path(folder));
+			std::string name = folder + "/" + std::string(length, run.file);
+			paths.push_back(make_file(name));
+			std::string target = name + "-target";
+			make_file(target);
+			std::string link = std::string(length, run.link);
+			fs::create_symlink(target, path(link));
+			paths.push_back(path(link));
+		}
+	}
+	process_options options;
+	options.env = {preload_setting(checker),
+	               "GLIBC_TUNABLES=glibc.malloc.check=3", "MALLOC_CHECK_=3"};
+	for (const char* addon : {"Lodestrel", "Quennick", "Harrowin"}) {
+		SCOPED_TRACE(addon);
+		if (std::string(addon) == "Lodestrel")
+			give_type(paths[0], "text/first" + kNul);
+		std::vector<std::string> args{"run", bin_path(addon), "--folder",
+		                              root()};
+		args.insert(args.end(), paths.begin(), paths.end());
+		process_result r = run_tracker(args, options);
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_EQ(r.err, "");
+		if (std::string(addon) == "Lodestrel")
+			continue;
+		for (const std::string& file : paths) {
+			std::string typed =
+			    fs::is_symlink(file) ? fs::canonical(file).string() : file;
+			if (std::string(addon) == "Harrowin")
+				EXPECT_EQ(type_of(typed), std::nullopt) << typed;
+			else
+				EXPECT_EQ(type_of(typed), "text/first" + kNul) << typed;
+		}
+	}
+#endif
 }
 
 } // namespace

@@ -10,9 +10,8 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/syscall.h>
-#include <unistd.h>
-
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -293,6 +292,49 @@ Writing the BEOS:TYPE attribute:
 	EXPECT_EQ(type_of(fA), "text/a" + kNul);
 }
 
+// A full file system where a file's inode has room for one attribute of
+// the type's size but not for two: a new file takes the pasted type whole,
+// in its one attribute. A file that holds an older raw type beside which
+// no second attribute fits keeps it: the paste stops there, and the file
+// never holds half of a change.
+TEST_F(FileSystems, RoomForOneAttributeTakesThePasteWhole)
+{
+	std::string full = mount_ext4("one", 8192);
+	ASSERT_FALSE(full.empty());
+	const std::string fresh = full + "/fresh";
+	const std::string old = full + "/old";
+	const std::string raw = "\x01raw type of thirty bytes...";
+	write_file(fresh, "");
+	write_file(old, "");
+	set_xattr(old, "user.BEOS:TYPE", raw);
+	fill_up(full);
+	// The room left in old's inode: not another attribute of that size.
+	ASSERT_NE(setxattr(old.c_str(), "user.probe", raw.data(), raw.size(), 0),
+	          0);
+	ASSERT_EQ(errno, ENOSPC);
+
+	const std::string type = "application/x-thirty-bytes-00";
+	copy_to_clipboard(type);
+	process_result pasted = run_tracker({"run", bin_path("Quennick"), fresh});
+	EXPECT_EQ(pasted.status, 0) << pasted.err;
+	EXPECT_EQ(get_xattr(fresh, "user.mime_type"), type);
+	EXPECT_EQ(get_xattr(fresh, "user.BEOS:TYPE"), std::nullopt);
+
+	process_result refused = run_tracker({"run", bin_path("Quennick"), old});
+	EXPECT_EQ(refused.status, 1);
+	EXPECT_NE(refused.err.find("no room left for its type"), std::string::npos)
+	    << refused.err;
+	EXPECT_EQ(get_xattr(old, "user.BEOS:TYPE"), raw);
+	EXPECT_EQ(get_xattr(old, "user.mime_type"), std::nullopt);
+
+	// Cut and pasted again, through the one attribute's room.
+	EXPECT_EQ(run_tracker({"run", bin_path("Harrowin"), fresh}).status, 0);
+	EXPECT_EQ(file_type_of(fresh), std::nullopt);
+	copy_to_clipboard(type);
+	EXPECT_EQ(run_tracker({"run", bin_path("Quennick"), fresh}).status, 0);
+	EXPECT_EQ(file_type_of(fresh), type + kNul);
+}
+
 // A file whose type another program set (curl --xattr keeps it in
 // user.mime_type alone) on a full file system: a paste or `tracker attr set`
 // of a type too long to fit fails, and the file keeps that type exactly.
@@ -391,6 +433,90 @@ Writing the BEOS:TYPE attribute:
 
 )");
 	expect_stopped_at_b("text/source" + kNul);
+}
+
+// On the spelling without the *xattrat calls (Debian 12's 6.1), a file is
+// opened in its folder for its attributes after the walk's stat: a file
+// swapped for a link to another in between is not written through. The
+// link's own attributes cannot be written, so the paste stops there; the
+// file the link leads to keeps its type.
+TEST_F(InjectedFaults, AFileSwappedForALinkBeforeItIsOpenedIsNotWrittenThrough)
+{
+	make_typed({"source", "victim", "target"});
+	ASSERT_NE(run_addon("Lodestrel", {path("source")}).find("succesfull"),
+	          std::string::npos);
+	process_options options;
+	options.env = {
+	    preload_setting(std::string(TYPECLIP_TEST_DIR) + "/fault_injector.so"),
+	    "FAULT_CALLS=openat",
+	    "FAULT_PATH=*/target",
+	    "FAULT_TIMES=1",
+	    "FAULT_SWAP=" + path("victim"),
+	    "FAULT_LOG=" + path("faults")};
+	process_result pasted =
+	    run_process({bin_path("enosys_xattrat"), bin_path("tracker"), "run",
+	                 bin_path("Quennick"), "--folder", root(), path("target")},
+	                options);
+	EXPECT_NE(read_file(path("faults")), "");
+	EXPECT_EQ(pasted.status, 1) << pasted.err;
+	EXPECT_NE(pasted.out.find("Written_bytes != Length+1."), std::string::npos)
+	    << pasted.out;
+	EXPECT_TRUE(fs::is_symlink(path("target")));
+	EXPECT_EQ(type_of(path("victim")), "text/victim" + kNul);
+}
+
+// A type that cannot be read (the disk fails on the first read of it) is
+// a failure with its cause, never taken for a file without a type nor for
+// another attribute's value; the clipboard keeps the earlier record.
+TEST_F(InjectedFaults, ATypeThatCannotBeReadIsNotTakenForNone)
+{
+	make_typed({"source"});
+	ASSERT_NE(run_addon("Lodestrel", {path("source")}).find("succesfull"),
+	          std::string::npos);
+	std::string file = make_file("file");
+	give_type(file, "text/a" + kNul);
+	process_options options;
+	options.env = {
+	    preload_setting(std::string(TYPECLIP_TEST_DIR) + "/fault_injector.so"),
+	    "FAULT_CALLS=xattr",
+	    "FAULT_PATH=*/file",
+	    "FAULT_TIMES=1",
+	    "FAULT_ERRNO=EIO",
+	    "FAULT_LOG=" + path("faults")};
+	process_result copied = run_tracker(
+	    {"run", bin_path("Lodestrel"), "--folder", root(), file}, options);
+	EXPECT_NE(read_file(path("faults")), "");
+	EXPECT_EQ(copied.status, 1);
+	EXPECT_EQ(copied.err.find("has no type"), std::string::npos) << copied.err;
+	EXPECT_NE(copied.err.find("cannot read its type: I/O error"),
+	          std::string::npos)
+	    << copied.err;
+	EXPECT_EQ(clipboard_record(), "text/source");
+}
+
+// A cut whose last removal fails puts the raw type it removed back, but
+// never over a type another writer set in between: the file ends with
+// that writer's type, whole.
+TEST_F(InjectedFaults, APutBackTypeNeverReplacesOneWrittenMeanwhile)
+{
+	std::string file = make_file("file");
+	set_xattr(file, "user.BEOS:TYPE", "raw-old");
+	process_options options;
+	options.env = {
+	    preload_setting(std::string(TYPECLIP_TEST_DIR) + "/fault_injector.so"),
+	    "FAULT_CALLS=removexattrat,fremovexattr,lremovexattr",
+	    "FAULT_PATH=*/file",
+	    "FAULT_SKIP=1",
+	    "FAULT_TIMES=1",
+	    "FAULT_ERRNO=EIO",
+	    "FAULT_XATTR=user.BEOS:TYPE=text/other",
+	    "FAULT_LOG=" + path("faults")};
+	process_result cut =
+	    run_tracker({"attr", "rm", file, "BEOS:TYPE"}, options);
+	EXPECT_NE(read_file(path("faults")), "");
+	EXPECT_EQ(cut.status, 1) << cut.err;
+	EXPECT_EQ(get_xattr(file, "user.BEOS:TYPE"), "text/other");
+	EXPECT_EQ(get_xattr(file, "user.mime_type"), std::nullopt);
 }
 
 // A file system that refuses the exchange of the new store with the old

@@ -146,6 +146,32 @@ TEST_F(Undo, PasteOrCutThenUndoPutsEveryTypeBack)
 	EXPECT_EQ(nothing.err, "tracker: undo: nothing to undo\n");
 }
 
+// With the setting that keeps types out of user.mime_type, a paste and its
+// undo change user.BEOS:TYPE alone: every file ends with the very xattrs it
+// had, user.mime_type (another program's) untouched throughout.
+TEST_F(Undo, WithTheMimeTypeAttributeOffOnlyThePlatformsIsPutBack)
+{
+	const std::vector<std::string> off = {"BE_MIME_TYPE_XATTR=0"};
+	std::vector<std::string> files = make_states("off-");
+	auto xattrs = [&] {
+		std::vector<std::optional<std::string>> values;
+		for (const std::string& file : files) {
+			values.push_back(get_xattr(file, "user.BEOS:TYPE"));
+			values.push_back(get_xattr(file, "user.mime_type"));
+		}
+		return values;
+	};
+	auto before = xattrs();
+	process_result run = run_tool("Quennick", files, off);
+	EXPECT_EQ(run.status, 0) << run.err;
+	for (const std::string& file : files)
+		EXPECT_EQ(get_xattr(file, "user.BEOS:TYPE"), "image/jpeg" + kNul)
+		    << file;
+	process_result undone = undo(off);
+	EXPECT_EQ(undone.status, 0) << undone.err;
+	EXPECT_EQ(xattrs(), before);
+}
+
 // Two runs over the same files, listed newest first, undone one at a time:
 // the first undo gives back what the second run found, the second what
 // the first run found.

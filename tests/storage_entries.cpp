@@ -209,6 +209,82 @@ TEST_F(Refs, ReplacedFolderIsNeverTakenForTheOld)
 	          std::string("text/o") + '\0');
 }
 
+// A folder is named by where it is now. One moved and then replaced by a
+// new folder of its name: a ref into it has no path (the new folder is
+// another), and is still not found there. One seen, moved, and named again
+// by its new path: the ref and the entry name it there, and a write lands
+// there.
+TEST_F(Refs, PathsNameWhereAFolderIsNowOrNothing)
+{
+	make_folder("box");
+	write_file(path("box/file"), "old");
+	entry_ref old;
+	ASSERT_EQ(get_ref_for_path(path("box/file").c_str(), &old), B_OK);
+	ASSERT_EQ(rename(path("box").c_str(), path("box.moved").c_str()), 0);
+	make_folder("box");
+	write_file(path("box/file"), "new");
+	BPath gone(&old);
+	EXPECT_NE(gone.InitCheck(), B_OK);
+	EXPECT_EQ(gone.Path(), nullptr) << gone.Path();
+
+	for (bool used : {false, true}) {
+		SCOPED_TRACE(used ? "used before the move" : "seen only");
+		std::string name = used ? "used" : "seen";
+		make_folder(name);
+		write_file(path(name + "/file"), "");
+		entry_ref before;
+		ASSERT_EQ(get_ref_for_path(path(name + "/file").c_str(), &before),
+		          B_OK);
+		if (used) {
+			BEntry entry(&before);
+			ASSERT_TRUE(entry.IsFile());
+		}
+		ASSERT_EQ(rename(path(name).c_str(), path(name + ".new").c_str()), 0);
+		entry_ref after;
+		ASSERT_EQ(get_ref_for_path(path(name + ".new/file").c_str(), &after),
+		          B_OK);
+		EXPECT_EQ(after.directory, before.directory);
+		EXPECT_EQ(path_of(after), path(name + ".new/file"));
+		BEntry entry(&after, true);
+		ASSERT_EQ(entry.InitCheck(), B_OK);
+		EXPECT_TRUE(entry.IsFile());
+		BPath entryPath(&entry);
+		EXPECT_STREQ(entryPath.Path(), path(name + ".new/file").c_str());
+		BNode node(&entry);
+		ASSERT_EQ(node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "text/m", 7),
+		          7);
+		EXPECT_EQ(file_type_of(path(name + ".new/file")),
+		          std::string("text/m") + '\0');
+	}
+}
+
+// An entry set again to a shorter name of the same folder (as a walk sets
+// one entry to each file) names that entry alone: nothing of the longer
+// name it held before stays in its path or ref.
+TEST_F(Refs, AnEntrySetAgainNamesOnlyItsNewEntry)
+{
+	const char* const names[] = {"a-long-name", "a-long", "a", "ab", "abc"};
+	for (const char* name : names)
+		write_file(path(name), name);
+	BEntry entry;
+	for (const char* name : names) {
+		SCOPED_TRACE(name);
+		entry_ref ref;
+		ASSERT_EQ(get_ref_for_path(path(name).c_str(), &ref), B_OK);
+		ASSERT_EQ(entry.SetTo(&ref, true), B_OK);
+		BPath shown(&entry);
+		EXPECT_STREQ(shown.Path(), path(name).c_str());
+		entry_ref back;
+		ASSERT_EQ(entry.GetRef(&back), B_OK);
+		EXPECT_STREQ(back.name, name);
+		BNode node(&entry);
+		ASSERT_EQ(node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, name,
+		                         strlen(name) + 1),
+		          (ssize_t)strlen(name) + 1);
+		EXPECT_EQ(file_type_of(path(name)), std::string(name) + '\0');
+	}
+}
+
 // With no descriptor left a ref is still made (it holds none), but its
 // folder cannot be pinned: the entry is refused with that reason, never
 // reached by its path text; with one descriptor free it resolves.

@@ -2,16 +2,19 @@
 #include <Entry.h>
 #include <Node.h>
 #include <Path.h>
+#include <StorageDefs.h>
 #include <TypeConstants.h>
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "scratch.h"
@@ -81,8 +84,50 @@ TEST_F(Nodes, NodeOfALinkIsTheLinkItself)
 	EXPECT_FALSE(node.IsFile());
 
 	// Linux keeps no user attributes on a link: a refusal, not the target.
+	// Every call on the node is the link's, none reaches the file.
 	EXPECT_LT(node.WriteAttr("BEOS:TYPE", B_STRING_TYPE, 0, "a/b", 4), 0);
 	EXPECT_FALSE(file_type_of(file));
+	give_file_type(file, std::string("text/f") + '\0');
+	set_xattr(file, "user.x", "v");
+	char value[16];
+	EXPECT_LT(node.ReadAttr("x", B_RAW_TYPE, 0, value, sizeof value), 0);
+	EXPECT_LT(node.ReadAttr("BEOS:TYPE", B_RAW_TYPE, 0, value, sizeof value),
+	          0);
+	char name[B_ATTR_NAME_LENGTH];
+	EXPECT_EQ(node.GetNextAttrName(name), B_ENTRY_NOT_FOUND);
+	EXPECT_NE(node.RemoveAttr("x"), B_OK);
+	EXPECT_NE(node.RemoveAttr("BEOS:TYPE"), B_OK);
+	EXPECT_NE(node.WriteAttr("y", B_STRING_TYPE, 0, "w", 2), 2);
+	EXPECT_EQ(get_xattr(file, "user.x"), "v");
+	EXPECT_EQ(get_xattr(file, "user.y"), std::nullopt);
+	EXPECT_EQ(file_type_of(file), std::string("text/f") + '\0');
+}
+
+// The attributes of a FIFO are read without opening it (an open would
+// wake a writer waiting for a reader), through a path, a ref or an entry.
+TEST_F(Nodes, AFifosAttributesAreReadWithoutOpeningIt)
+{
+	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);
+	int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+	ASSERT_GE(watch, 0);
+	ASSERT_GE(inotify_add_watch(watch, path("fifo").c_str(), IN_OPEN), 0);
+	entry_ref ref;
+	ASSERT_EQ(get_ref_for_path(path("fifo").c_str(), &ref), B_OK);
+	BEntry entry(&ref);
+	BNode byPath(path("fifo").c_str()), byRef(&ref), byEntry(&entry);
+	for (BNode* node : {&byPath, &byRef, &byEntry}) {
+		ASSERT_EQ(node->InitCheck(), B_OK);
+		attr_info info;
+		EXPECT_EQ(node->GetAttrInfo("BEOS:TYPE", &info), B_ENTRY_NOT_FOUND);
+		char value[16];
+		EXPECT_EQ(node->ReadAttr("x", B_RAW_TYPE, 0, value, sizeof value),
+		          B_ENTRY_NOT_FOUND);
+		char name[B_ATTR_NAME_LENGTH];
+		EXPECT_EQ(node->GetNextAttrName(name), B_ENTRY_NOT_FOUND);
+	}
+	char events[4096];
+	EXPECT_LT(read(watch, events, sizeof events), 0) << "the FIFO was opened";
+	close(watch);
 }
 
 struct traverse_case {
@@ -103,11 +148,23 @@ TEST_F(Nodes, TraversalFollowsLinksToTheirEnd)
 	symlink("missing", path("dangling").c_str());
 	symlink("loop-b", path("loop-a").c_str());
 	symlink("loop-a", path("loop-b").c_str());
+	// The root folder, whose path has no folder above it.
+	symlink("/", path("to-root").c_str());
+	BEntry root(path("to-root").c_str(), true);
+	EXPECT_EQ(root.InitCheck(), B_OK);
+	EXPECT_TRUE(root.IsDirectory());
+	BPath rootPath(&root);
+	EXPECT_STREQ(rootPath.Path(), "/");
+	// In another folder under another name.
+	make_folder("sub");
+	make_file("sub/inner", "x");
+	symlink("sub/inner", path("to-inner").c_str());
 
 	const traverse_case cases[] = {
 	    {"file", B_OK, true, false, "file"},
 	    {"to-file", B_OK, true, false, "file"},
 	    {"chain", B_OK, true, false, "file"},
+	    {"to-inner", B_OK, true, false, "sub/inner"},
 	    {"to-folder", B_OK, false, true, "folder"},
 	    {"dangling", B_ENTRY_NOT_FOUND, false, false, nullptr},
 	    {"loop-a", B_LINK_LIMIT, false, false, nullptr},
@@ -127,7 +184,8 @@ TEST_F(Nodes, TraversalFollowsLinksToTheirEnd)
 		EXPECT_EQ(std::string(resolved.Path()), path(c.resolvedLeaf));
 		entry_ref target;
 		ASSERT_EQ(entry.GetRef(&target), B_OK);
-		EXPECT_STREQ(target.name, c.resolvedLeaf);
+		BPath ofRef(&target);
+		EXPECT_STREQ(ofRef.Path(), path(c.resolvedLeaf).c_str());
 
 		// Without traverse the entry is the link itself.
 		BEntry link(&ref, false);

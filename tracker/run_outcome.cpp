@@ -225,6 +225,13 @@ run_outcome describe_clipboard_stop(const run_report& report)
 run_outcome describe_refused_change(const run_report& report,
                                     const BMessage& message)
 {
+	// Stopped before the walk reached any file (the paste's texts did not
+	// fit in memory).
+	if (report.failed.name == NULL)
+		return failed(std::string(status_text(report.status)) +
+		                  " before the first file; nothing changed",
+		              std::string("Nothing changed: ") +
+		                  status_text(report.status));
 	std::string entry = ref_path(report.failed);
 	std::string leaf = leaf_name(entry);
 	std::string why;

@@ -339,9 +339,14 @@ status_t BEntry::_Resolve(const entry_ref* ref, bool traverse)
 	if (traverse && S_ISLNK(mode))
 		return fCStatus = _FollowLink(ref->name);
 
+	// The path the folder was last seen at, not where it was pinned: one
+	// moved and named again by its new path is shown there.
+	std::string seen;
 	status = fRef.set(ref->device, ref->directory, ref->name);
 	if (status == B_OK)
-		status = _SetPath(folder->path.c_str(), ref->name);
+		status = BPrivate::folder_seen_path(ref->device, ref->directory, &seen);
+	if (status == B_OK)
+		status = _SetPath(seen.c_str(), ref->name);
 	if (status != B_OK)
 		return fCStatus = status;
 	fMode = mode;
