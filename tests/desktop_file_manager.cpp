@@ -194,9 +194,11 @@ TEST_F(FileManager, PcmanfmQtPastesATypeFromItsContextMenu)
 	};
 	keys({"windowfocus", "--sync", id});
 	keys({"key", "--window", id, "ctrl+a"});
-	keys({"sleep", "0.5", "key", "--window", id, "Menu", "sleep", "1"});
+	// Keys sent before the menu is up go to the window instead: on a
+	// loaded machine the menu takes a while.
+	keys({"sleep", "1.5", "key", "--window", id, "Menu", "sleep", "3"});
 	for (int i = 0; i < 9; i++)
-		keys({"key", "Down", "sleep", "0.1"});
+		keys({"key", "Down", "sleep", "0.3"});
 	keys({"key", "Return"});
 
 	expect_pasted(session, files, path("pcmanfm-qt.log"));
