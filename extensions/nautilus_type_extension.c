@@ -55,30 +55,21 @@ static void cancel_update(NautilusInfoProvider* provider,
 	typeclip_update_cancel((typeclip_update*)handle);
 }
 
+static GObject* new_menu_item(const char* name, const char* label,
+                              const char* tooltip, const char* icon)
+{
+	return G_OBJECT(nautilus_menu_item_new(name, label, tooltip, icon));
+}
+
+static GFile* location_of(gpointer file)
+{
+	return nautilus_file_info_get_location(file);
+}
+
 static GList* get_file_items(NautilusMenuProvider* provider, GList* files)
 {
 	(void)provider;
-	GList* entries = typeclip_menu_entries("nautilus");
-	if (entries == NULL || files == NULL) {
-		typeclip_menu_entries_free(entries);
-		return NULL;
-	}
-	GPtrArray* locations = g_ptr_array_new_with_free_func(g_object_unref);
-	for (GList* file = files; file != NULL; file = file->next)
-		g_ptr_array_add(locations, nautilus_file_info_get_location(file->data));
-	GList* items = NULL;
-	for (GList* e = entries; e != NULL; e = e->next) {
-		const typeclip_menu_entry* entry = e->data;
-		char* name = g_strconcat("typeclip::", entry->addon, NULL);
-		NautilusMenuItem* item = nautilus_menu_item_new(
-		    name, entry->label, entry->tooltip, entry->icon);
-		g_free(name);
-		typeclip_menu_connect(G_OBJECT(item), entry, locations);
-		items = g_list_append(items, item);
-	}
-	g_ptr_array_unref(locations);
-	typeclip_menu_entries_free(entries);
-	return items;
+	return typeclip_menu_items("nautilus", files, location_of, new_menu_item);
 }
 
 static void menu_provider_init(NautilusMenuProviderInterface* iface)

@@ -285,3 +285,30 @@ void typeclip_menu_connect(GObject* item, const typeclip_menu_entry* entry,
 	g_signal_connect_data(item, "activate", G_CALLBACK(item_activated), run,
 	                      item_run_free, 0);
 }
+
+GList* typeclip_menu_items(const char* manager, GList* files,
+                           typeclip_file_location location,
+                           typeclip_new_menu_item new_item)
+{
+	GList* entries = typeclip_menu_entries(manager);
+	if (entries == NULL || files == NULL) {
+		typeclip_menu_entries_free(entries);
+		return NULL;
+	}
+	GPtrArray* locations = g_ptr_array_new_with_free_func(g_object_unref);
+	for (GList* file = files; file != NULL; file = file->next)
+		g_ptr_array_add(locations, location(file->data));
+	GList* items = NULL;
+	for (GList* e = entries; e != NULL; e = e->next) {
+		const typeclip_menu_entry* entry = e->data;
+		char* name = g_strconcat("typeclip::", entry->addon, NULL);
+		GObject* item =
+		    new_item(name, entry->label, entry->tooltip, entry->icon);
+		g_free(name);
+		typeclip_menu_connect(item, entry, locations);
+		items = g_list_append(items, item);
+	}
+	g_ptr_array_unref(locations);
+	typeclip_menu_entries_free(entries);
+	return items;
+}

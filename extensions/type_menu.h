@@ -44,6 +44,20 @@ void typeclip_menu_run(const typeclip_menu_entry* entry, GPtrArray* files);
 void typeclip_menu_connect(GObject* item, const typeclip_menu_entry* entry,
                            GPtrArray* files);
 
+/* A file manager's own calls: a new menu item (name, label, tooltip,
+ * icon), and the location of one of its files (a new reference). */
+typedef GObject* (*typeclip_new_menu_item)(const char* name, const char* label,
+                                           const char* tooltip,
+                                           const char* icon);
+typedef GFile* (*typeclip_file_location)(gpointer file);
+
+/* The menu items of manager's entries for the files the file manager
+ * selected, each made with new_item and connected to run its entry on
+ * them; NULL when there is no entry or no file. */
+GList* typeclip_menu_items(const char* manager, GList* files,
+                           typeclip_file_location location,
+                           typeclip_new_menu_item new_item);
+
 G_END_DECLS
 
 #endif

@@ -235,6 +235,26 @@ file_outcome restore_file(const history_contents& contents,
 	return kFailed;
 }
 
+// The history folder, open (the caller closes it), its path, and its
+// runs' files, oldest first. B_OK, or the failing step's status with
+// problem set.
+status_t open_history_runs(int* folder, std::string* path,
+                           std::vector<history_file_name>* files,
+                           std::string* problem)
+{
+	status_t status = open_history_folder(folder, path, problem);
+	if (status != B_OK) {
+		*problem = *path + ": " + *problem;
+		return status;
+	}
+	status = list_history_files(*folder, files);
+	if (status != B_OK) {
+		*problem = *path + ": " + strerror(errno);
+		close(*folder);
+	}
+	return status;
+}
+
 } // namespace
 
 status_t list_type_history(std::vector<type_history_run>* runs,
@@ -242,18 +262,10 @@ status_t list_type_history(std::vector<type_history_run>* runs,
 {
 	int folder;
 	std::string path;
-	status_t status = open_history_folder(&folder, &path, problem);
-	if (status != B_OK) {
-		*problem = path + ": " + *problem;
-		return status;
-	}
 	std::vector<history_file_name> files;
-	status = list_history_files(folder, &files);
-	if (status != B_OK) {
-		*problem = path + ": " + strerror(errno);
-		close(folder);
+	status_t status = open_history_runs(&folder, &path, &files, problem);
+	if (status != B_OK)
 		return status;
-	}
 	for (auto file = files.rbegin(); file != files.rend(); ++file) {
 		type_history_run run;
 		run.path = path + "/" + file->name;
@@ -276,18 +288,10 @@ status_t undo_type_change(type_undo_result* result, std::string* problem)
 {
 	int folder;
 	std::string path;
-	status_t status = open_history_folder(&folder, &path, problem);
-	if (status != B_OK) {
-		*problem = path + ": " + *problem;
-		return status;
-	}
 	std::vector<history_file_name> files;
-	status = list_history_files(folder, &files);
-	if (status != B_OK) {
-		*problem = path + ": " + strerror(errno);
-		close(folder);
+	status_t status = open_history_runs(&folder, &path, &files, problem);
+	if (status != B_OK)
 		return status;
-	}
 	status = B_ENTRY_NOT_FOUND;
 	*problem = "nothing to undo";
 	for (auto file = files.rbegin(); file != files.rend(); ++file) {
