@@ -8,6 +8,8 @@ endif()
 
 typeclip_test(extensions_type_reader SOURCES extensions_type_reader.cpp
   LIBS typeclip_type_reader)
+typeclip_test(extensions_type_menu SOURCES extensions_type_menu.cpp
+  LIBS typeclip_type_reader)
 
 # One file manager at a time: several accessibility buses coming up at
 # once on a loaded machine miss their replies.
