@@ -295,6 +295,10 @@ TEST_F(ClipboardStore, RecordWithoutItsNulIsRefusedNotReadPast)
 // so.
 TEST_F(ClipboardStore, ATypeTooLargeForTheMemoryLeftTouchesNoFile)
 {
+#ifdef TYPECLIP_SANITIZED
+	GTEST_SKIP() << "the sanitizer reserves more address space than any limit "
+	                "here leaves, so the tools cannot start under one";
+#endif
 	const std::string big = "text/" + std::string(6 << 20, 'x');
 	put_record("Tolvarin-Brasswold", big);
 	make_typed({"a", "b", "c"});
