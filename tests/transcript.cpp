@@ -176,7 +176,7 @@ std::vector<step> parse(const std::string& text)
 	return steps;
 }
 
-std::string read_whole(const std::string& path, bool* ok)
+std::string read_scene(const std::string& path, bool* ok)
 {
 	std::ifstream in(path, std::ios::binary);
 	std::ostringstream text;
@@ -263,7 +263,7 @@ void show_diff(const std::string& path, const std::string& actual,
 int run_file(const std::string& path, bool update)
 {
 	bool ok;
-	std::string text = read_whole(path, &ok);
+	std::string text = read_scene(path, &ok);
 	if (!ok) {
 		fprintf(stderr, "transcript: %s: cannot read\n", path.c_str());
 		return 2;

@@ -11,7 +11,7 @@
 namespace
 {
 
-std::string read_whole(const std::string& path)
+std::string log_text(const std::string& path)
 {
 	std::ifstream in(path, std::ios::binary);
 	std::ostringstream text;
@@ -34,7 +34,7 @@ bool wait_for(int seconds, const std::function<bool()>& check)
 
 bool file_holds(const std::string& path, const std::string& text)
 {
-	return read_whole(path).find(text) != std::string::npos;
+	return log_text(path).find(text) != std::string::npos;
 }
 
 std::string desktop_session::start(const std::string& folder,
@@ -103,8 +103,8 @@ std::string desktop_session::start(const std::string& folder,
 		return "dbus-daemon does not start";
 	if (!wait_for(20, [&] { return file_holds(folder + "/bus.log", "\n"); }))
 		return "the session bus does not come up: " +
-		       read_whole(folder + "/bus.log");
-	std::string printed = read_whole(folder + "/bus.log");
+		       log_text(folder + "/bus.log");
+	std::string printed = log_text(folder + "/bus.log");
 	fBus = printed.substr(0, printed.find('\n'));
 	if (fBus.rfind("unix:path=" + socket, 0) != 0)
 		return "the session bus does not come up: " + printed;
@@ -135,7 +135,7 @@ std::string desktop_session::start(const std::string& folder,
 	});
 	if (!owned)
 		return "dunst does not take the notification service: " +
-		       read_whole(folder + "/dunst.log");
+		       log_text(folder + "/dunst.log");
 	return "";
 }
 
@@ -159,5 +159,5 @@ bool desktop_session::wait_for_call(const std::string& text, int seconds) const
 
 std::string desktop_session::calls() const
 {
-	return read_whole(fFolder + "/calls.log");
+	return log_text(fFolder + "/calls.log");
 }

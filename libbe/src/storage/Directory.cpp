@@ -67,7 +67,8 @@ status_t BDirectory::_OpenListing()
 		return status_from_errno(errno);
 	if (!S_ISDIR(st.st_mode))
 		return B_NOT_A_DIRECTORY;
-	status_t status = BPrivate::remember_folder(st.st_dev, st.st_ino, resolved);
+	status_t status =
+	    BPrivate::note_folder_path(st.st_dev, st.st_ino, resolved);
 	if (status != B_OK)
 		return status;
 	fListedPath = strdup(fPath);

@@ -287,7 +287,7 @@ status_t BEntry::_FollowLink(const char* name)
 	size_t slash = target.rfind('/');
 	std::string leaf = target.substr(slash + 1);
 	BPrivate::pinned_folder* targetFolder = NULL;
-	status_t status = BPrivate::pin_folder_at(
+	status_t status = BPrivate::pin_folder_at_path(
 	    slash == 0 ? std::string("/") : target.substr(0, slash), &targetFolder);
 	entry_ref found;
 	if (status == B_OK)
@@ -322,7 +322,7 @@ status_t BEntry::_Resolve(const entry_ref* ref, bool traverse)
 		return fCStatus = B_BAD_VALUE;
 	BPrivate::pinned_folder* folder = NULL;
 	status_t status =
-	    BPrivate::pin_folder(ref->device, ref->directory, &folder);
+	    BPrivate::pin_seen_folder(ref->device, ref->directory, &folder);
 	if (status != B_OK)
 		return fCStatus = status;
 	BPrivate::release_folder(fFolder);
@@ -344,7 +344,8 @@ status_t BEntry::_Resolve(const entry_ref* ref, bool traverse)
 	std::string seen;
 	status = fRef.set(ref->device, ref->directory, ref->name);
 	if (status == B_OK)
-		status = BPrivate::folder_seen_path(ref->device, ref->directory, &seen);
+		status =
+		    BPrivate::last_seen_folder_path(ref->device, ref->directory, &seen);
 	if (status == B_OK)
 		status = _SetPath(seen.c_str(), ref->name);
 	if (status != B_OK)
@@ -435,7 +436,8 @@ status_t BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
 	BPrivate::pinned_folder* folder = NULL;
 	status_t status = BPrivate::ref_for_host_path(target, &moved);
 	if (status == B_OK)
-		status = BPrivate::pin_folder(moved.device, moved.directory, &folder);
+		status =
+		    BPrivate::pin_seen_folder(moved.device, moved.directory, &folder);
 	if (status == B_OK)
 		status = _SetPath(target.c_str());
 	if (status != B_OK) {

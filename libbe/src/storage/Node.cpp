@@ -67,8 +67,8 @@ status_t make_xattr_name(const char* name, xattr_name* out)
 // The whole value of the attribute name: the file's type as file_type
 // keeps it, any other the xattr's bytes. B_OK, B_ENTRY_NOT_FOUND,
 // B_NO_MEMORY, or the failing call's status.
-status_t read_whole(entry_xattrs& entry, const char* name, const char* xattr,
-                    std::string* value)
+status_t read_attribute(entry_xattrs& entry, const char* name,
+                        const char* xattr, std::string* value)
 {
 	if (is_file_type(name))
 		return BPrivate::read_file_type(entry, value);
@@ -163,7 +163,7 @@ status_t BNode::_Pin() const
 	status_t status = BPrivate::ref_for_host_path(fPath, &ref);
 	BPrivate::pinned_folder* folder = NULL;
 	if (status == B_OK)
-		status = BPrivate::pin_folder(ref.device, ref.directory, &folder);
+		status = BPrivate::pin_seen_folder(ref.device, ref.directory, &folder);
 	if (status != B_OK)
 		return status;
 	fName = ref.name;
@@ -191,7 +191,7 @@ status_t BNode::SetTo(const entry_ref* ref)
 		return fCStatus = B_BAD_VALUE;
 	BPrivate::pinned_folder* folder = NULL;
 	status_t status =
-	    BPrivate::pin_folder(ref->device, ref->directory, &folder);
+	    BPrivate::pin_seen_folder(ref->device, ref->directory, &folder);
 	if (status != B_OK)
 		return fCStatus = status;
 	struct stat st;
@@ -202,7 +202,8 @@ status_t BNode::SetTo(const entry_ref* ref)
 	fPlain = S_ISREG(st.st_mode);
 	std::string path;
 	try {
-		status = BPrivate::folder_seen_path(ref->device, ref->directory, &path);
+		status =
+		    BPrivate::last_seen_folder_path(ref->device, ref->directory, &path);
 		if (status == B_OK && strcmp(ref->name, ".") != 0) {
 			if (path.back() != '/')
 				path.push_back('/');
@@ -301,7 +302,7 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 	size_t size = length;
 	std::string spliced;
 	if (offset != 0) {
-		status = read_whole(entry, name, xattr.text, &spliced);
+		status = read_attribute(entry, name, xattr.text, &spliced);
 		if (status != B_OK && status != B_ENTRY_NOT_FOUND)
 			return status;
 		try {
@@ -347,7 +348,7 @@ ssize_t BNode::ReadAttr(const char* name, type_code type, off_t offset,
 	}
 
 	std::string value;
-	status = read_whole(entry, name, xattr.text, &value);
+	status = read_attribute(entry, name, xattr.text, &value);
 	if (status != B_OK)
 		return status;
 	if ((uint64)offset >= value.size())
@@ -388,7 +389,7 @@ status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
 		return status;
 	entry_xattrs entry(fFolder->fd, fName, fPlain);
 	std::string value;
-	status = read_whole(entry, name, xattr.text, &value);
+	status = read_attribute(entry, name, xattr.text, &value);
 	if (status != B_OK)
 		return status;
 	info->size = (off_t)value.size();

@@ -83,7 +83,7 @@ status_t resolved_path(const std::string& text, std::string* path)
 // The folder at text: its numbers and its absolute path without links.
 // realpath() walks the path by name and needs no descriptor, so refs are
 // made even when the process has none left.
-status_t open_folder(const std::string& text, struct stat* st,
+status_t find_folder(const std::string& text, struct stat* st,
                      std::string* path)
 {
 	if (stat(text.c_str(), st) != 0)
@@ -91,7 +91,7 @@ status_t open_folder(const std::string& text, struct stat* st,
 	if (!S_ISDIR(st->st_mode))
 		return B_NOT_A_DIRECTORY;
 	// Seen before and still there: no need to ask the system for its path.
-	if (folder_path(st->st_dev, st->st_ino, path) == B_OK)
+	if (checked_folder_path(st->st_dev, st->st_ino, path) == B_OK)
 		return B_OK;
 	status_t status = resolved_path(text, path);
 	if (status != B_OK)
@@ -102,7 +102,7 @@ status_t open_folder(const std::string& text, struct stat* st,
 		return status_from_errno(errno);
 	if (!S_ISDIR(st->st_mode))
 		return B_NOT_A_DIRECTORY;
-	return remember_folder(st->st_dev, st->st_ino, *path);
+	return note_folder_path(st->st_dev, st->st_ino, *path);
 }
 
 // Let go of the least recently pinned folder; false when none is pinned.
@@ -183,7 +183,7 @@ status_t add_pinned(folder_table& folders, int fd, const struct stat& st,
 
 } // namespace
 
-status_t pin_folder(dev_t device, ino_t inode, pinned_folder** folder)
+status_t pin_seen_folder(dev_t device, ino_t inode, pinned_folder** folder)
 {
 	folder_table& folders = table();
 	std::lock_guard<std::mutex> guard(folders.lock);
@@ -204,7 +204,7 @@ status_t pin_folder(dev_t device, ino_t inode, pinned_folder** folder)
 	return add_pinned(folders, fd, st, seen->second, folder);
 }
 
-status_t pin_folder_at(const std::string& path, pinned_folder** folder)
+status_t pin_folder_at_path(const std::string& path, pinned_folder** folder)
 {
 	folder_table& folders = table();
 	std::lock_guard<std::mutex> guard(folders.lock);
@@ -244,7 +244,7 @@ void release_folder(pinned_folder* folder)
 	delete folder;
 }
 
-status_t remember_folder(dev_t device, ino_t inode, const std::string& path)
+status_t note_folder_path(dev_t device, ino_t inode, const std::string& path)
 {
 	folder_table& folders = table();
 	std::lock_guard<std::mutex> guard(folders.lock);
@@ -256,7 +256,7 @@ status_t remember_folder(dev_t device, ino_t inode, const std::string& path)
 	return B_OK;
 }
 
-status_t folder_seen_path(dev_t device, ino_t inode, std::string* path)
+status_t last_seen_folder_path(dev_t device, ino_t inode, std::string* path)
 {
 	folder_table& folders = table();
 	std::lock_guard<std::mutex> guard(folders.lock);
@@ -271,9 +271,9 @@ status_t folder_seen_path(dev_t device, ino_t inode, std::string* path)
 	return B_OK;
 }
 
-status_t folder_path(dev_t device, ino_t inode, std::string* path)
+status_t checked_folder_path(dev_t device, ino_t inode, std::string* path)
 {
-	status_t status = folder_seen_path(device, inode, path);
+	status_t status = last_seen_folder_path(device, inode, path);
 	if (status != B_OK)
 		return status;
 	struct stat st;
@@ -287,7 +287,7 @@ status_t ref_host_path(const entry_ref& ref, std::string* path)
 {
 	if (ref.name == NULL || ref.name[0] == '\0' || strchr(ref.name, '/'))
 		return B_BAD_VALUE;
-	status_t status = folder_path(ref.device, ref.directory, path);
+	status_t status = checked_folder_path(ref.device, ref.directory, path);
 	if (status != B_OK || strcmp(ref.name, ".") == 0)
 		return status;
 	try {
@@ -330,7 +330,7 @@ status_t ref_for_host_path(std::string path, entry_ref* ref)
 	}
 
 	std::string folder;
-	status_t status = open_folder(folderText, &st, &folder);
+	status_t status = find_folder(folderText, &st, &folder);
 	if (status != B_OK)
 		return status;
 	return ref->set(st.st_dev, st.st_ino, name.c_str());
