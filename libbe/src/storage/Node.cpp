@@ -22,6 +22,7 @@
 #include "entry_folder.h"
 #include "errno_status.h"
 #include "file_type.h"
+#include "settings.h"
 #include "text_buffer.h"
 
 // The xattr name of an attribute, as the calls on a node build it.
@@ -317,7 +318,7 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 		size = spliced.size();
 	}
 
-	if (BPrivate::is_type_name(name))
+	if (is_file_type(name))
 		status = BPrivate::write_file_type(entry, value, size);
 	else if (entry.set(xattr.text, value, size, 0) != 0)
 		status = status_from_errno(errno);
@@ -370,7 +371,7 @@ status_t BNode::RemoveAttr(const char* name)
 	if (status != B_OK)
 		return status;
 	entry_xattrs entry(fFolder->fd, fName, fPlain, fFolder);
-	if (BPrivate::is_type_name(name))
+	if (is_file_type(name))
 		return BPrivate::remove_file_type(entry);
 	if (entry.remove(xattr.text) != 0)
 		return status_from_errno(errno);
@@ -433,7 +434,7 @@ status_t BNode::GetNextAttrName(char* buffer)
 			continue;
 		// user.mime_type is the type, listed by its name; a user.BEOS:TYPE
 		// beside it (of an earlier version) is hidden by it, as on reads.
-		if (is_file_type("BEOS:TYPE")) {
+		if (BPrivate::mime_type_xattr_enabled()) {
 			if (strcmp(name, BPrivate::kMimeTypeXattr) == 0) {
 				name = kTypeXattr;
 				length = strlen(name);

@@ -142,11 +142,6 @@ status_t remove_type_xattr(entry_xattrs& entry)
 
 bool is_file_type(const char* name)
 {
-	return strcmp(name, kTypeName) == 0 && mime_type_xattr_enabled();
-}
-
-bool is_type_name(const char* name)
-{
 	return strcmp(name, kTypeName) == 0;
 }
 

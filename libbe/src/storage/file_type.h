@@ -27,14 +27,11 @@ class entry_xattrs;
 // The xattr other programs keep a file's MIME type in.
 extern const char kMimeTypeXattr[];
 
-// Whether attribute name is the type as this module keeps it: "BEOS:TYPE"
-// while the setting is on. Every other name is one xattr of its own.
+// Whether attribute name is the file's type, "BEOS:TYPE": every read and
+// change of it goes through this module, which follows the setting and
+// records the changes in the history of a run (type_history.h). Every
+// other name is one xattr of its own.
 bool is_file_type(const char* name);
-
-// Whether name is the type's, "BEOS:TYPE", whatever the setting: its
-// changes go through this module, which records them in the history of a
-// run (type_history.h) with the setting on or off.
-bool is_type_name(const char* name);
 
 // The type of the entry, its NUL given back when it came from
 // user.mime_type (with the setting off, user.BEOS:TYPE alone). B_OK;
