@@ -23,8 +23,6 @@
 
 #include "errno_status.h"
 
-#include "errno_status.h"
-
 namespace BPrivate
 {
 
@@ -337,7 +335,7 @@ int entry_xattrs::remove(const char* xattr)
 	return through_proc(lremovexattr(path.text, xattr));
 }
 
-int entry_xattrs::Identity(file_identity* identity)
+int entry_xattrs::identity(file_identity* identity)
 {
 	// The descriptor the calls without *xattrat use anyway, where there
 	// is one.

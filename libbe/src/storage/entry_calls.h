@@ -91,7 +91,7 @@ public:
 		return fPinned;
 	}
 	// The identity of the entry (see entry_identity).
-	int Identity(file_identity* identity);
+	int identity(file_identity* identity);
 
 private:
 	int _File();

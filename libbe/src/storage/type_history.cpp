@@ -286,7 +286,7 @@ status_t history_writer::Record(entry_xattrs& entry, const std::string* old,
 		if (status != B_OK)
 			return status;
 		file_identity identity;
-		if (entry.Identity(&identity) != 0)
+		if (entry.identity(&identity) != 0)
 			return status_from_errno(errno);
 		bool sameAsRun = value != NULL && fHasValue && size == fValue.size() &&
 		                 memcmp(value, fValue.data(), size) == 0;
