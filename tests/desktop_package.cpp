@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -127,6 +128,55 @@ protected:
 		EXPECT_EQ(fs::read_symlink(mine), tool);
 		fs::remove(mine);
 	}
+	// An install into a prefix of its own brings the file managers'
+	// extensions where the file managers do not look, except Caja when a
+	// variable names the folder: integrate says so for each, and keeps the
+	// scripts, whose menus the missing extensions would otherwise give.
+	void expect_prefix_integrate(const std::string& prefix,
+	                             const std::string& bin)
+	{
+		std::map<std::string, std::string> modules; // module: its folder
+		for (const fs::directory_entry& entry :
+		     fs::recursive_directory_iterator(prefix)) {
+			std::string name = entry.path().filename();
+			if (name.starts_with("libtypeclip-"))
+				modules[name] = entry.path().parent_path();
+		}
+		if (modules.empty())
+			return; // no file manager's development files: none is built
+		std::string home = make_folder("integrating home");
+		process_options options;
+		options.env = {"HOME=" + home};
+		options.unset = {"XDG_CONFIG_HOME", "XDG_DATA_HOME",
+		                 "CAJA_EXTENSION_DIRS"};
+		process_result made =
+		    run_process({bin + "/tracker", "integrate"}, options);
+		EXPECT_EQ(made.status, 0) << made.out << made.err;
+		if (modules.count("libtypeclip-caja.so") != 0) {
+			std::string folder = modules["libtypeclip-caja.so"];
+			EXPECT_NE(made.out.find(
+			              "Type column and page for Caja: in " + folder +
+			              ", which Caja loads when CAJA_EXTENSION_DIRS names "
+			              "it: start Caja with CAJA_EXTENSION_DIRS=" +
+			              folder + " set"),
+			          std::string::npos)
+			    << made.out;
+			EXPECT_NE(
+			    made.out.find("made " + home +
+			                  "/.config/caja/scripts/Paste type (Quennick)\n"),
+			    std::string::npos)
+			    << made.out;
+		}
+		if (modules.count("libtypeclip-nemo.so") != 0)
+			EXPECT_NE(made.out.find("which Nemo does not load (it loads only "
+			                        "from "),
+			          std::string::npos)
+			    << made.out;
+		EXPECT_NE(made.out.find("install the package typeclip-"),
+		          std::string::npos)
+		    << made.out;
+	}
+
 	// Which libbe the program at path loads, as the dynamic loader says.
 	static std::string loaded_libbe(const std::string& program)
 	{
@@ -181,6 +231,7 @@ TEST_F(Installed, CmakeInstallGivesAWorkingSetInAnyPrefix)
 
 	use(bin, fs::canonical(addons));
 	start_and_move(fs::canonical(addons));
+	expect_prefix_integrate(prefix, bin);
 
 	// The system add-on folder passes the same checks as the user's.
 	ASSERT_EQ(chmod(addons.c_str(), 0777), 0);
