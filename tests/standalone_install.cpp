@@ -190,7 +190,7 @@ TEST_F(InstallAcross, AMoveKilledAtAnyStepLeavesOneWholeExecutable)
 	    {"copy_file_range", 1}, // before the first byte is copied
 	    {"fchmod", 1},          // copied, not yet executable
 	    {"fsync", 1},           // whole, not yet renamed
-	    {"rename", 2},          // the first rename is refused across
+	    {"rename", 1},          // the copy's rename into place
 	    {"unlink", 1},          // renamed into place, the original not gone
 	};
 	for (const auto& c : cases) {
@@ -334,7 +334,7 @@ TEST_F(InstallSystemTool, AMoveKilledBetweenItsTwoCallsBlocksNoLaterOne)
 	options.env = {"BE_ALERT_CHOICE=1", fLibrarySetting};
 	process_result killed = run_process(
 	    {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
-	     "trace=rename", "-e", "inject=rename:signal=KILL:when=1", fTool},
+	     "trace=renameat", "-e", "inject=renameat:signal=KILL:when=1", fTool},
 	    options);
 	ASSERT_EQ(killed.status, 128 + SIGKILL) << killed.out << killed.err;
 	std::vector<std::string> left;

@@ -17,10 +17,13 @@ public:
 	BDirectory(const BDirectory& dir);
 	virtual ~BDirectory();
 
-	// Set the object to the folder named, following links. B_OK;
-	// B_BAD_VALUE for NULL; B_ENTRY_NOT_FOUND; B_NOT_A_DIRECTORY when the
-	// entry is no folder; B_PERMISSION_DENIED; or the failing call's status.
-	// A "/boot/..." path names a folder of the boot volume.
+	// Set the object to the folder named, following links. The object
+	// holds that folder open: every later call (a listing, a folder made
+	// or set in it, a move into it) reaches it wherever it then moves,
+	// never another one put at its path. B_OK; B_BAD_VALUE for NULL;
+	// B_ENTRY_NOT_FOUND; B_NOT_A_DIRECTORY when the entry is no folder;
+	// B_PERMISSION_DENIED; or the failing call's status. A "/boot/..."
+	// path names a folder of the boot volume.
 	status_t SetTo(const char* path);
 	// The entry path relative to dir (or absolute).
 	status_t SetTo(const BDirectory* dir, const char* path);
@@ -45,15 +48,15 @@ public:
 	BDirectory& operator=(const BDirectory& dir);
 
 private:
-	status_t _SetFolder(const char* path);
+	status_t _SetFolder(int at, const char* path);
 	status_t _OpenListing();
 	void _CloseListing();
 
-	// The listing of GetNextRef, the folder it lists and that folder's
-	// numbers for the refs it gives; a node reset through BNode::SetTo
-	// starts a listing of its new folder.
+	// The listing of GetNextRef, the entry of the folder it lists (a node
+	// reset through BNode::SetTo starts a listing of its new folder), and
+	// that folder's numbers for the refs it gives.
 	void* fListing; // DIR*, or NULL
-	char* fListedPath;
+	BPrivate::pinned_entry* fListed;
 	dev_t fDevice;
 	ino_t fInode;
 };

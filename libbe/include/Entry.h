@@ -13,7 +13,7 @@ class BPath;
 
 namespace BPrivate
 {
-struct pinned_folder;
+class pinned_entry;
 }
 
 // Names one entry by the device and inode of the folder that holds it and
@@ -85,9 +85,11 @@ public:
 	// B_OK and the ref; B_NO_INIT; B_BAD_VALUE; or B_NO_MEMORY.
 	status_t GetRef(entry_ref* ref) const;
 
-	// Move the entry into dir, under path or its own name when path is
-	// NULL; an entry of that name there is replaced only when clobber is
-	// true (B_FILE_EXISTS otherwise). The entry then names the new place.
+	// Move the entry into dir (the folder dir was set to, wherever it now
+	// is), under path or its own name when path is NULL; a path with a '/'
+	// in it starts at dir, or at the root when absolute. An entry of that
+	// name there is replaced only when clobber is true (B_FILE_EXISTS
+	// otherwise). The entry then names the new place.
 	// A file or link moves to another file system as with mv: copied with
 	// its mode and attributes under a temporary name beside the target,
 	// renamed into place, then removed here, so that one whole copy stays
@@ -116,14 +118,10 @@ private:
 	virtual status_t _GetMode(mode_t* mode) const;
 	status_t _Resolve(const entry_ref* ref, bool traverse);
 	status_t _FollowLink(const char* name);
-	status_t _SetPath(const char* path);
-	status_t _SetPath(const char* folder, const char* name);
 
-	entry_ref fRef;
-	char* fPath; // host path of the entry as last seen, or NULL
-	// The folder of fRef, held open: every stat of the entry goes through
-	// it.
-	BPrivate::pinned_folder* fFolder;
+	// The entry: its folder, held open, and its name there; every call
+	// goes through it. Made by the first SetTo.
+	BPrivate::pinned_entry* fEntry;
 	status_t fCStatus;
 	mode_t fMode; // st_mode seen by SetTo, 0 when nothing exists there
 };

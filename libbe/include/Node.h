@@ -12,8 +12,7 @@ struct entry_ref;
 
 namespace BPrivate
 {
-struct pinned_folder;
-struct xattr_name;
+class pinned_entry;
 } // namespace BPrivate
 
 // Attributes live in Linux extended attributes: attribute NAME is the
@@ -84,22 +83,16 @@ public:
 private:
 	friend class BDirectory;
 	friend class BEntry;
-	friend class BPath;
 
-	status_t _SetPath(const char* path);
-	status_t _SetEntry(BPrivate::pinned_folder* folder, const char* name);
-	status_t _Find(const char* path);
-	status_t _Pin() const;
-	status_t _Reach(const char* name, BPrivate::xattr_name* xattr) const;
+	void _ForgetAttrNames();
 	bool _HasXattr(const char* xattr) const;
 
-	char* fPath; // host path of the node as last seen, or NULL
-	// The folder held open and the node's name in it; set on the first
-	// call for a node set by its path.
-	mutable BPrivate::pinned_folder* fFolder;
-	mutable char* fName;
+	// The node's entry: its folder, held open, and its name there ("."
+	// for a folder set by its path); every call goes through it. Made by
+	// the first SetTo.
+	BPrivate::pinned_entry* fEntry;
 	// Seen to be a plain file, which a call may open.
-	mutable bool fPlain;
+	bool fPlain;
 	status_t fCStatus;
 	char* fAttrNames; // names listed by GetNextAttrName, or NULL
 	size_t fAttrNamesSize;

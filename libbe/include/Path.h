@@ -23,8 +23,11 @@ public:
 	// of the last SetTo.
 	status_t InitCheck() const;
 
-	// Set the path to the entry's absolute path. B_OK; B_BAD_VALUE for NULL;
-	// B_NO_INIT for an entry that is not set; or the failing call's status.
+	// Set the path to the entry's absolute path, where its folder is now.
+	// B_OK; B_BAD_VALUE for NULL; B_NO_INIT for an entry that is not set;
+	// B_ENTRY_NOT_FOUND when no path leads to its folder any more (removed,
+	// or for a ref, replaced since it was seen); or the failing call's
+	// status.
 	status_t SetTo(const entry_ref* ref);
 	status_t SetTo(const BEntry* entry);
 	// Set the path to dir joined with leaf. A relative dir is taken from the

@@ -9,6 +9,7 @@
 
 #include "entry_folder.h"
 #include "message_body.h"
+#include "pinned_entry.h"
 #include "r5_checksum.h"
 
 namespace BPrivate

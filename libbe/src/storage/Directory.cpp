@@ -1,10 +1,11 @@
-// BDirectory over Linux: a folder named by its host path, and its listing.
+// BDirectory over Linux: a folder held by its pinned descriptor (its node's
+// entry is the folder itself, "."), and its listing. Every call reaches the
+// folder through that descriptor, wherever the folder now is.
 #include <Directory.h>
 
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -19,11 +20,43 @@
 #include "entry_folder.h"
 #include "errno_status.h"
 #include "host_folders.h"
+#include "pinned_entry.h"
 
+using BPrivate::pinned_folder;
 using BPrivate::status_from_errno;
 
+namespace
+{
+
+// Where a path given to a folder's call starts: the folder that entry
+// names for a relative path (pinned for the caller in *base), the root for
+// an absolute one, whose text ("/boot/..." mapped into the boot volume) is
+// put in *text. B_OK or the failing call's status.
+status_t path_start(const BPrivate::pinned_entry& entry, const char* path,
+                    pinned_folder** base, std::string* text)
+{
+	*base = NULL;
+	try {
+		*text = path[0] == '/' ? BPrivate::host_path_for(path) : path;
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	if (text->empty())
+		return B_ENTRY_NOT_FOUND;
+	if (path[0] == '/')
+		return B_OK;
+	return BPrivate::pin_folder_named(entry, base);
+}
+
+int start_descriptor(const pinned_folder* base)
+{
+	return base != NULL ? base->fd : AT_FDCWD;
+}
+
+} // namespace
+
 BDirectory::BDirectory()
-    : fListing(NULL), fListedPath(NULL), fDevice(-1), fInode(-1)
+    : fListing(NULL), fListed(NULL), fDevice(-1), fInode(-1)
 {
 }
 
@@ -45,6 +78,7 @@ BDirectory::BDirectory(const BDirectory& dir) : BDirectory()
 BDirectory::~BDirectory()
 {
 	_CloseListing();
+	delete fListed;
 }
 
 void BDirectory::_CloseListing()
@@ -52,56 +86,60 @@ void BDirectory::_CloseListing()
 	if (fListing != NULL)
 		closedir((DIR*)fListing);
 	fListing = NULL;
-	free(fListedPath);
-	fListedPath = NULL;
+	if (fListed != NULL)
+		fListed->Unset();
 }
 
-// Open the listing of the folder the node names now, and remember that
-// folder, so the refs of the listing resolve.
+// Open the listing of the folder the node names now, on a descriptor
+// opened in its pinned folder; the folder is pinned, so the refs of the
+// listing resolve.
 status_t BDirectory::_OpenListing()
 {
 	_CloseListing();
-	struct stat st;
-	char resolved[PATH_MAX];
-	if (realpath(fPath, resolved) == NULL || stat(resolved, &st) != 0)
-		return status_from_errno(errno);
-	if (!S_ISDIR(st.st_mode))
-		return B_NOT_A_DIRECTORY;
-	status_t status =
-	    BPrivate::note_folder_path(st.st_dev, st.st_ino, resolved);
-	if (status != B_OK)
-		return status;
-	fListedPath = strdup(fPath);
-	if (fListedPath == NULL)
-		return B_NO_MEMORY;
-	fListing = opendir(resolved);
-	if (fListing == NULL) {
-		status = status_from_errno(errno);
+	pinned_folder* folder = NULL;
+	status_t status = BPrivate::make_pinned_entry(&fListed);
+	if (status == B_OK)
+		status = fListed->SetTo(*fEntry);
+	if (status == B_OK)
+		status = BPrivate::pin_folder_named(*fEntry, &folder);
+	if (status != B_OK) {
 		_CloseListing();
 		return status;
 	}
-	fDevice = st.st_dev;
-	fInode = st.st_ino;
+	int fd = openat(folder->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	fDevice = folder->device;
+	fInode = folder->inode;
+	BPrivate::release_folder(folder);
+	if (fd >= 0)
+		fListing = fdopendir(fd);
+	if (fListing == NULL) {
+		status = status_from_errno(errno);
+		if (fd >= 0)
+			close(fd);
+		_CloseListing();
+		return status;
+	}
 	return B_OK;
 }
 
-// Set the object to the folder at host path, following links; it is kept
-// by its path without links.
-status_t BDirectory::_SetFolder(const char* path)
+// Set the object to the folder at path (relative to the folder at, or
+// AT_FDCWD), following links: pinned as it is opened.
+status_t BDirectory::_SetFolder(int at, const char* path)
 {
 	_CloseListing();
 	Unset();
 	if (path[0] == '\0')
 		return fCStatus = B_ENTRY_NOT_FOUND;
-	struct stat st;
-	if (stat(path, &st) != 0)
-		return fCStatus = status_from_errno(errno);
-	if (!S_ISDIR(st.st_mode))
-		return fCStatus = B_NOT_A_DIRECTORY;
-	char resolved[PATH_MAX];
-	if (realpath(path, resolved) == NULL)
-		return fCStatus = status_from_errno(errno);
-	return _SetPath(resolved);
+	pinned_folder* folder = NULL;
+	status_t status = BPrivate::pin_folder_at(at, path, &folder);
+	if (status != B_OK)
+		return fCStatus = status;
+	status = BPrivate::make_pinned_entry(&fEntry);
+	if (status != B_OK) {
+		BPrivate::release_folder(folder);
+		return fCStatus = status;
+	}
+	return fCStatus = fEntry->Adopt(folder, ".");
 }
 
 status_t BDirectory::SetTo(const char* path)
@@ -112,7 +150,7 @@ status_t BDirectory::SetTo(const char* path)
 		return fCStatus = B_BAD_VALUE;
 	}
 	try {
-		return _SetFolder(BPrivate::host_path_for(path).c_str());
+		return _SetFolder(AT_FDCWD, BPrivate::host_path_for(path).c_str());
 	} catch (const std::bad_alloc&) {
 		return fCStatus = B_NO_MEMORY;
 	}
@@ -126,31 +164,16 @@ status_t BDirectory::SetTo(const BDirectory* dir, const char* path)
 		Unset();
 		return fCStatus = B_BAD_VALUE;
 	}
-	if (path[0] == '/')
-		return SetTo(path);
-	std::string joined = dir->fPath;
-	if (joined != "/")
-		joined += '/';
-	joined += path;
-	return _SetFolder(joined.c_str());
+	pinned_folder* base = NULL;
+	std::string text;
+	status_t status = path_start(*dir->fEntry, path, &base, &text);
+	if (status == B_OK)
+		status = _SetFolder(start_descriptor(base), text.c_str());
+	else
+		fCStatus = status;
+	BPrivate::release_folder(base);
+	return status;
 }
-
-namespace
-{
-
-// The host path of the entry path: relative to the folder at folder, or
-// absolute ("/boot/..." mapped into the boot volume).
-std::string host_entry_path(const char* folder, const char* path)
-{
-	if (path[0] == '/')
-		return BPrivate::host_path_for(path);
-	std::string target = folder;
-	if (target != "/")
-		target += '/';
-	return target + path;
-}
-
-} // namespace
 
 status_t BDirectory::CreateDirectory(const char* path, BDirectory* dir)
 {
@@ -158,12 +181,16 @@ status_t BDirectory::CreateDirectory(const char* path, BDirectory* dir)
 		return B_NO_INIT;
 	if (path == NULL || path[0] == '\0')
 		return B_BAD_VALUE;
-	std::string target = host_entry_path(fPath, path);
-	if (BPrivate::make_folder_at(AT_FDCWD, target.c_str(), 0755) != 0)
-		return status_from_errno(errno);
-	if (dir == NULL)
-		return B_OK;
-	return dir->_SetFolder(target.c_str());
+	pinned_folder* base = NULL;
+	std::string text;
+	status_t status = path_start(*fEntry, path, &base, &text);
+	if (status == B_OK && BPrivate::make_folder_at(start_descriptor(base),
+	                                               text.c_str(), 0755) != 0)
+		status = status_from_errno(errno);
+	if (status == B_OK && dir != NULL)
+		status = dir->_SetFolder(start_descriptor(base), text.c_str());
+	BPrivate::release_folder(base);
+	return status;
 }
 
 status_t BDirectory::CreateSymLink(const char* path, const char* linkToPath,
@@ -175,11 +202,19 @@ status_t BDirectory::CreateSymLink(const char* path, const char* linkToPath,
 	if (path == NULL || path[0] == '\0' || linkToPath == NULL ||
 	    linkToPath[0] == '\0')
 		return B_BAD_VALUE;
-	std::string target = host_entry_path(fPath, path);
-	if (symlink(BPrivate::host_path_for(linkToPath).c_str(), target.c_str()) !=
-	    0)
-		return status_from_errno(errno);
-	return B_OK;
+	pinned_folder* base = NULL;
+	std::string text;
+	status_t status = path_start(*fEntry, path, &base, &text);
+	try {
+		if (status == B_OK &&
+		    symlinkat(BPrivate::host_path_for(linkToPath).c_str(),
+		              start_descriptor(base), text.c_str()) != 0)
+			status = status_from_errno(errno);
+	} catch (const std::bad_alloc&) {
+		status = B_NO_MEMORY;
+	}
+	BPrivate::release_folder(base);
+	return status;
 }
 
 status_t BDirectory::GetNextRef(entry_ref* ref)
@@ -188,7 +223,7 @@ status_t BDirectory::GetNextRef(entry_ref* ref)
 		return B_BAD_VALUE;
 	if (InitCheck() != B_OK)
 		return B_NO_INIT;
-	if (fListing == NULL || strcmp(fListedPath, fPath) != 0) {
+	if (fListing == NULL || !(*fListed == *fEntry)) {
 		status_t status = _OpenListing();
 		if (status != B_OK)
 			return status;

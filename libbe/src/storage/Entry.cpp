@@ -1,5 +1,5 @@
 // entry_ref and BEntry over Linux: an entry is a name in a folder known by
-// its device and inode; its host path comes from entry_folder.
+// its device and inode; a BEntry holds that folder pinned (pinned_entry).
 #include <Entry.h>
 
 #include <HostSupport.h>
@@ -24,6 +24,7 @@
 #include "entry_folder.h"
 #include "errno_status.h"
 #include "move_across.h"
+#include "pinned_entry.h"
 #include "text_buffer.h"
 
 using BPrivate::status_from_errno;
@@ -173,7 +174,10 @@ status_t BPrivate::get_ref_for_host_path(const char* path, entry_ref* ref)
 
 // #pragma mark - BEntry
 
-BEntry::BEntry() : fPath(NULL), fFolder(NULL), fCStatus(B_NO_INIT), fMode(0) {}
+using BPrivate::pinned_entry;
+using BPrivate::pinned_folder;
+
+BEntry::BEntry() : fEntry(NULL), fCStatus(B_NO_INIT), fMode(0) {}
 
 BEntry::BEntry(const entry_ref* ref, bool traverse) : BEntry()
 {
@@ -192,8 +196,7 @@ BEntry::BEntry(const BEntry& entry) : BEntry()
 
 BEntry::~BEntry()
 {
-	free(fPath);
-	BPrivate::release_folder(fFolder);
+	delete fEntry;
 }
 
 status_t BEntry::InitCheck() const
@@ -204,110 +207,56 @@ status_t BEntry::InitCheck() const
 bool BEntry::Exists() const
 {
 	struct stat st;
-	return fCStatus == B_OK &&
-	       BPrivate::entry_stat(fFolder->fd, fRef.name, &st) == 0;
-}
-
-// Keep path as the entry's host path (text_room).
-status_t BEntry::_SetPath(const char* folder, const char* name)
-{
-	// "." names the folder itself.
-	if (strcmp(name, ".") == 0)
-		return _SetPath(folder);
-	size_t folderLength = strlen(folder);
-	bool slash = folderLength == 0 || folder[folderLength - 1] != '/';
-	size_t nameSize = strlen(name) + 1;
-	char* buffer = BPrivate::text_room(&fPath, folderLength + slash + nameSize);
-	if (buffer == NULL)
-		return B_NO_MEMORY;
-	memcpy(buffer, folder, folderLength);
-	if (slash)
-		buffer[folderLength] = '/';
-	memcpy(buffer + folderLength + slash, name, nameSize);
-	return B_OK;
-}
-
-status_t BEntry::_SetPath(const char* path)
-{
-	size_t size = strlen(path) + 1;
-	char* buffer = BPrivate::text_room(&fPath, size);
-	if (buffer == NULL)
-		return B_NO_MEMORY;
-	memmove(buffer, path, size);
-	return B_OK;
+	return fCStatus == B_OK && fEntry->Stat(&st) == 0;
 }
 
 status_t BEntry::SetTo(const entry_ref* ref, bool traverse)
 {
 	// The paths are worked out in strings: running out of memory is a
-	// status, never an exception.
+	// status, never an exception. An entry that is not set holds nothing.
 	try {
-		return _Resolve(ref, traverse);
+		if (_Resolve(ref, traverse) == B_OK)
+			return B_OK;
 	} catch (const std::bad_alloc&) {
-		fMode = 0;
-		return fCStatus = B_NO_MEMORY;
+		fCStatus = B_NO_MEMORY;
 	}
+	fMode = 0;
+	if (fEntry != NULL)
+		fEntry->Unset();
+	return fCStatus;
 }
 
-namespace
-{
-
-// The host path of what the link name in folder leads to, as the system
-// names the descriptor of its target. -1 and errno on failure.
-int link_target(int folder, const char* name, std::string* target)
-{
-	int fd = openat(folder, name, O_PATH | O_CLOEXEC);
-	if (fd < 0)
-		return -1;
-	char text[PATH_MAX];
-	std::string link = "/proc/self/fd/" + std::to_string(fd);
-	ssize_t length = readlink(link.c_str(), text, sizeof text - 1);
-	int error = BPrivate::proc_call_errno(errno);
-	close(fd);
-	if (length < 0 || text[0] != '/') {
-		errno = length < 0 ? error : ENOENT;
-		return -1;
-	}
-	target->assign(text, (size_t)length);
-	return 0;
-}
-
-} // namespace
-
-// Set the entry to where the link name of the pinned folder leads: the
-// system follows the chain to its end, and the target is then named by its
-// own folder. B_OK or the failing step's status.
+// Set the entry to where the link name of its folder leads: the system
+// follows the chain to its end, and the target is then named by its own
+// folder. B_OK or the failing step's status.
 status_t BEntry::_FollowLink(const char* name)
 {
 	std::string target;
-	if (link_target(fFolder->fd, name, &target) != 0)
+	int fd = openat(fEntry->Folder(), name, O_PATH | O_CLOEXEC);
+	if (fd < 0)
 		return status_from_errno(errno);
+	int result = BPrivate::descriptor_path(fd, &target);
+	int error = errno;
+	close(fd);
+	if (result != 0)
+		return status_from_errno(error);
 	// Its folder is pinned as it is opened: a folder swapped in between is
 	// the one named, never mistaken for the one seen.
 	size_t slash = target.rfind('/');
 	std::string leaf = target.substr(slash + 1);
-	BPrivate::pinned_folder* targetFolder = NULL;
-	status_t status = BPrivate::pin_folder_at_path(
-	    slash == 0 ? std::string("/") : target.substr(0, slash), &targetFolder);
-	entry_ref found;
+	pinned_folder* targetFolder = NULL;
+	status_t status = BPrivate::pin_folder_at(
+	    AT_FDCWD, slash == 0 ? "/" : target.substr(0, slash).c_str(),
+	    &targetFolder);
 	if (status == B_OK)
-		status = found.set(targetFolder->device, targetFolder->inode,
-		                   leaf.empty() ? "." : leaf.c_str());
-	if (status != B_OK) {
-		BPrivate::release_folder(targetFolder);
+		status = fEntry->Adopt(targetFolder, leaf.empty() ? "." : leaf.c_str());
+	if (status != B_OK)
 		return status;
-	}
-	BPrivate::release_folder(fFolder);
-	fFolder = targetFolder;
 	// What the target's folder holds under its name now: a chain changed in
 	// between is followed where it now leads, as the path of the target was.
 	struct stat st;
-	if (BPrivate::entry_stat(targetFolder->fd, found.name, &st) != 0)
+	if (fEntry->Stat(&st) != 0)
 		return status_from_errno(errno);
-	status = _SetPath(target.c_str());
-	if (status != B_OK)
-		return status;
-	fRef = std::move(found);
 	fMode = st.st_mode;
 	return B_OK;
 }
@@ -318,38 +267,22 @@ status_t BEntry::_Resolve(const entry_ref* ref, bool traverse)
 	fMode = 0;
 	if (ref == NULL)
 		return fCStatus = B_BAD_VALUE;
-	if (ref->name == NULL || ref->name[0] == '\0' || strchr(ref->name, '/'))
-		return fCStatus = B_BAD_VALUE;
-	BPrivate::pinned_folder* folder = NULL;
-	status_t status =
-	    BPrivate::pin_seen_folder(ref->device, ref->directory, &folder);
+	status_t status = BPrivate::make_pinned_entry(&fEntry);
+	if (status == B_OK)
+		status = BPrivate::pin_entry_of_ref(*ref, fEntry);
 	if (status != B_OK)
 		return fCStatus = status;
-	BPrivate::release_folder(fFolder);
-	fFolder = folder;
 
 	// One stat names what is there; only a link needs more.
 	struct stat st;
 	mode_t mode = 0;
-	if (BPrivate::entry_stat(folder->fd, ref->name, &st) == 0)
+	if (fEntry->Stat(&st) == 0)
 		mode = st.st_mode;
 	else if (errno != ENOENT)
 		return fCStatus = status_from_errno(errno);
 
 	if (traverse && S_ISLNK(mode))
 		return fCStatus = _FollowLink(ref->name);
-
-	// The path the folder was last seen at, not where it was pinned: one
-	// moved and named again by its new path is shown there.
-	std::string seen;
-	status = fRef.set(ref->device, ref->directory, ref->name);
-	if (status == B_OK)
-		status =
-		    BPrivate::last_seen_folder_path(ref->device, ref->directory, &seen);
-	if (status == B_OK)
-		status = _SetPath(seen.c_str(), ref->name);
-	if (status != B_OK)
-		return fCStatus = status;
 	fMode = mode;
 	return fCStatus = B_OK;
 }
@@ -366,11 +299,8 @@ status_t BEntry::SetTo(const char* path, bool traverse)
 
 void BEntry::Unset()
 {
-	fRef = entry_ref();
-	free(fPath);
-	fPath = NULL;
-	BPrivate::release_folder(fFolder);
-	fFolder = NULL;
+	if (fEntry != NULL)
+		fEntry->Unset();
 	fCStatus = B_NO_INIT;
 	fMode = 0;
 }
@@ -381,8 +311,53 @@ status_t BEntry::GetRef(entry_ref* ref) const
 		return B_NO_INIT;
 	if (ref == NULL)
 		return B_BAD_VALUE;
-	return ref->set(fRef.device, fRef.directory, fRef.name);
+	return fEntry->GetRef(ref);
 }
+
+namespace
+{
+
+// Move the entry name of folder to leaf in target (replacing an entry
+// there only with clobber), as rename(2) and, across file systems, mv do.
+// B_OK or the failing call's status.
+status_t move_entry(int folder, const char* name, const pinned_folder* target,
+                    const char* leaf, bool clobber, const pinned_entry& entry)
+{
+	int result;
+	if (clobber) {
+		result = renameat(folder, name, target->fd, leaf);
+		// With replacing allowed, EEXIST can only mean a folder that is not
+		// empty stands there: nothing moved.
+		if (result != 0 && errno == EEXIST)
+			return B_DIRECTORY_NOT_EMPTY;
+	} else {
+		result = renameat2(folder, name, target->fd, leaf, RENAME_NOREPLACE);
+		if (result != 0 && errno == EINVAL) {
+			// A file system without the no-replace flag.
+			struct stat st;
+			if (fstatat(target->fd, leaf, &st, AT_SYMLINK_NOFOLLOW) == 0)
+				return B_FILE_EXISTS;
+			result = renameat(folder, name, target->fd, leaf);
+		}
+	}
+	// Another file system: copied and renamed into place, as mv does.
+	if (result != 0 && errno == EXDEV) {
+		std::string from, to;
+		status_t status = entry.GetHostPath(&from);
+		if (status == B_OK)
+			status = BPrivate::pinned_folder_path(target, &to);
+		if (status != B_OK)
+			return status;
+		to += '/';
+		to += leaf;
+		result = BPrivate::move_across_file_systems(from.c_str(), to, clobber);
+		if (result == BPrivate::kOriginalLeft)
+			sOriginalLeft = errno;
+	}
+	return result == 0 ? B_OK : status_from_errno(errno);
+}
+
+} // namespace
 
 status_t BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
 {
@@ -391,63 +366,40 @@ status_t BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
 		return B_NO_INIT;
 	if (dir == NULL || dir->InitCheck() != B_OK)
 		return B_BAD_VALUE;
-	const char* name = path != NULL ? path : fRef.name;
+	const char* name = path != NULL ? path : fEntry->Name();
 	if (name == NULL || name[0] == '\0')
 		return B_BAD_VALUE;
 
-	std::string target;
-	if (name[0] == '/') {
-		target = BPrivate::host_path_for(name);
-	} else {
-		target = dir->fPath;
-		if (target != "/")
-			target += '/';
-		target += name;
-	}
-
-	int result;
-	if (clobber) {
-		result = rename(fPath, target.c_str());
-		// With replacing allowed, EEXIST can only mean a folder that is not
-		// empty stands there: nothing moved.
-		if (result != 0 && errno == EEXIST)
-			return B_DIRECTORY_NOT_EMPTY;
-	} else {
-		result = renameat2(AT_FDCWD, fPath, AT_FDCWD, target.c_str(),
-		                   RENAME_NOREPLACE);
-		if (result != 0 && errno == EINVAL) {
-			// A file system without the no-replace flag.
-			struct stat st;
-			if (lstat(target.c_str(), &st) == 0)
-				return B_FILE_EXISTS;
-			result = rename(fPath, target.c_str());
-		}
-	}
-	// Another file system: copied and renamed into place, as mv does.
-	if (result != 0 && errno == EXDEV) {
-		result = BPrivate::move_across_file_systems(fPath, target, clobber);
-		if (result == BPrivate::kOriginalLeft)
-			sOriginalLeft = errno;
-	}
-	if (result != 0)
-		return status_from_errno(errno);
-
-	entry_ref moved;
-	BPrivate::pinned_folder* folder = NULL;
-	status_t status = BPrivate::ref_for_host_path(target, &moved);
+	// The folder it goes into, pinned before the move: the entry then
+	// names the very place it was moved to. A relative path starts at
+	// dir's folder, an absolute one ("/boot/..." mapped) at the root.
+	std::string target = name[0] == '/' ? BPrivate::host_path_for(name) : name;
+	if (target.empty())
+		return B_ENTRY_NOT_FOUND;
+	size_t slash = target.rfind('/');
+	std::string leaf = target.substr(slash + 1);
+	if (leaf.empty())
+		return B_BAD_VALUE;
+	std::string folderText = slash == std::string::npos ? std::string(".")
+	                         : slash == 0               ? std::string("/")
+	                                      : target.substr(0, slash);
+	pinned_folder* base = NULL;
+	status_t status = B_OK;
+	if (name[0] != '/')
+		status = BPrivate::pin_folder_named(*dir->fEntry, &base);
+	pinned_folder* into = NULL;
 	if (status == B_OK)
-		status =
-		    BPrivate::pin_seen_folder(moved.device, moved.directory, &folder);
+		status = BPrivate::pin_folder_at(base != NULL ? base->fd : AT_FDCWD,
+		                                 folderText.c_str(), &into);
+	BPrivate::release_folder(base);
 	if (status == B_OK)
-		status = _SetPath(target.c_str());
+		status = move_entry(fEntry->Folder(), fEntry->Name(), into,
+		                    leaf.c_str(), clobber, *fEntry);
 	if (status != B_OK) {
-		BPrivate::release_folder(folder);
+		BPrivate::release_folder(into);
 		return status;
 	}
-	BPrivate::release_folder(fFolder);
-	fFolder = folder;
-	fRef = std::move(moved);
-	return B_OK;
+	return fEntry->Adopt(into, leaf.c_str());
 }
 
 status_t BEntry::Remove()
@@ -455,9 +407,9 @@ status_t BEntry::Remove()
 	if (fCStatus != B_OK)
 		return B_NO_INIT;
 	struct stat st;
-	if (BPrivate::entry_stat(fFolder->fd, fRef.name, &st) != 0)
+	if (fEntry->Stat(&st) != 0)
 		return status_from_errno(errno);
-	if (unlinkat(fFolder->fd, fRef.name,
+	if (unlinkat(fEntry->Folder(), fEntry->Name(),
 	             S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0)
 		return status_from_errno(errno);
 	return B_OK;
@@ -474,7 +426,7 @@ status_t BEntry::GetStat(struct stat* st) const
 		return B_NO_INIT;
 	if (st == NULL)
 		return B_BAD_VALUE;
-	if (BPrivate::entry_stat(fFolder->fd, fRef.name, st) != 0)
+	if (fEntry->Stat(st) != 0)
 		return status_from_errno(errno);
 	return B_OK;
 }
@@ -500,14 +452,9 @@ BEntry& BEntry::operator=(const BEntry& entry)
 		fCStatus = entry.fCStatus;
 		return *this;
 	}
-	status_t status =
-	    fRef.set(entry.fRef.device, entry.fRef.directory, entry.fRef.name);
+	status_t status = BPrivate::make_pinned_entry(&fEntry);
 	if (status == B_OK)
-		status = _SetPath(entry.fPath);
-	if (status == B_OK) {
-		BPrivate::hold_folder(entry.fFolder);
-		fFolder = entry.fFolder;
-	}
+		status = fEntry->SetTo(*entry.fEntry);
 	fCStatus = status;
 	fMode = status == B_OK ? entry.fMode : 0;
 	return *this;

@@ -22,18 +22,22 @@
 #include "entry_folder.h"
 #include "errno_status.h"
 #include "file_type.h"
+#include "pinned_entry.h"
 #include "settings.h"
-#include "text_buffer.h"
+
+namespace
+{
 
 // The xattr name of an attribute, as the calls on a node build it.
-struct BPrivate::xattr_name {
+struct xattr_name {
 	char text[XATTR_NAME_MAX + 1];
 };
+
+} // namespace
 
 using BPrivate::entry_xattrs;
 using BPrivate::is_file_type;
 using BPrivate::status_from_errno;
-using BPrivate::xattr_name;
 
 namespace
 {
@@ -79,8 +83,8 @@ status_t read_attribute(entry_xattrs& entry, const char* name,
 } // namespace
 
 BNode::BNode()
-    : fPath(NULL), fFolder(NULL), fName(NULL), fPlain(false),
-      fCStatus(B_NO_INIT), fAttrNames(NULL), fAttrNamesSize(0), fAttrNamesPos(0)
+    : fEntry(NULL), fPlain(false), fCStatus(B_NO_INIT), fAttrNames(NULL),
+      fAttrNamesSize(0), fAttrNamesPos(0)
 {
 }
 
@@ -107,6 +111,7 @@ BNode::BNode(const BNode& node) : BNode()
 BNode::~BNode()
 {
 	Unset();
+	delete fEntry;
 }
 
 status_t BNode::InitCheck() const
@@ -114,112 +119,24 @@ status_t BNode::InitCheck() const
 	return fCStatus;
 }
 
-// Keep path as the node's host path (text_room).
-status_t BNode::_SetPath(const char* path)
-{
-	size_t size = strlen(path) + 1;
-	char* buffer = BPrivate::text_room(&fPath, size);
-	if (buffer == NULL)
-		return fCStatus = B_NO_MEMORY;
-	memmove(buffer, path, size);
-	return fCStatus = B_OK;
-}
-
-// Hold folder (held for the node) and name as the node's entry.
-status_t BNode::_SetEntry(BPrivate::pinned_folder* folder, const char* name)
-{
-	size_t size = strlen(name) + 1;
-	char* copy = BPrivate::text_room(&fName, size);
-	if (copy == NULL) {
-		BPrivate::release_folder(folder);
-		BPrivate::release_folder(fFolder);
-		fFolder = NULL;
-		return fCStatus = B_NO_MEMORY;
-	}
-	memmove(copy, name, size);
-	BPrivate::release_folder(fFolder);
-	fFolder = folder;
-	return fCStatus;
-}
-
-// Set the node to the host path when something exists there.
-status_t BNode::_Find(const char* path)
-{
-	if (path[0] == '\0')
-		return fCStatus = B_ENTRY_NOT_FOUND;
-	entry_ref ref;
-	status_t status = BPrivate::ref_for_host_path(path, &ref);
-	if (status != B_OK)
-		return fCStatus = status;
-	return SetTo(&ref);
-}
-
-// Pin the folder of a node set by its path alone (a folder's own node):
-// the first call on it finds its entry.
-status_t BNode::_Pin() const
-{
-	if (fFolder != NULL)
-		return B_OK;
-	entry_ref ref;
-	status_t status = BPrivate::ref_for_host_path(fPath, &ref);
-	BPrivate::pinned_folder* folder = NULL;
-	if (status == B_OK)
-		status = BPrivate::pin_seen_folder(ref.device, ref.directory, &folder);
-	if (status != B_OK)
-		return status;
-	fName = ref.name;
-	ref.name = NULL;
-	fFolder = folder;
-	fPlain = false;
-	return B_OK;
-}
-
-// The xattr name of attribute name, and the node's folder pinned: what
-// every attribute call needs first.
-status_t BNode::_Reach(const char* name, xattr_name* xattr) const
-{
-	status_t status = make_xattr_name(name, xattr);
-	if (status == B_OK)
-		status = _Pin();
-	return status;
-}
-
 status_t BNode::SetTo(const entry_ref* ref)
 {
 	Unset();
-	if (ref == NULL || ref->name == NULL || ref->name[0] == '\0' ||
-	    strchr(ref->name, '/'))
+	if (ref == NULL)
 		return fCStatus = B_BAD_VALUE;
-	BPrivate::pinned_folder* folder = NULL;
-	status_t status =
-	    BPrivate::pin_seen_folder(ref->device, ref->directory, &folder);
+	status_t status = BPrivate::make_pinned_entry(&fEntry);
+	if (status == B_OK)
+		status = BPrivate::pin_entry_of_ref(*ref, fEntry);
 	if (status != B_OK)
 		return fCStatus = status;
 	struct stat st;
-	if (BPrivate::entry_stat(folder->fd, ref->name, &st) != 0) {
-		BPrivate::release_folder(folder);
-		return fCStatus = status_from_errno(errno);
-	}
-	fPlain = S_ISREG(st.st_mode);
-	std::string path;
-	try {
-		status =
-		    BPrivate::last_seen_folder_path(ref->device, ref->directory, &path);
-		if (status == B_OK && strcmp(ref->name, ".") != 0) {
-			if (path.back() != '/')
-				path.push_back('/');
-			path.append(ref->name);
-		}
-	} catch (const std::bad_alloc&) {
-		status = B_NO_MEMORY;
-	}
-	if (status == B_OK)
-		status = _SetPath(path.c_str());
-	if (status != B_OK) {
-		BPrivate::release_folder(folder);
+	if (fEntry->Stat(&st) != 0) {
+		status = status_from_errno(errno);
+		fEntry->Unset();
 		return fCStatus = status;
 	}
-	return _SetEntry(folder, ref->name);
+	fPlain = S_ISREG(st.st_mode);
+	return fCStatus = B_OK;
 }
 
 status_t BNode::SetTo(const BEntry* entry)
@@ -228,27 +145,26 @@ status_t BNode::SetTo(const BEntry* entry)
 	// of a large selection. The folder of the last one goes on every
 	// failure, as Unset lets it go: a node that is not set holds nothing.
 	fCStatus = B_NO_INIT;
-	free(fAttrNames);
-	fAttrNames = NULL;
-	fAttrNamesSize = 0;
-	fAttrNamesPos = 0;
+	_ForgetAttrNames();
+	mode_t mode = 0;
 	status_t status = B_OK;
 	if (entry == NULL)
 		status = B_BAD_VALUE;
 	else if (entry->InitCheck() != B_OK)
 		status = B_NO_INIT;
-	else if (entry->fMode == 0) // its SetTo has just seen nothing there
-		status = B_ENTRY_NOT_FOUND;
-	else
-		status = _SetPath(entry->fPath);
+	else // B_ENTRY_NOT_FOUND when its SetTo has just seen nothing there
+		status = entry->_GetMode(&mode);
+	if (status == B_OK)
+		status = BPrivate::make_pinned_entry(&fEntry);
+	if (status == B_OK)
+		status = fEntry->SetTo(*entry->fEntry);
 	if (status != B_OK) {
-		BPrivate::release_folder(fFolder);
-		fFolder = NULL;
+		if (fEntry != NULL)
+			fEntry->Unset();
 		return fCStatus = status;
 	}
-	fPlain = S_ISREG(entry->fMode);
-	BPrivate::hold_folder(entry->fFolder);
-	return _SetEntry(entry->fFolder, entry->fRef.name);
+	fPlain = S_ISREG(mode);
+	return fCStatus = B_OK;
 }
 
 status_t BNode::SetTo(const char* path)
@@ -256,22 +172,31 @@ status_t BNode::SetTo(const char* path)
 	Unset();
 	if (path == NULL || path[0] == '\0')
 		return fCStatus = B_BAD_VALUE;
+	entry_ref ref;
+	status_t status;
 	try {
-		return _Find(BPrivate::host_path_for(path).c_str());
+		std::string host = BPrivate::host_path_for(path);
+		status = host.empty() ? B_ENTRY_NOT_FOUND
+		                      : BPrivate::ref_for_host_path(host, &ref);
 	} catch (const std::bad_alloc&) {
-		return fCStatus = B_NO_MEMORY;
+		status = B_NO_MEMORY;
 	}
+	if (status != B_OK)
+		return fCStatus = status;
+	return SetTo(&ref);
 }
 
 void BNode::Unset()
 {
-	free(fPath);
-	fPath = NULL;
-	BPrivate::release_folder(fFolder);
-	fFolder = NULL;
-	free(fName);
-	fName = NULL;
+	if (fEntry != NULL)
+		fEntry->Unset();
+	fPlain = false;
 	fCStatus = B_NO_INIT;
+	_ForgetAttrNames();
+}
+
+void BNode::_ForgetAttrNames()
+{
 	free(fAttrNames);
 	fAttrNames = NULL;
 	fAttrNamesSize = 0;
@@ -293,10 +218,10 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 	    (uint64)offset > (uint64)SSIZE_MAX - length)
 		return B_BAD_VALUE;
 	xattr_name xattr;
-	status_t status = _Reach(name, &xattr);
+	status_t status = make_xattr_name(name, &xattr);
 	if (status != B_OK)
 		return status;
-	entry_xattrs entry(fFolder->fd, fName, fPlain, fFolder);
+	entry_xattrs entry(*fEntry, fPlain);
 
 	// The whole new value: the common case replaces it as a whole.
 	const char* value = (const char*)buffer;
@@ -334,10 +259,10 @@ ssize_t BNode::ReadAttr(const char* name, type_code type, off_t offset,
 	if ((buffer == NULL && length > 0) || offset < 0 || length > SSIZE_MAX)
 		return B_BAD_VALUE;
 	xattr_name xattr;
-	status_t status = _Reach(name, &xattr);
+	status_t status = make_xattr_name(name, &xattr);
 	if (status != B_OK)
 		return status;
-	entry_xattrs entry(fFolder->fd, fName, fPlain);
+	entry_xattrs entry(*fEntry, fPlain);
 
 	if (offset == 0 && length > 0 && !is_file_type(name)) {
 		ssize_t read = entry.get(xattr.text, buffer, length);
@@ -367,10 +292,10 @@ status_t BNode::RemoveAttr(const char* name)
 	if (fCStatus != B_OK)
 		return B_NO_INIT;
 	xattr_name xattr;
-	status_t status = _Reach(name, &xattr);
+	status_t status = make_xattr_name(name, &xattr);
 	if (status != B_OK)
 		return status;
-	entry_xattrs entry(fFolder->fd, fName, fPlain, fFolder);
+	entry_xattrs entry(*fEntry, fPlain);
 	if (is_file_type(name))
 		return BPrivate::remove_file_type(entry);
 	if (entry.remove(xattr.text) != 0)
@@ -385,10 +310,10 @@ status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
 	if (info == NULL)
 		return B_BAD_VALUE;
 	xattr_name xattr;
-	status_t status = _Reach(name, &xattr);
+	status_t status = make_xattr_name(name, &xattr);
 	if (status != B_OK)
 		return status;
-	entry_xattrs entry(fFolder->fd, fName, fPlain);
+	entry_xattrs entry(*fEntry, fPlain);
 	std::string value;
 	status = read_attribute(entry, name, xattr.text, &value);
 	if (status != B_OK)
@@ -406,12 +331,9 @@ status_t BNode::GetNextAttrName(char* buffer)
 		return B_BAD_VALUE;
 
 	if (fAttrNames == NULL) {
-		status_t status = _Pin();
-		if (status != B_OK)
-			return status;
-		entry_xattrs entry(fFolder->fd, fName, fPlain);
+		entry_xattrs entry(*fEntry, fPlain);
 		std::string names;
-		status = entry.list_whole(&names);
+		status_t status = entry.list_whole(&names);
 		// No user attributes at all on such a file system.
 		if (status == B_NOT_SUPPORTED)
 			return B_ENTRY_NOT_FOUND;
@@ -471,10 +393,7 @@ status_t BNode::GetStat(struct stat* st) const
 		return B_NO_INIT;
 	if (st == NULL)
 		return B_BAD_VALUE;
-	status_t status = _Pin();
-	if (status != B_OK)
-		return status;
-	if (BPrivate::entry_stat(fFolder->fd, fName, st) != 0)
+	if (fEntry->Stat(st) != 0)
 		return status_from_errno(errno);
 	return B_OK;
 }
@@ -488,10 +407,10 @@ BNode& BNode::operator=(const BNode& node)
 		fCStatus = node.fCStatus;
 		return *this;
 	}
-	if (_SetPath(node.fPath) == B_OK && node.fFolder != NULL) {
-		BPrivate::hold_folder(node.fFolder);
-		_SetEntry(node.fFolder, node.fName);
-		fPlain = node.fPlain;
-	}
+	status_t status = BPrivate::make_pinned_entry(&fEntry);
+	if (status == B_OK)
+		status = fEntry->SetTo(*node.fEntry);
+	fPlain = status == B_OK && node.fPlain;
+	fCStatus = status;
 	return *this;
 }

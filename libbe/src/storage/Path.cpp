@@ -1,5 +1,6 @@
 // BPath: path texts in the platform's form, "/boot/..." for the boot
-// volume; every text is worked out on the host path it stands for.
+// volume; every text is worked out on the host path it stands for. The
+// path of an entry or a ref is where its pinned folder is now.
 #include <Path.h>
 
 #include <errno.h>
@@ -13,8 +14,8 @@
 #include <Entry.h>
 
 #include "boot_volume.h"
-#include "entry_folder.h"
 #include "errno_status.h"
+#include "pinned_entry.h"
 
 namespace
 {
@@ -172,7 +173,11 @@ status_t BPath::SetTo(const BEntry* entry)
 		return fCStatus = B_BAD_VALUE;
 	if (entry->InitCheck() != B_OK)
 		return fCStatus = B_NO_INIT;
-	return _SetText(BPrivate::platform_path_for(entry->fPath).c_str());
+	std::string host;
+	status_t status = entry->fEntry->GetHostPath(&host);
+	if (status != B_OK)
+		return fCStatus = status;
+	return _SetText(BPrivate::platform_path_for(host).c_str());
 }
 
 status_t BPath::SetTo(const char* dir, const char* leaf, bool normalize)

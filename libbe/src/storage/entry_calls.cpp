@@ -8,6 +8,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <linux/fs.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -22,6 +23,7 @@
 #include <new>
 
 #include "errno_status.h"
+#include "pinned_entry.h"
 
 namespace BPrivate
 {
@@ -216,9 +218,34 @@ int entry_identity(int folder, const char* name, int file,
 	return 0;
 }
 
-entry_xattrs::entry_xattrs(int folder, const char* name, bool plain,
-                           const pinned_folder* pinned)
-    : fFolder(folder), fName(name), fPlain(plain), fPinned(pinned), fFile(-1)
+int descriptor_path(int fd, std::string* path)
+{
+	char link[sizeof "/proc/self/fd/" + 10];
+	snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+	char text[PATH_MAX];
+	ssize_t length = readlink(link, text, sizeof text);
+	if (length < 0) {
+		errno = proc_call_errno(errno);
+		return -1;
+	}
+	// A path that does not start at the root (a descriptor of another
+	// view of the file system), or one cut short, names nothing here.
+	if (length == 0 || length == (ssize_t)sizeof text || text[0] != '/') {
+		errno = ENOENT;
+		return -1;
+	}
+	try {
+		path->assign(text, (size_t)length);
+	} catch (const std::bad_alloc&) {
+		errno = ENOMEM;
+		return -1;
+	}
+	return 0;
+}
+
+entry_xattrs::entry_xattrs(const pinned_entry& entry, bool plain)
+    : fEntry(entry), fFolder(entry.Folder()), fName(entry.Name()),
+      fPlain(plain), fFile(-1)
 {
 }
 

@@ -1,9 +1,9 @@
 // The stat and extended-attribute calls on an entry named by a pinned
 // folder's descriptor and a name in it. This module owns the two spellings
 // of each call: the *xattrat calls where the kernel has them (asked once),
-// otherwise the same call on "/proc/self/fd/N/NAME". A final link is never
-// followed. Each returns what its system call does: 0 or a size, or -1 and
-// errno.
+// otherwise the same call on "/proc/self/fd/N/NAME"; and the path the
+// system gives a descriptor. A final link is never followed. Each returns
+// what its system call does: 0 or a size, or -1 and errno.
 #ifndef LIBBE_ENTRY_CALLS_H
 #define LIBBE_ENTRY_CALLS_H
 
@@ -18,9 +18,14 @@
 namespace BPrivate
 {
 
-struct pinned_folder;
+class pinned_entry;
 
 int entry_stat(int folder, const char* name, struct stat* st);
+
+// The absolute path the system gives what the descriptor fd is open on
+// (through /proc/self/fd): where that folder or file is now. 0, or -1 and
+// errno (ENOENT for one that has no path any more).
+int descriptor_path(int fd, std::string* path);
 
 // The whole of a value that get(buffer, size) reads as getxattr(2) and
 // listxattr(2) do (the size, or -1 and errno): one call into a small
@@ -60,11 +65,9 @@ int entry_identity(int folder, const char* name, int file,
 class entry_xattrs
 {
 public:
-	// plain: the entry was seen to be a plain file, which may be opened;
-	// pinned: the folder's pin, when the caller holds one (the history
-	// names the folder by it).
-	entry_xattrs(int folder, const char* name, bool plain,
-	             const pinned_folder* pinned = NULL);
+	// plain: the entry was seen to be a plain file, which may be opened.
+	// The entry must outlive the object.
+	entry_xattrs(const pinned_entry& entry, bool plain);
 	~entry_xattrs();
 	entry_xattrs(const entry_xattrs&) = delete;
 	entry_xattrs& operator=(const entry_xattrs&) = delete;
@@ -78,17 +81,9 @@ public:
 	int remove(const char* xattr);
 	ssize_t list(char* names, size_t size);
 
-	int Folder() const
+	const pinned_entry& Entry() const
 	{
-		return fFolder;
-	}
-	const char* Name() const
-	{
-		return fName;
-	}
-	const pinned_folder* Pinned() const
-	{
-		return fPinned;
+		return fEntry;
 	}
 	// The identity of the entry (see entry_identity).
 	int identity(file_identity* identity);
@@ -96,10 +91,10 @@ public:
 private:
 	int _File();
 
+	const pinned_entry& fEntry;
 	int fFolder;
 	const char* fName;
 	bool fPlain;
-	const pinned_folder* fPinned;
 	int fFile; // -1 not opened yet, -2 not to be opened
 };
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "entry_calls.h"
 #include "errno_status.h"
 
 namespace BPrivate
@@ -80,6 +81,57 @@ status_t resolved_path(const std::string& text, std::string* path)
 	return status;
 }
 
+// Remember that the folder (device, inode) lives at the absolute host path;
+// a later sighting at another path replaces the earlier one. B_OK or
+// B_NO_MEMORY.
+status_t note_folder_path(dev_t device, ino_t inode, const std::string& path)
+{
+	folder_table& folders = table();
+	std::lock_guard<std::mutex> guard(folders.lock);
+	try {
+		folders.paths[{device, inode}] = path;
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	return B_OK;
+}
+
+// The host path where the folder (device, inode) was last seen, not
+// checked. B_OK, B_ENTRY_NOT_FOUND when it was never seen, B_NO_MEMORY.
+status_t last_seen_folder_path(dev_t device, ino_t inode, std::string* path)
+{
+	folder_table& folders = table();
+	std::lock_guard<std::mutex> guard(folders.lock);
+	auto found = folders.paths.find({device, inode});
+	if (found == folders.paths.end())
+		return B_ENTRY_NOT_FOUND;
+	try {
+		*path = found->second;
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	return B_OK;
+}
+
+bool leads_to(const std::string& path, dev_t device, ino_t inode)
+{
+	struct stat st;
+	return stat(path.c_str(), &st) == 0 && st.st_dev == device &&
+	       st.st_ino == inode;
+}
+
+// The host path where the folder (device, inode) was last seen, checked on
+// the disk: B_OK only when that path still leads to that very folder;
+// B_ENTRY_NOT_FOUND when it was never seen, or when it has been moved away
+// or replaced (a new folder of the same name is never taken for it).
+status_t checked_folder_path(dev_t device, ino_t inode, std::string* path)
+{
+	status_t status = last_seen_folder_path(device, inode, path);
+	if (status != B_OK)
+		return status;
+	return leads_to(*path, device, inode) ? B_OK : B_ENTRY_NOT_FOUND;
+}
+
 // The folder at text: its numbers and its absolute path without links.
 // realpath() walks the path by name and needs no descriptor, so refs are
 // made even when the process has none left.
@@ -115,22 +167,17 @@ bool unpin_oldest(folder_table& folders)
 	return true;
 }
 
-// Open path as a pinned folder, letting go of pinned ones while the
-// process is out of descriptors. -1 and errno on failure.
-int open_pinned(folder_table& folders, const char* path)
+// Open path (relative to at) as a pinned folder, letting go of pinned ones
+// while the process is out of descriptors. -1 and errno on failure.
+int open_pinned(folder_table& folders, int at, const char* path)
 {
 	for (;;) {
-		int fd = open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+		int fd = openat(at, path, O_PATH | O_DIRECTORY | O_CLOEXEC);
 		if (fd >= 0 || (errno != EMFILE && errno != ENFILE) ||
 		    !unpin_oldest(folders))
 			return fd;
 	}
 }
-
-} // namespace
-
-namespace
-{
 
 // The pinned folder (device, inode) of the table, held for the caller, or
 // NULL; the table is locked.
@@ -181,6 +228,23 @@ status_t add_pinned(folder_table& folders, int fd, const struct stat& st,
 	return B_OK;
 }
 
+// The folder (device, inode) opened at path and checked, pinned for the
+// caller; the table is locked.
+status_t pin_checked(folder_table& folders, dev_t device, ino_t inode,
+                     const std::string& path, pinned_folder** folder)
+{
+	int fd = open_pinned(folders, AT_FDCWD, path.c_str());
+	if (fd < 0)
+		return errno == ENOENT || errno == ENOTDIR ? B_ENTRY_NOT_FOUND
+		                                           : status_from_errno(errno);
+	struct stat st;
+	if (fstat(fd, &st) != 0 || st.st_dev != device || st.st_ino != inode) {
+		close(fd);
+		return B_ENTRY_NOT_FOUND;
+	}
+	return add_pinned(folders, fd, st, path, folder);
+}
+
 } // namespace
 
 status_t pin_seen_folder(dev_t device, ino_t inode, pinned_folder** folder)
@@ -192,33 +256,38 @@ status_t pin_seen_folder(dev_t device, ino_t inode, pinned_folder** folder)
 	auto seen = folders.paths.find({device, inode});
 	if (seen == folders.paths.end())
 		return B_ENTRY_NOT_FOUND;
-	int fd = open_pinned(folders, seen->second.c_str());
-	if (fd < 0)
-		return errno == ENOENT || errno == ENOTDIR ? B_ENTRY_NOT_FOUND
-		                                           : status_from_errno(errno);
-	struct stat st;
-	if (fstat(fd, &st) != 0 || st.st_dev != device || st.st_ino != inode) {
-		close(fd);
-		return B_ENTRY_NOT_FOUND;
-	}
-	return add_pinned(folders, fd, st, seen->second, folder);
+	return pin_checked(folders, device, inode, seen->second, folder);
 }
 
-status_t pin_folder_at_path(const std::string& path, pinned_folder** folder)
+status_t pin_recorded_folder(dev_t device, ino_t inode, const std::string& path,
+                             pinned_folder** folder)
 {
 	folder_table& folders = table();
 	std::lock_guard<std::mutex> guard(folders.lock);
-	int fd = open_pinned(folders, path.c_str());
+	if ((*folder = find_pinned(folders, device, inode)) != NULL)
+		return B_OK;
+	return pin_checked(folders, device, inode, path, folder);
+}
+
+status_t pin_folder_at(int at, const char* path, pinned_folder** folder)
+{
+	folder_table& folders = table();
+	std::lock_guard<std::mutex> guard(folders.lock);
+	int fd = open_pinned(folders, at, path);
 	if (fd < 0)
 		return status_from_errno(errno);
 	struct stat st;
+	std::string where;
 	if (fstat(fd, &st) != 0) {
 		int error = errno;
 		close(fd);
 		return status_from_errno(error);
 	}
+	// Where the system says the folder opened is: a path with links in
+	// it, or one relative to a descriptor, is never kept.
 	try {
-		folders.paths[{st.st_dev, st.st_ino}] = path;
+		if (descriptor_path(fd, &where) == 0)
+			folders.paths[{st.st_dev, st.st_ino}] = where;
 	} catch (const std::bad_alloc&) {
 		close(fd);
 		return B_NO_MEMORY;
@@ -227,7 +296,7 @@ status_t pin_folder_at_path(const std::string& path, pinned_folder** folder)
 		close(fd);
 		return B_OK;
 	}
-	return add_pinned(folders, fd, st, path, folder);
+	return add_pinned(folders, fd, st, where, folder);
 }
 
 void hold_folder(pinned_folder* folder)
@@ -244,60 +313,16 @@ void release_folder(pinned_folder* folder)
 	delete folder;
 }
 
-status_t note_folder_path(dev_t device, ino_t inode, const std::string& path)
+status_t pinned_folder_path(const pinned_folder* folder, std::string* path)
 {
-	folder_table& folders = table();
-	std::lock_guard<std::mutex> guard(folders.lock);
 	try {
-		folders.paths[{device, inode}] = path;
+		if (descriptor_path(folder->fd, path) == 0 &&
+		    leads_to(*path, folder->device, folder->inode))
+			return note_folder_path(folder->device, folder->inode, *path);
 	} catch (const std::bad_alloc&) {
 		return B_NO_MEMORY;
 	}
-	return B_OK;
-}
-
-status_t last_seen_folder_path(dev_t device, ino_t inode, std::string* path)
-{
-	folder_table& folders = table();
-	std::lock_guard<std::mutex> guard(folders.lock);
-	auto found = folders.paths.find({device, inode});
-	if (found == folders.paths.end())
-		return B_ENTRY_NOT_FOUND;
-	try {
-		*path = found->second;
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
-	}
-	return B_OK;
-}
-
-status_t checked_folder_path(dev_t device, ino_t inode, std::string* path)
-{
-	status_t status = last_seen_folder_path(device, inode, path);
-	if (status != B_OK)
-		return status;
-	struct stat st;
-	if (stat(path->c_str(), &st) != 0 || st.st_dev != device ||
-	    st.st_ino != inode)
-		return B_ENTRY_NOT_FOUND;
-	return B_OK;
-}
-
-status_t ref_host_path(const entry_ref& ref, std::string* path)
-{
-	if (ref.name == NULL || ref.name[0] == '\0' || strchr(ref.name, '/'))
-		return B_BAD_VALUE;
-	status_t status = checked_folder_path(ref.device, ref.directory, path);
-	if (status != B_OK || strcmp(ref.name, ".") == 0)
-		return status;
-	try {
-		if (path->back() != '/')
-			path->push_back('/');
-		path->append(ref.name);
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
-	}
-	return B_OK;
+	return checked_folder_path(folder->device, folder->inode, path);
 }
 
 status_t ref_for_host_path(std::string path, entry_ref* ref)

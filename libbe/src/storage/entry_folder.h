@@ -1,7 +1,7 @@
-// The folders this process has seen, the descriptors that pin them, and the
-// way from an entry_ref to the host path of its entry. This module owns the
-// table of folders: it is the one place that turns refs into paths or
-// descriptors.
+// The folders this process has seen, the descriptors that pin them, and
+// the way from a host path to an entry_ref. This module owns the table of
+// folders: it is the one place that turns a folder's numbers into a
+// descriptor or a path.
 #ifndef LIBBE_ENTRY_FOLDER_H
 #define LIBBE_ENTRY_FOLDER_H
 
@@ -35,35 +35,25 @@ struct pinned_folder {
 // most and lets go of the least recently used; when no descriptor can be
 // had even then, B_NO_MORE_FDS. B_NO_MEMORY.
 status_t pin_seen_folder(dev_t device, ino_t inode, pinned_folder** folder);
-// The folder at the absolute host path path (no link in it, as the system
-// names a descriptor), opened and pinned at once, so its numbers are those
-// of the folder opened; remembered at path. B_OK, or the failing call's
-// status.
-status_t pin_folder_at_path(const std::string& path, pinned_folder** folder);
+// The folder at path (relative to the folder at, or AT_FDCWD; a link is
+// followed), opened and pinned at once, so its numbers are those of the
+// folder opened; remembered where the system says it is. B_OK;
+// B_NOT_A_DIRECTORY; or the failing call's status.
+status_t pin_folder_at(int at, const char* path, pinned_folder** folder);
+// The folder (device, inode) that a record says was at path, opened there
+// and checked against the numbers, pinned for the caller: B_ENTRY_NOT_FOUND
+// when path now leads elsewhere. Otherwise as pin_seen_folder.
+status_t pin_recorded_folder(dev_t device, ino_t inode, const std::string& path,
+                             pinned_folder** folder);
 // Hold folder once more, or let go of it (NULL is ignored).
 void hold_folder(pinned_folder* folder);
 void release_folder(pinned_folder* folder);
 
-// Remember that the folder (device, inode) lives at the absolute host path;
-// a later sighting at another path replaces the earlier one. B_OK or
-// B_NO_MEMORY.
-status_t note_folder_path(dev_t device, ino_t inode, const std::string& path);
-
-// The host path where the folder (device, inode) was last seen, checked on
-// the disk: B_OK only when that path still leads to that very folder;
-// B_ENTRY_NOT_FOUND when it was never seen, or when it has been moved away
-// or replaced (a new folder of the same name is never taken for it).
-status_t checked_folder_path(dev_t device, ino_t inode, std::string* path);
-
-// The host path where the folder (device, inode) was last seen, not
-// checked: the text to show for a pinned folder. B_OK, B_ENTRY_NOT_FOUND
-// when it was never seen, B_NO_MEMORY.
-status_t last_seen_folder_path(dev_t device, ino_t inode, std::string* path);
-
-// The host path of the entry ref names ("." names the folder itself).
-// B_OK; B_BAD_VALUE for a ref without a name or with a '/' in it; or the
-// status of checked_folder_path; B_NO_MEMORY.
-status_t ref_host_path(const entry_ref& ref, std::string* path);
+// The host path where the pinned folder is now, checked on the disk to
+// lead to it: where the system names its descriptor, else where it was
+// last seen. B_OK; B_ENTRY_NOT_FOUND when no path leads to it (it was
+// removed, or lies out of this process's view); B_NO_MEMORY.
+status_t pinned_folder_path(const pinned_folder* folder, std::string* path);
 
 // The ref for a host path (absolute or relative): its folder's numbers and
 // its last component; "." and ".." are resolved on the disk, and the root

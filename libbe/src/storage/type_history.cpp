@@ -20,6 +20,7 @@
 #include "entry_calls.h"
 #include "entry_folder.h"
 #include "errno_status.h"
+#include "pinned_entry.h"
 #include "settings.h"
 #include "type_history_format.h"
 #include "type_history_record.h"
@@ -217,18 +218,10 @@ status_t history_writer::_Publish(uint8 kind, const std::string& body)
 // The index of the entry's folder, recorded at its first file.
 status_t history_writer::_FolderIndex(entry_xattrs& entry, uint32* index)
 {
-	const pinned_folder* pinned = entry.Pinned();
+	const pinned_folder* pinned = entry.Entry().Pinned();
 	history_folder folder;
-	if (pinned != NULL) {
-		folder.device = (uint64)pinned->device;
-		folder.inode = (uint64)pinned->inode;
-	} else {
-		struct stat st;
-		if (fstat(entry.Folder(), &st) != 0)
-			return _Fail(status_from_errno(errno), strerror(errno));
-		folder.device = (uint64)st.st_dev;
-		folder.inode = (uint64)st.st_ino;
-	}
+	folder.device = (uint64)pinned->device;
+	folder.inode = (uint64)pinned->inode;
 	if (fLastFolder < fFolders.size() &&
 	    fFolders[fLastFolder].device == folder.device &&
 	    fFolders[fLastFolder].inode == folder.inode) {
@@ -242,20 +235,14 @@ status_t history_writer::_FolderIndex(entry_xattrs& entry, uint32* index)
 			return B_OK;
 		}
 	}
-	// Where the folder is now, as the system names its descriptor.
-	char link[64];
-	snprintf(link, sizeof link, "/proc/self/fd/%d", entry.Folder());
-	char target[4096];
-	ssize_t length = readlink(link, target, sizeof target - 1);
-	if (length > 0 && target[0] == '/') {
-		folder.path.assign(target, (size_t)length);
-	} else if (pinned != NULL && !pinned->path.empty() &&
-	           pinned->path[0] == '/') {
+	// Where the folder is now, as the system names its descriptor, else
+	// where it was pinned.
+	if (descriptor_path(pinned->fd, &folder.path) != 0) {
+		if (pinned->path.empty() || pinned->path[0] != '/')
+			return _Fail(B_ENTRY_NOT_FOUND,
+			             "the folder of " + std::string(entry.Entry().Name()) +
+			                 " cannot be named");
 		folder.path = pinned->path;
-	} else {
-		return _Fail(B_ENTRY_NOT_FOUND, "the folder of " +
-		                                    std::string(entry.Name()) +
-		                                    " cannot be named");
 	}
 	uint32 next = (uint32)fFolders.size();
 	encode_folder_body(next, folder, &fBody);
@@ -281,7 +268,7 @@ status_t history_writer::Record(entry_xattrs& entry, const std::string* old,
 			if (status != B_OK)
 				return status;
 		}
-		uint32 folder;
+		uint32 folder = 0;
 		status_t status = _FolderIndex(entry, &folder);
 		if (status != B_OK)
 			return status;
@@ -290,15 +277,15 @@ status_t history_writer::Record(entry_xattrs& entry, const std::string* old,
 			return status_from_errno(errno);
 		bool sameAsRun = value != NULL && fHasValue && size == fValue.size() &&
 		                 memcmp(value, fValue.data(), size) == 0;
-		encode_file_body(folder, identity, entry.Name(), old, value, size,
-		                 sameAsRun, &fBody);
+		encode_file_body(folder, identity, entry.Entry().Name(), old, value,
+		                 size, sameAsRun, &fBody);
 		status = _Publish(kFileRecord, fBody);
 		if (status != B_OK)
 			return status;
 		fRecords++;
 		fLastFolderIndex = folder;
 		fLastIdentity = identity;
-		fLastName = entry.Name();
+		fLastName = entry.Entry().Name();
 		fLastValue = value;
 		fLastSize = size;
 	} catch (const std::bad_alloc&) {

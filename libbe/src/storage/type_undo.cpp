@@ -13,8 +13,10 @@
 #include <utility>
 
 #include "entry_calls.h"
+#include "entry_folder.h"
 #include "errno_status.h"
 #include "file_type.h"
+#include "pinned_entry.h"
 #include "type_history.h"
 #include "type_history_format.h"
 #include "type_history_store.h"
@@ -143,44 +145,41 @@ bool same_identity(const file_identity& a, const file_identity& b)
 	       a.first == b.first && a.second == b.second;
 }
 
-// The folders of a run, opened at their paths as they are needed, each
+// The folders of a run, pinned at their paths as they are needed, each
 // only when it is still the folder recorded.
 class run_folders
 {
 public:
 	explicit run_folders(const std::vector<history_folder>& folders)
-	    : fFolders(folders), fFds(folders.size(), -1)
+	    : fFolders(folders), fPinned(folders.size(), NULL),
+	      fTried(folders.size(), false)
 	{
 	}
 	~run_folders()
 	{
-		for (int fd : fFds)
-			if (fd >= 0)
-				close(fd);
+		for (pinned_folder* folder : fPinned)
+			release_folder(folder);
 	}
 
-	// The descriptor of folder index, or -1 when it is gone.
-	int Open(uint32 index)
+	// The pinned folder of index, held for the caller, or NULL when it is
+	// gone.
+	pinned_folder* Pin(uint32 index)
 	{
-		if (fFds[index] == -1) {
+		if (!fTried[index]) {
+			fTried[index] = true;
 			const history_folder& folder = fFolders[index];
-			int fd =
-			    open(folder.path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-			struct stat st;
-			if (fd >= 0 &&
-			    (fstat(fd, &st) != 0 || (uint64)st.st_dev != folder.device ||
-			     (uint64)st.st_ino != folder.inode)) {
-				close(fd);
-				fd = -1;
-			}
-			fFds[index] = fd >= 0 ? fd : -2;
+			if (pin_recorded_folder((dev_t)folder.device, (ino_t)folder.inode,
+			                        folder.path, &fPinned[index]) != B_OK)
+				fPinned[index] = NULL;
 		}
-		return fFds[index] >= 0 ? fFds[index] : -1;
+		hold_folder(fPinned[index]);
+		return fPinned[index];
 	}
 
 private:
 	const std::vector<history_folder>& fFolders;
-	std::vector<int> fFds;
+	std::vector<pinned_folder*> fPinned;
+	std::vector<bool> fTried;
 };
 
 // kUntouched: the file a killed run was about to change when it was killed,
@@ -193,19 +192,23 @@ file_outcome restore_file(const history_contents& contents,
                           const history_file& file, bool inFlight,
                           run_folders* folders, status_t* failure)
 {
-	int folder = folders->Open(file.folder);
-	if (folder < 0)
+	pinned_folder* folder = folders->Pin(file.folder);
+	if (folder == NULL)
 		return kGone;
-	const char* name = file.name.c_str();
+	pinned_entry reached;
+	if (reached.Adopt(folder, file.name.c_str()) != B_OK) {
+		*failure = B_NO_MEMORY;
+		return kFailed;
+	}
 	struct stat st;
-	if (entry_stat(folder, name, &st) != 0)
+	if (reached.Stat(&st) != 0)
 		return errno == ENOENT ? kGone : kChanged;
 	file_identity now;
-	if (entry_identity(folder, name, -1, &now) != 0 ||
+	if (entry_identity(reached.Folder(), reached.Name(), -1, &now) != 0 ||
 	    !same_identity(now, file.identity))
 		return kChanged;
 
-	entry_xattrs entry(folder, name, S_ISREG(st.st_mode));
+	entry_xattrs entry(reached, S_ISREG(st.st_mode));
 	history_type current;
 	status_t status = read_file_type(entry, &current.value);
 	if (status != B_OK && status != B_ENTRY_NOT_FOUND) {
