@@ -190,8 +190,8 @@ TEST_F(InstallAcross, AMoveKilledAtAnyStepLeavesOneWholeExecutable)
 	    {"copy_file_range", 1}, // before the first byte is copied
 	    {"fchmod", 1},          // copied, not yet executable
 	    {"fsync", 1},           // whole, not yet renamed
-	    {"rename", 1},          // the copy's rename into place
-	    {"unlink", 1},          // renamed into place, the original not gone
+	    {"renameat", 2},        // the first rename is refused across
+	    {"unlinkat", 1},        // renamed into place, the original not gone
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.when));

@@ -321,7 +321,7 @@ namespace
 // there only with clobber), as rename(2) and, across file systems, mv do.
 // B_OK or the failing call's status.
 status_t move_entry(int folder, const char* name, const pinned_folder* target,
-                    const char* leaf, bool clobber, const pinned_entry& entry)
+                    const char* leaf, bool clobber)
 {
 	int result;
 	if (clobber) {
@@ -342,15 +342,8 @@ status_t move_entry(int folder, const char* name, const pinned_folder* target,
 	}
 	// Another file system: copied and renamed into place, as mv does.
 	if (result != 0 && errno == EXDEV) {
-		std::string from, to;
-		status_t status = entry.GetHostPath(&from);
-		if (status == B_OK)
-			status = BPrivate::pinned_folder_path(target, &to);
-		if (status != B_OK)
-			return status;
-		to += '/';
-		to += leaf;
-		result = BPrivate::move_across_file_systems(from.c_str(), to, clobber);
+		result = BPrivate::move_across_file_systems(folder, name, target->fd,
+		                                            leaf, clobber);
 		if (result == BPrivate::kOriginalLeft)
 			sOriginalLeft = errno;
 	}
@@ -394,7 +387,7 @@ status_t BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
 	BPrivate::release_folder(base);
 	if (status == B_OK)
 		status = move_entry(fEntry->Folder(), fEntry->Name(), into,
-		                    leaf.c_str(), clobber, *fEntry);
+		                    leaf.c_str(), clobber);
 	if (status != B_OK) {
 		BPrivate::release_folder(into);
 		return status;

@@ -6,12 +6,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <string>
-#include <vector>
 
 #include "entry_calls.h"
 
@@ -30,10 +30,10 @@ struct saved_errno {
 	}
 };
 
-int fail_removing(const std::string& temporary)
+int fail_removing(int folder, const std::string& temporary)
 {
 	saved_errno keep;
-	unlink(temporary.c_str());
+	unlinkat(folder, temporary.c_str(), 0);
 	return -1;
 }
 
@@ -118,32 +118,57 @@ int copy_attributes(int in, int out)
 }
 
 // A new name beside to that nothing else uses: .NAME.XXXXXX, hidden.
-std::string temporary_template(const std::string& to)
+std::string temporary_name(const char* to)
 {
-	size_t slash = to.rfind('/');
-	std::string folder = slash == std::string::npos ? "." : to.substr(0, slash);
-	std::string name = slash == std::string::npos ? to : to.substr(slash + 1);
-	return (folder.empty() ? "" : folder) + "/." + name + ".XXXXXX";
+	unsigned char bytes[3];
+	if (getrandom(bytes, sizeof bytes, 0) != (ssize_t)sizeof bytes) {
+		long value = random();
+		memcpy(bytes, &value, sizeof bytes);
+	}
+	char suffix[8];
+	snprintf(suffix, sizeof suffix, "%02x%02x%02x", bytes[0], bytes[1],
+	         bytes[2]);
+	return std::string(".") + to + "." + suffix;
 }
 
-// The whole copy of the plain file from at a temporary name beside to.
-int copy_file(const char* from, const struct stat& st, const std::string& to,
-              std::string* temporary)
+// Make a new entry beside to under a temporary name with make(name),
+// which returns what openat or symlinkat does; a name taken meanwhile is
+// tried again with another.
+template <typename Make>
+int make_temporary(const char* to, std::string* temporary, const Make& make)
 {
-	int in = open(from, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+	for (int attempt = 0; attempt < 100; attempt++) {
+		std::string name = temporary_name(to);
+		int result = make(name.c_str());
+		if (result >= 0) {
+			*temporary = name;
+			return result;
+		}
+		if (errno != EEXIST)
+			return -1;
+	}
+	return -1;
+}
+
+// The whole copy of the plain file from (of folder) at a temporary name
+// beside to (in toFolder).
+int copy_file(int folder, const char* from, const struct stat& st, int toFolder,
+              const char* to, std::string* temporary)
+{
+	int in = openat(folder, from, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
 	if (in < 0)
 		return -1;
-	std::string name = temporary_template(to);
-	std::vector<char> buffer(name.begin(), name.end());
-	buffer.push_back('\0');
 	// Made 0600, so that no half copy can be started or loaded.
-	int out = mkostemp(buffer.data(), O_CLOEXEC);
+	int out = make_temporary(to, temporary, [&](const char* name) {
+		return openat(toFolder, name,
+		              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+		              0600);
+	});
 	if (out < 0) {
 		saved_errno keep;
 		close(in);
 		return -1;
 	}
-	*temporary = buffer.data();
 	int result = copy_bytes(in, out);
 	if (result == 0)
 		result = copy_attributes(in, out);
@@ -163,73 +188,66 @@ int copy_file(const char* from, const struct stat& st, const std::string& to,
 		result = -1;
 	}
 	if (result != 0)
-		return fail_removing(*temporary);
+		return fail_removing(toFolder, *temporary);
 	keep.value = 0;
 	return 0;
 }
 
 // A link is made again, leading where it led.
-int copy_link(const char* from, const std::string& to, std::string* temporary)
+int copy_link(int folder, const char* from, int toFolder, const char* to,
+              std::string* temporary)
 {
 	char target[PATH_MAX];
-	ssize_t length = readlink(from, target, sizeof target - 1);
+	ssize_t length = readlinkat(folder, from, target, sizeof target - 1);
 	if (length < 0)
 		return -1;
 	target[length] = '\0';
-	std::string base = temporary_template(to);
-	base.resize(base.size() - 6);
-	for (int attempt = 0; attempt < 100; attempt++) {
-		char suffix[16];
-		snprintf(suffix, sizeof suffix, "%06x",
-		         (unsigned)(random() & 0xffffff));
-		std::string name = base + suffix;
-		if (symlink(target, name.c_str()) == 0) {
-			*temporary = name;
-			return 0;
-		}
-		if (errno != EEXIST)
-			return -1;
-	}
-	return -1;
+	return make_temporary(to, temporary, [&](const char* name) {
+		return symlinkat(target, toFolder, name);
+	});
 }
 
 } // namespace
 
-int move_across_file_systems(const char* from, const std::string& to,
-                             bool clobber)
+int move_across_file_systems(int fromFolder, const char* fromName, int toFolder,
+                             const char* toName, bool clobber)
 {
 	struct stat st;
-	if (lstat(from, &st) != 0)
+	if (fstatat(fromFolder, fromName, &st, AT_SYMLINK_NOFOLLOW) != 0)
 		return -1;
 	if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
 		errno = EXDEV;
 		return -1;
 	}
 	struct stat there;
-	if (!clobber && lstat(to.c_str(), &there) == 0) {
+	if (!clobber &&
+	    fstatat(toFolder, toName, &there, AT_SYMLINK_NOFOLLOW) == 0) {
 		errno = EEXIST;
 		return -1;
 	}
 	std::string temporary;
-	int copied = S_ISREG(st.st_mode) ? copy_file(from, st, to, &temporary)
-	                                 : copy_link(from, to, &temporary);
+	int copied =
+	    S_ISREG(st.st_mode)
+	        ? copy_file(fromFolder, fromName, st, toFolder, toName, &temporary)
+	        : copy_link(fromFolder, fromName, toFolder, toName, &temporary);
 	if (copied != 0)
 		return -1;
-	int renamed = clobber ? rename(temporary.c_str(), to.c_str())
-	                      : renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD,
-	                                  to.c_str(), RENAME_NOREPLACE);
+	const char* made = temporary.c_str();
+	int renamed =
+	    clobber ? renameat(toFolder, made, toFolder, toName)
+	            : renameat2(toFolder, made, toFolder, toName, RENAME_NOREPLACE);
 	if (renamed != 0 && !clobber && errno == EINVAL) {
 		// A file system without the no-replace flag: link fails on a name
 		// that is taken.
-		renamed = link(temporary.c_str(), to.c_str());
+		renamed = linkat(toFolder, made, toFolder, toName, 0);
 		if (renamed == 0)
-			unlink(temporary.c_str());
+			unlinkat(toFolder, made, 0);
 	}
 	if (renamed != 0)
-		return fail_removing(temporary);
+		return fail_removing(toFolder, temporary);
 	// The copy stays whatever comes of the original: taking it away again
 	// would leave nothing where it replaced an entry.
-	if (unlink(from) != 0)
+	if (unlinkat(fromFolder, fromName, 0) != 0)
 		return kOriginalLeft;
 	return 0;
 }
