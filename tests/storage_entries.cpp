@@ -613,3 +613,146 @@ TEST_F(Refs, FoldersSwappedDuringAWalkNeverTakeAWriteMeantForTheOther)
 	EXPECT_EQ(typedInA, typed);
 	EXPECT_GT(typed, 0);
 }
+
+namespace
+{
+
+// Another process exchanges the entries at a and b (renameat2
+// RENAME_EXCHANGE) once, as someone who may write their folder can.
+void exchange_in_another_process(const std::string& a, const std::string& b)
+{
+	pid_t child = fork();
+	if (child == 0)
+		_exit(renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(),
+		                RENAME_EXCHANGE) == 0
+		          ? 0
+		          : 1);
+	int status = -1;
+	ASSERT_EQ(waitpid(child, &status, 0), child);
+	ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+	    << "cannot exchange " << a << " and " << b;
+}
+
+ino_t inode_of(const std::string& path)
+{
+	struct stat st;
+	return lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+} // namespace
+
+// A folder (or an entry in it) is set, then another process swaps the
+// folder for a link to a folder of someone else's. Every later call of the
+// object reaches the folder it was set to, where that now is (mine.moved),
+// never the one the link leads to (theirs): a listing, a move into it or
+// out of it, a folder below it, a folder made in it, and its path.
+TEST_F(Folders, FolderSwappedForALinkAfterItWasSetIsTheOneReached)
+{
+	const struct {
+		const char* name;
+		// What the object does after the swap; false when it failed.
+		bool (*act)(BDirectory& mine, BEntry& file, const std::string& at);
+		// The entry it must have reached, below mine.moved (empty: none),
+		// and what must stay as it was in theirs.
+		const char* reached;
+	} cases[] = {
+	    {"listing",
+	     [](BDirectory& mine, BEntry&, const std::string&) {
+		     entry_ref ref;
+		     return mine.GetNextRef(&ref) == B_OK &&
+		            std::string(ref.name) == "file" &&
+		            path_of(ref).find("/mine.moved/file") != std::string::npos;
+	     },
+	     "file"},
+	    {"move into",
+	     [](BDirectory& mine, BEntry&, const std::string& at) {
+		     BEntry entry((at + "/new").c_str());
+		     return entry.MoveTo(&mine, nullptr, false) == B_OK;
+	     },
+	     "new"},
+	    {"move out of",
+	     [](BDirectory&, BEntry& file, const std::string& at) {
+		     BDirectory target((at + "/target").c_str());
+		     return file.MoveTo(&target, "moved", false) == B_OK &&
+		            read_file(at + "/target/moved") == "mine";
+	     },
+	     ""},
+	    {"folder below",
+	     [](BDirectory& mine, BEntry&, const std::string& at) {
+		     BDirectory sub(&mine, "sub");
+		     struct stat st;
+		     return sub.GetStat(&st) == B_OK &&
+		            st.st_ino == inode_of(at + "/mine.moved/sub");
+	     },
+	     "sub"},
+	    {"folder made",
+	     [](BDirectory& mine, BEntry&, const std::string&) {
+		     BDirectory made;
+		     return mine.CreateDirectory("made", &made) == B_OK &&
+		            made.CreateDirectory("inner", nullptr) == B_OK;
+	     },
+	     "made/inner"},
+	    {"path",
+	     [](BDirectory&, BEntry& file, const std::string& at) {
+		     BPath shown(&file);
+		     return shown.InitCheck() == B_OK &&
+		            std::string(shown.Path()) == at + "/mine.moved/file";
+	     },
+	     "file"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::string at = make_folder(c.name);
+		make_folder(std::string(c.name) + "/mine/sub");
+		make_folder(std::string(c.name) + "/theirs/sub");
+		make_folder(std::string(c.name) + "/target");
+		write_file(at + "/mine/file", "mine");
+		write_file(at + "/theirs/file", "theirs");
+		write_file(at + "/new", "new");
+		ASSERT_EQ(symlink("theirs", (at + "/mine.moved").c_str()), 0);
+		BDirectory mine((at + "/mine").c_str());
+		BEntry file((at + "/mine/file").c_str());
+		ASSERT_EQ(mine.InitCheck(), B_OK);
+		ASSERT_EQ(file.InitCheck(), B_OK);
+
+		exchange_in_another_process(at + "/mine", at + "/mine.moved");
+		EXPECT_TRUE(c.act(mine, file, at));
+		if (c.reached[0] != '\0') {
+			EXPECT_TRUE(
+			    std::filesystem::exists(at + "/mine.moved/" + c.reached));
+		}
+		std::set<std::string> theirs;
+		for (const auto& entry :
+		     std::filesystem::recursive_directory_iterator(at + "/theirs"))
+			theirs.insert(entry.path().filename());
+		EXPECT_EQ(theirs, (std::set<std::string>{"file", "sub"}));
+		EXPECT_EQ(read_file(at + "/theirs/file"), "theirs");
+	}
+}
+
+// The same swap before a move to another file system: the copy is made of
+// the entry set, from the folder it is in now, and that entry is the one
+// removed; the file the link leads to stays where it is, untouched.
+TEST_F(Moves, AMoveAcrossFileSystemsOutOfASwappedFolderTakesItsOwnEntry)
+{
+	std::string other = make_folder("tmpfs");
+	ScratchMount mount("tmpfs", other);
+	if (!mount.failure().empty())
+		GTEST_SKIP() << mount.failure();
+	make_folder("mine");
+	make_folder("theirs");
+	write_file(path("mine/file"), "mine");
+	write_file(path("theirs/file"), "theirs");
+	ASSERT_EQ(symlink("theirs", path("mine.moved").c_str()), 0);
+	BEntry file(path("mine/file").c_str());
+	BDirectory target(other.c_str());
+	ASSERT_EQ(file.InitCheck(), B_OK);
+
+	exchange_in_another_process(path("mine"), path("mine.moved"));
+	EXPECT_EQ(file.MoveTo(&target, nullptr, false), B_OK);
+	EXPECT_EQ(read_file(other + "/file"), "mine");
+	EXPECT_FALSE(std::filesystem::exists(path("mine.moved/file")));
+	EXPECT_EQ(read_file(path("theirs/file")), "theirs");
+	BPath moved(&file);
+	EXPECT_STREQ(moved.Path(), (other + "/file").c_str());
+}
