@@ -412,6 +412,43 @@ TEST_F(Moves, MoveToReplacesOnlyWithClobber)
 	EXPECT_TRUE(entry.IsFile());
 }
 
+// A path with a '/' in it starts at the folder given, an absolute one at
+// the root ("/boot/..." in the boot volume); the entry then names where it
+// went, and a path that names no entry is refused.
+TEST_F(Moves, MoveToAPathStartsAtTheFolderOrTheRoot)
+{
+	make_folder("to/sub");
+	std::filesystem::create_directories(boot() + "/apps");
+	BDirectory target(path("to").c_str());
+	const struct {
+		std::string given;
+		status_t status;
+		std::string lands; // the host path it lands at, empty: nowhere
+	} cases[] = {
+	    {"sub/renamed", B_OK, path("to/sub/renamed")},
+	    {path("absolute"), B_OK, path("absolute")},
+	    {"/boot/apps/booted", B_OK, boot() + "/apps/booted"},
+	    {"sub/", B_FILE_EXISTS, ""}, // the folder there, as rename(2) says
+	    {"missing/x", B_ENTRY_NOT_FOUND, ""},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.given);
+		write_file(path("tool"), "x");
+		BEntry entry(path("tool").c_str());
+		EXPECT_EQ(entry.MoveTo(&target, c.given.c_str(), false), c.status);
+		if (c.lands.empty()) {
+			EXPECT_TRUE(std::filesystem::exists(path("tool")));
+			continue;
+		}
+		EXPECT_EQ(read_file(c.lands), "x");
+		BPath moved(&entry);
+		ASSERT_EQ(moved.InitCheck(), B_OK);
+		BPath expected(c.given[0] == '/' ? c.given.c_str()
+		                                 : path("to/" + c.given).c_str());
+		EXPECT_STREQ(moved.Path(), expected.Path());
+	}
+}
+
 TEST_F(Moves, RefusedMovesLeaveEverythingInPlace)
 {
 	make_folder("to/tool/inside");

@@ -45,7 +45,7 @@ status_t path_start(const BPrivate::pinned_entry& entry, const char* path,
 		return B_ENTRY_NOT_FOUND;
 	if (path[0] == '/')
 		return B_OK;
-	return BPrivate::pin_folder_named(entry, base);
+	return entry.PinNamedFolder(base);
 }
 
 int start_descriptor(const pinned_folder* base)
@@ -101,7 +101,7 @@ status_t BDirectory::_OpenListing()
 	if (status == B_OK)
 		status = fListed->SetTo(*fEntry);
 	if (status == B_OK)
-		status = BPrivate::pin_folder_named(*fEntry, &folder);
+		status = fEntry->PinNamedFolder(&folder);
 	if (status != B_OK) {
 		_CloseListing();
 		return status;

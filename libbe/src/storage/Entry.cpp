@@ -350,6 +350,40 @@ status_t move_entry(int folder, const char* name, const pinned_folder* target,
 	return result == 0 ? B_OK : status_from_errno(errno);
 }
 
+// The folder an entry moved to name goes into, pinned for the caller, and
+// its name there: a relative name starts at the folder that dir (a
+// directory's entry) names, which for the directory itself needs no call;
+// an absolute one ("/boot/..." mapped) at the root. B_OK; B_BAD_VALUE
+// for the root itself; or the failing call's status.
+status_t pin_move_target(const pinned_entry& dir, const char* name,
+                         pinned_folder** into, std::string* leaf)
+{
+	std::string target = name[0] == '/' ? BPrivate::host_path_for(name) : name;
+	if (target.empty())
+		return B_ENTRY_NOT_FOUND;
+	// A final '/' stays on the name for the rename, which then takes it
+	// as rename(2) does (for a folder only).
+	size_t end = target.find_last_not_of('/');
+	if (end == std::string::npos)
+		return B_BAD_VALUE;
+	size_t slash = target.rfind('/', end);
+	*leaf = target.substr(slash + 1);
+	std::string folder = slash == std::string::npos ? std::string(".")
+	                     : slash == 0               ? std::string("/")
+	                                                : target.substr(0, slash);
+	if (name[0] == '/')
+		return BPrivate::pin_folder_at(AT_FDCWD, folder.c_str(), into);
+	pinned_folder* base = NULL;
+	status_t status = dir.PinNamedFolder(&base);
+	if (status != B_OK || folder == ".") {
+		*into = base;
+		return status;
+	}
+	status = BPrivate::pin_folder_at(base->fd, folder.c_str(), into);
+	BPrivate::release_folder(base);
+	return status;
+}
+
 } // namespace
 
 status_t BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
@@ -363,28 +397,16 @@ status_t BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
 	if (name == NULL || name[0] == '\0')
 		return B_BAD_VALUE;
 
-	// The folder it goes into, pinned before the move: the entry then
-	// names the very place it was moved to. A relative path starts at
-	// dir's folder, an absolute one ("/boot/..." mapped) at the root.
-	std::string target = name[0] == '/' ? BPrivate::host_path_for(name) : name;
-	if (target.empty())
-		return B_ENTRY_NOT_FOUND;
-	size_t slash = target.rfind('/');
-	std::string leaf = target.substr(slash + 1);
-	if (leaf.empty())
-		return B_BAD_VALUE;
-	std::string folderText = slash == std::string::npos ? std::string(".")
-	                         : slash == 0               ? std::string("/")
-	                                      : target.substr(0, slash);
-	pinned_folder* base = NULL;
-	status_t status = B_OK;
-	if (name[0] != '/')
-		status = BPrivate::pin_folder_named(*dir->fEntry, &base);
+	// The folder it goes into is pinned before the move: the entry then
+	// names the very place it was moved to.
 	pinned_folder* into = NULL;
-	if (status == B_OK)
-		status = BPrivate::pin_folder_at(base != NULL ? base->fd : AT_FDCWD,
-		                                 folderText.c_str(), &into);
-	BPrivate::release_folder(base);
+	std::string leaf;
+	status_t status;
+	try {
+		status = pin_move_target(*dir->fEntry, name, &into, &leaf);
+	} catch (const std::bad_alloc&) {
+		status = B_NO_MEMORY;
+	}
 	if (status == B_OK)
 		status = move_entry(fEntry->Folder(), fEntry->Name(), into,
 		                    leaf.c_str(), clobber);
@@ -392,7 +414,7 @@ status_t BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
 		BPrivate::release_folder(into);
 		return status;
 	}
-	return fEntry->Adopt(into, leaf.c_str());
+	return fEntry->Adopt(into, leaf.substr(0, leaf.find('/')).c_str());
 }
 
 status_t BEntry::Remove()

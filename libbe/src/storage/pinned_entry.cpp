@@ -81,6 +81,16 @@ status_t pinned_entry::GetRef(entry_ref* ref) const
 	return ref->set(fFolder->device, fFolder->inode, fName);
 }
 
+status_t pinned_entry::PinNamedFolder(pinned_folder** folder) const
+{
+	if (strcmp(fName, ".") == 0) {
+		hold_folder(fFolder);
+		*folder = fFolder;
+		return B_OK;
+	}
+	return pin_folder_at(fFolder->fd, fName, folder);
+}
+
 status_t pinned_entry::GetHostPath(std::string* path) const
 {
 	status_t status = pinned_folder_path(fFolder, path);
@@ -112,11 +122,6 @@ status_t pin_entry_of_ref(const entry_ref& ref, pinned_entry* entry)
 	if (status != B_OK)
 		return status;
 	return entry->Adopt(folder, ref.name);
-}
-
-status_t pin_folder_named(const pinned_entry& entry, pinned_folder** folder)
-{
-	return pin_folder_at(entry.Folder(), entry.Name(), folder);
 }
 
 status_t ref_host_path(const entry_ref& ref, std::string* path)

@@ -59,6 +59,10 @@ public:
 	// The ref of the entry: its folder's numbers and its name. B_OK or
 	// B_NO_MEMORY.
 	status_t GetRef(entry_ref* ref) const;
+	// The folder the entry names (following a link), held for the caller:
+	// for "." its own folder, with no call. B_OK; B_NOT_A_DIRECTORY;
+	// B_ENTRY_NOT_FOUND; or the failing call's status.
+	status_t PinNamedFolder(pinned_folder** folder) const;
 	// The host path of the entry where its folder is now. B_OK;
 	// B_ENTRY_NOT_FOUND when the folder has no path any more (removed, or
 	// out of this process's view); B_NO_MEMORY.
@@ -78,11 +82,6 @@ status_t make_pinned_entry(pinned_entry** entry);
 // B_OK; B_BAD_VALUE for a ref without a name or with a '/' in it; or the
 // status of pin_seen_folder; B_NO_MEMORY.
 status_t pin_entry_of_ref(const entry_ref& ref, pinned_entry* entry);
-
-// The folder that entry names, following a link, pinned for the caller.
-// B_OK; B_NOT_A_DIRECTORY; B_ENTRY_NOT_FOUND; or the failing call's
-// status.
-status_t pin_folder_named(const pinned_entry& entry, pinned_folder** folder);
 
 // The host path of the entry ref names, where its folder is now: the
 // folder pinned (pin_seen_folder), so one replaced since it was seen is
