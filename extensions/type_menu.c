@@ -7,9 +7,8 @@
 
 static const char kGroup[] = "typeclip entry";
 
-static void entry_free(gpointer data)
+void typeclip_menu_entry_free(typeclip_menu_entry* entry)
 {
-	typeclip_menu_entry* entry = data;
 	g_free(entry->addon);
 	g_free(entry->label);
 	g_free(entry->tooltip);
@@ -20,9 +19,28 @@ static void entry_free(gpointer data)
 	g_free(entry);
 }
 
+static void entry_free(gpointer data)
+{
+	typeclip_menu_entry_free(data);
+}
+
 void typeclip_menu_entries_free(GList* entries)
 {
 	g_list_free_full(entries, entry_free);
+}
+
+typeclip_menu_entry* typeclip_menu_entry_copy(const typeclip_menu_entry* entry)
+{
+	typeclip_menu_entry* copy = g_new0(typeclip_menu_entry, 1);
+	copy->addon = g_strdup(entry->addon);
+	copy->label = g_strdup(entry->label);
+	copy->tooltip = g_strdup(entry->tooltip);
+	copy->icon = g_strdup(entry->icon);
+	copy->tracker = g_strdup(entry->tracker);
+	copy->boot = g_strdup(entry->boot);
+	copy->file = g_strdup(entry->file);
+	copy->undo = entry->undo;
+	return copy;
 }
 
 /* Whether path is a plain file of the user's own that nobody else may
@@ -119,7 +137,7 @@ static GBytes* selection_bytes(GPtrArray* files, char** folder)
 
 /* Told on the desktop, as the scripts' entries tell it, when the host
  * cannot be started. */
-static void tell_cannot_run(const typeclip_menu_entry* entry)
+void typeclip_menu_tell_cannot_run(const typeclip_menu_entry* entry)
 {
 	char* body = g_markup_printf_escaped(
 	    "%s is gone: install typeclip again and run tracker integrate, or "
@@ -181,7 +199,7 @@ static void run_undo(const typeclip_menu_entry* entry)
 	    g_subprocess_launcher_spawnv(launcher, (const char* const*)argv, NULL);
 	g_object_unref(launcher);
 	if (run == NULL)
-		tell_cannot_run(entry);
+		typeclip_menu_tell_cannot_run(entry);
 	else
 		g_subprocess_wait_async(run, NULL, run_ended, NULL);
 }
@@ -222,7 +240,7 @@ void typeclip_menu_run(const typeclip_menu_entry* entry, GPtrArray* files)
 	if (run == NULL) {
 		close(ends[0]);
 		g_bytes_unref(bytes);
-		tell_cannot_run(entry);
+		typeclip_menu_tell_cannot_run(entry);
 		return;
 	}
 	g_subprocess_wait_async(run, NULL, run_ended, NULL);
@@ -256,7 +274,7 @@ static void item_run_free(gpointer data, GClosure* closure)
 {
 	(void)closure;
 	item_run* run = data;
-	entry_free(run->entry);
+	typeclip_menu_entry_free(run->entry);
 	g_ptr_array_unref(run->files);
 	g_free(run);
 }
@@ -272,15 +290,7 @@ void typeclip_menu_connect(GObject* item, const typeclip_menu_entry* entry,
                            GPtrArray* files)
 {
 	item_run* run = g_new0(item_run, 1);
-	run->entry = g_new0(typeclip_menu_entry, 1);
-	run->entry->addon = g_strdup(entry->addon);
-	run->entry->label = g_strdup(entry->label);
-	run->entry->tooltip = g_strdup(entry->tooltip);
-	run->entry->icon = g_strdup(entry->icon);
-	run->entry->tracker = g_strdup(entry->tracker);
-	run->entry->boot = g_strdup(entry->boot);
-	run->entry->file = g_strdup(entry->file);
-	run->entry->undo = entry->undo;
+	run->entry = typeclip_menu_entry_copy(entry);
 	run->files = g_ptr_array_ref(files);
 	g_signal_connect_data(item, "activate", G_CALLBACK(item_activated), run,
 	                      item_run_free, 0);

@@ -1,6 +1,7 @@
 /* The typeclip entries of a file manager's menu (Copy type, Cut type,
  * Paste type), shared by the menu providers of Caja, Nemo, GNOME Files and
- * Thunar. `tracker integrate` writes one entry file an add-on into
+ * Thunar, and read by Dolphin's plugin, which starts them its own way.
+ * `tracker integrate` writes one entry file an add-on into
  * $XDG_DATA_HOME/typeclip/menu, naming the tracker that made it, the boot
  * volume it ran with and the file managers whose extension shows it; a
  * chosen entry runs that tracker with the selection written to its
@@ -23,12 +24,20 @@ typedef struct {
 	gboolean undo; /* it runs "tracker undo --notify", without a selection */
 } typeclip_menu_entry;
 
-/* The entries made for manager ("caja", "nemo", "nautilus", "thunar"), in
- * their menu order (by label: Copy, Cut, Paste), or NULL when there is
- * none. An entry file that is not the user's own, or that others may
- * write, is ignored. Free with typeclip_menu_entries_free. */
+/* The entries made for manager ("caja", "nemo", "nautilus", "thunar",
+ * "dolphin"), in their menu order (by label: Copy, Cut, Paste), or NULL
+ * when there is none. An entry file that is not the user's own, or that others
+ * may write, is ignored. Free with typeclip_menu_entries_free. */
 GList* typeclip_menu_entries(const char* manager);
 void typeclip_menu_entries_free(GList* entries);
+
+/* A copy of entry, and its freeing. */
+typeclip_menu_entry* typeclip_menu_entry_copy(const typeclip_menu_entry* entry);
+void typeclip_menu_entry_free(typeclip_menu_entry* entry);
+
+/* Tell on the desktop (and on standard error) that entry's tracker cannot
+ * be started, and how to mend or delete the entry. */
+void typeclip_menu_tell_cannot_run(const typeclip_menu_entry* entry);
 
 /* Run entry on the files (GFile*, in the order the file manager gave
  * them), without blocking the window: tracker is started with
