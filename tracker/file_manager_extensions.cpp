@@ -15,8 +15,8 @@ namespace
 
 // One extension: what it adds to which file manager, the module's name,
 // the folder the file manager loads from, the same folder below an
-// install's prefix, and the variable that names more folders (NULL when
-// it reads none).
+// install's prefix, the variable that names more folders (NULL when it
+// reads none) and where the module lies below each of them.
 struct extension {
 	const char* id;
 	const char* what;
@@ -26,6 +26,7 @@ struct extension {
 	const char* installed;
 	const char* variable;
 	const char* reload;
+	const char* below = "";
 };
 
 const extension kExtensions[] = {
@@ -39,18 +40,29 @@ const extension kExtensions[] = {
      TYPECLIP_NAUTILUS_INSTALLED, NULL, "nautilus -q"},
     {"thunar", "Type page for Thunar", "Thunar", "libtypeclip-thunar.so",
      TYPECLIP_THUNAR_FOLDER, TYPECLIP_THUNAR_INSTALLED, NULL, "thunar -q"},
+    // Dolphin looks for plugins anew for each context menu.
+    {"dolphin", "Menu plugin for Dolphin", "Dolphin", "typeclip-dolphin.so",
+     TYPECLIP_DOLPHIN_FOLDER, TYPECLIP_DOLPHIN_INSTALLED, "QT_PLUGIN_PATH",
+     NULL, TYPECLIP_DOLPHIN_BELOW},
 };
 
-// The folder of the first of folders (separated by ':') that holds
-// module, or empty.
-std::string holder(const std::string& folders, const char* module)
+// folder + "/" + below, or folder when below is empty.
+std::string joined(const std::string& folder, const char* below)
+{
+	return *below == '\0' ? folder : folder + "/" + below;
+}
+
+// The first of folders (separated by ':'), each with below appended, that
+// holds module, or empty.
+std::string holder(const std::string& folders, const char* below,
+                   const char* module)
 {
 	std::istringstream list(folders);
 	std::string folder;
 	while (std::getline(list, folder, ':')) {
 		if (!folder.empty() &&
-		    access((folder + "/" + module).c_str(), R_OK) == 0)
-			return folder;
+		    access((joined(folder, below) + "/" + module).c_str(), R_OK) == 0)
+			return joined(folder, below);
 	}
 	return "";
 }
@@ -59,12 +71,11 @@ std::string holder(const std::string& folders, const char* module)
 // that reads the variable reads its folders beside the system one.
 std::string loaded_from(const extension& e)
 {
-	std::string folders = e.folder;
 	const char* more =
 	    e.variable != NULL ? BPrivate::setting(e.variable) : NULL;
-	if (more != NULL)
-		folders = std::string(more) + ":" + folders;
-	return holder(folders, e.module);
+	std::string found =
+	    more != NULL ? holder(more, e.below, e.module) : std::string();
+	return found.empty() ? holder(e.folder, "", e.module) : found;
 }
 
 // The prefix this tracker was installed into: the folder above its bin.
@@ -98,10 +109,15 @@ void report_file_manager_extensions()
 	for (const extension& e : kExtensions) {
 		std::string found = loaded_from(e);
 		if (!found.empty()) {
-			installed++;
-			printf("%s: installed in %s, with the menu entries (quit a "
-			       "running %s to load it: %s)\n",
-			       e.what, found.c_str(), e.manager, e.reload);
+			// Dolphin's plugin adds no column or page.
+			installed += strcmp(e.id, "dolphin") != 0;
+			if (e.reload != NULL)
+				printf("%s: installed in %s, with the menu entries (quit a "
+				       "running %s to load it: %s)\n",
+				       e.what, found.c_str(), e.manager, e.reload);
+			else
+				printf("%s: installed in %s, with the menu entries\n", e.what,
+				       found.c_str());
 			continue;
 		}
 		// An install into a prefix of its own (cmake --install) brought the
@@ -110,12 +126,18 @@ void report_file_manager_extensions()
 		if (prefix.empty() || here == e.folder ||
 		    access((here + "/" + e.module).c_str(), R_OK) != 0)
 			continue;
+		// The variable names the folder above the module's (Qt's plugin
+		// path names the one above kf5/kfileitemaction).
+		std::string named = here;
+		if (*e.below != '\0' && named.ends_with(std::string("/") + e.below))
+			named.erase(named.size() - strlen(e.below) - 1);
 		if (e.variable != NULL)
-			printf("%s: in %s, which %s loads when %s names it: start %s "
+			printf("%s: in %s, which %s loads when %s names %s: start %s "
 			       "with %s=%s set (in your session's environment), then "
 			       "run tracker integrate again\n",
-			       e.what, here.c_str(), e.manager, e.variable, e.manager,
-			       e.variable, here.c_str());
+			       e.what, here.c_str(), e.manager, e.variable,
+			       named == here ? "it" : named.c_str(), e.manager, e.variable,
+			       named.c_str());
 		else
 			printf("%s: in %s, which %s does not load (it loads only from "
 			       "%s): install the package typeclip-%s for it\n",
@@ -128,4 +150,8 @@ void report_file_manager_extensions()
 		       "Nemo and GNOME Files, the page to Caja, Nemo and Thunar, and "
 		       "the menu entries, which take a selection of any size, to "
 		       "each.\n");
+	if (!file_manager_extension_installed("dolphin"))
+		printf("No menu plugin is installed for Dolphin: the package "
+		       "typeclip-dolphin adds the menu entries, which take a "
+		       "selection of any size.\n");
 }

@@ -8,7 +8,8 @@
 // line when none is.
 void report_file_manager_extensions();
 
-// Whether the extension of manager ("caja", "nemo", "nautilus", "thunar")
+// Whether the extension of manager ("caja", "nemo", "nautilus", "thunar",
+// "dolphin")
 // is installed where that file manager loads it from: it then shows the
 // typeclip menu entries itself.
 bool file_manager_extension_installed(const char* manager);

@@ -234,7 +234,8 @@ std::vector<file_menu> folder_menus(const std::string& data,
 	     ".desktop",
 	     0755,
 	     dolphin_menu_text,
-	     false},
+	     false,
+	     "dolphin"},
 	    {"PCManFM",
 	     {"pcmanfm", "pcmanfm-qt"},
 	     data,
@@ -301,7 +302,8 @@ int integrate_command(bool remove)
 	// A file manager whose extension is installed shows the entries from
 	// it (one entry file an add-on, which names the file managers), and
 	// no script or action of its own beside them.
-	for (const char* manager : {"caja", "nemo", "nautilus", "thunar"}) {
+	for (const char* manager :
+	     {"caja", "nemo", "nautilus", "thunar", "dolphin"}) {
 		if (!remove && file_manager_extension_installed(manager))
 			command.extensionManagers += std::string(manager) + ";";
 	}
