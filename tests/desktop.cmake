@@ -43,3 +43,18 @@ target_compile_definitions(desktop_package PRIVATE
   TYPECLIP_INSTALL_LIBDIR="${CMAKE_INSTALL_LIBDIR}"
   TYPECLIP_INSTALL_MANDIR="${CMAKE_INSTALL_MANDIR}")
 add_dependencies(desktop_package rsrc be)
+
+# Dolphin with the build's menu plugin, when there is one (it skips
+# without); the context menu is driven through Qt's keyboard and
+# accessibility events.
+typeclip_test(desktop_dolphin SOURCES desktop_dolphin.cpp
+  LIBS typeclip_addons_test_support be)
+target_compile_definitions(desktop_dolphin PRIVATE
+  TYPECLIP_SOURCE_TESTS="${CMAKE_CURRENT_SOURCE_DIR}"
+  TYPECLIP_DOLPHIN_PLUGIN_PATH="${TYPECLIP_DOLPHIN_PLUGIN_PATH}")
+foreach(program tracker Lodestrel Harrowin Quennick)
+  add_dependencies(desktop_dolphin ${program})
+endforeach()
+if(TARGET typeclip-dolphin)
+  add_dependencies(desktop_dolphin typeclip-dolphin)
+endif()
