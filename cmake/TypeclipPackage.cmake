@@ -2,8 +2,8 @@
 # holds the tracker host and its manual page, libbe, and the three add-ons;
 # typeclip-dev the headers of libbe, its link name and its CMake package
 # file, for programs built against libbe; typeclip-caja, typeclip-nemo,
-# typeclip-nautilus and typeclip-thunar each one file manager's extension
-# (TypeclipFileManagersPackage.cmake).
+# typeclip-nautilus, typeclip-thunar and typeclip-dolphin each one file
+# manager's extension (TypeclipFileManagersPackage.cmake).
 #
 #     cmake -S . -B build-package -DCMAKE_INSTALL_PREFIX=/usr
 #     cmake --build build-package -j8

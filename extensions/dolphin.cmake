@@ -16,6 +16,8 @@ set(TYPECLIP_dolphin_DESTINATION
   lib/${CMAKE_LIBRARY_ARCHITECTURE}/qt5/plugins/kf5/kfileitemaction
   CACHE INTERNAL "")
 
+set(TYPECLIP_DOLPHIN_LIBRARY "" CACHE INTERNAL "")
+set(TYPECLIP_DOLPHIN_PLUGIN_PATH "" CACHE INTERNAL "")
 find_package(KF6KIO CONFIG QUIET)
 if(KF6KIO_FOUND)
   set(frameworks 6)
@@ -43,6 +45,9 @@ set(TYPECLIP_dolphin_SYSTEM_FOLDER /usr/${qt_plugins}/${below} CACHE INTERNAL
   "Where dolphin loads extensions from")
 set(TYPECLIP_dolphin_DESTINATION ${qt_plugins}/${below} CACHE INTERNAL
   "Where the install puts the dolphin extension, below its prefix")
+# The library package the plugin depends on, for the package's test.
+set(TYPECLIP_DOLPHIN_LIBRARY libkf${frameworks}kiowidgets${frameworks}
+  CACHE INTERNAL "The Debian package of the KIO widgets library")
 # The build tree's folder for QT_PLUGIN_PATH.
 set(TYPECLIP_DOLPHIN_PLUGIN_PATH ${PROJECT_BINARY_DIR}/lib/file-managers/qt
   CACHE INTERNAL "The folder to name in QT_PLUGIN_PATH for the build's plugin")

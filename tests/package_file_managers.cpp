@@ -1,8 +1,8 @@
-// The packages typeclip-caja, typeclip-nemo, typeclip-nautilus and
-// typeclip-thunar that CPack builds from this very build: each holds its
-// file manager's extension where that file manager looks under /usr and
-// depends on that file manager's extension library alone, and none of it
-// is in typeclip.
+// The packages typeclip-caja, typeclip-nemo, typeclip-nautilus,
+// typeclip-thunar and typeclip-dolphin that CPack builds from this very
+// build: each holds its file manager's extension where that file manager
+// looks under /usr and depends on that file manager's extension library
+// alone, and none of it is in typeclip.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -58,7 +58,7 @@ TEST_F(FileManagersPackage, OnePackageAFileManagerDependingOnlyOnItsOwn)
 		const char* library; // the file manager's extension library package
 		std::string module;  // where the file manager loads it from
 	};
-	const std::vector<extension> extensions = {
+	std::vector<extension> extensions = {
 	    {"typeclip-caja", "libcaja-extension1",
 	     TYPECLIP_CAJA_FOLDER "/libtypeclip-caja.so"},
 	    {"typeclip-nemo", "libnemo-extension1",
@@ -67,6 +67,10 @@ TEST_F(FileManagersPackage, OnePackageAFileManagerDependingOnlyOnItsOwn)
 	     TYPECLIP_NAUTILUS_FOLDER "/libtypeclip-nautilus.so"},
 	    {"typeclip-thunar", "libthunarx-3-0",
 	     TYPECLIP_THUNAR_FOLDER "/libtypeclip-thunar.so"}};
+	// Dolphin's plugin, when KIO's development package was there.
+	if (*TYPECLIP_DOLPHIN_LIBRARY != '\0')
+		extensions.push_back({"typeclip-dolphin", TYPECLIP_DOLPHIN_LIBRARY,
+		                      TYPECLIP_DOLPHIN_FOLDER "/typeclip-dolphin.so"});
 	std::string typeclipDepends = field(debs["typeclip"], "Depends");
 	for (const extension& own : extensions) {
 		SCOPED_TRACE(own.package);
@@ -91,8 +95,8 @@ TEST_F(FileManagersPackage, OnePackageAFileManagerDependingOnlyOnItsOwn)
 		EXPECT_EQ(field(deb, "Version"), field(debs["typeclip"], "Version"));
 		EXPECT_EQ(typeclipDepends.find(own.package), std::string::npos);
 	}
-	for (const char* toolkit :
-	     {"gtk", "glib", "caja", "nemo", "nautilus", "thunar"})
+	for (const char* toolkit : {"gtk", "glib", "caja", "nemo", "nautilus",
+	                            "thunar", "qt", "kf5", "kf6"})
 		EXPECT_EQ(typeclipDepends.find(toolkit), std::string::npos) << toolkit;
 }
 
