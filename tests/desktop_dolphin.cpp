@@ -129,13 +129,37 @@ TEST_F(DolphinMenu, PastesOntoTenThousandFiles)
 	if (!problem.empty())
 		GTEST_SKIP() << problem;
 	std::vector<std::string> environment = env();
-	std::string made = integrated(environment);
+	// Without the plugin where Dolphin looks, the service menus are made;
+	// with it they go, and the entry files name Dolphin.
+	std::vector<std::string> without = environment;
+	without.push_back("QT_PLUGIN_PATH=" + make_folder("no plugin"));
+	std::string made = integrated(without);
+	const std::string serviceMenu =
+	    session.home() +
+	    "/.local/share/kio/servicemenus/typeclip-Quennick.desktop";
+	EXPECT_NE(made.find("made " + serviceMenu + "\n"), std::string::npos)
+	    << made;
+	EXPECT_NE(made.find("No menu plugin is installed for Dolphin: the "
+	                    "package typeclip-dolphin adds the menu entries, "
+	                    "which take a selection of any size.\n"),
+	          std::string::npos)
+	    << made;
+	made = integrated(environment);
+	EXPECT_NE(made.find("removed " + serviceMenu + "\n"), std::string::npos)
+	    << made;
+	EXPECT_FALSE(fs::exists(serviceMenu));
 	EXPECT_NE(made.find("made " + session.home() +
 	                    "/.local/share/typeclip/menu/Paste type "
 	                    "(Quennick).entry\n"),
 	          std::string::npos)
 	    << made;
-	EXPECT_EQ(made.find("kio/servicemenus"), std::string::npos) << made;
+	EXPECT_NE(read_file(session.home() + "/.local/share/typeclip/menu/Paste "
+	                                     "type (Quennick).entry")
+	              .find("\nFileManagers=dolphin;\n"),
+	          std::string::npos);
+	EXPECT_EQ(made.find("made " + session.home() + "/.local/share/kio"),
+	          std::string::npos)
+	    << made;
 	EXPECT_NE(made.find("Menu plugin for Dolphin: installed in " +
 	                    std::string(kPlugins) + "/"),
 	          std::string::npos)
