@@ -28,6 +28,11 @@ protected:
 	// Why Dolphin cannot be driven here, or empty once the session is up.
 	std::string unusable()
 	{
+#ifdef TYPECLIP_SANITIZED
+		// The sanitizer's runtime must come first in a process, and Dolphin
+		// is not built with it.
+		return "the plugin is sanitized and cannot load into Dolphin";
+#endif
 		for (const char* program : {"dolphin", "xdotool"}) {
 			if (find_program(program).empty())
 				return std::string(program) +
