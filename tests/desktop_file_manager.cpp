@@ -3,6 +3,7 @@
 // entry of a menu is chosen, as a person would; the files get the type,
 // the notification server gets the run's summary, and no line of the
 // tools' trace reaches the file manager's output (the session's log).
+#include <stdio.h>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -20,6 +21,9 @@ namespace
 {
 
 const char kPython[] = "/usr/bin/python3";
+// Qt puts its windows on the accessibility bus only when asked (there is no
+// desktop's setting to ask it here).
+const char kQtAccessible[] = "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1";
 
 class FileManager : public AddonTest
 {
@@ -149,13 +153,17 @@ TEST_F(FileManager, ThunarPastesATypeFromItsMenu)
 }
 
 // PCManFM-Qt reads the file-manager actions: the entry stands in the
-// context menu of a selection, which is driven with the keyboard (Qt's
-// menus are not on the accessibility bus here): select all, the menu key,
-// then down to the entry. For a selection of plain files PCManFM-Qt 1.2
-// lists Open, Open With..., Cut, Copy, Move to Trash, Rename, then the
-// actions by label: Copy type, Cut type, Paste type.
+// context menu of a selection. Qt 5 keeps its pop-up menus off the
+// accessibility bus, so the menu is driven with the keyboard once its
+// window is mapped: for a selection of plain files PCManFM-Qt 1.2 lists
+// Open, Open With..., Cut, Copy, Move to Trash, Rename, then the actions
+// by label: Copy type, Cut type, Paste type, nine down.
+const char kQtPaste[] = "9";
+
 TEST_F(FileManager, PcmanfmQtPastesATypeFromItsContextMenu)
 {
+	if (run_process({kPython, "-c", "import pyatspi"}).status != 0)
+		GTEST_SKIP() << "python3-pyatspi is not installed (scripts/setup)";
 	desktop_session session;
 	std::string problem = start_desktop(session, {"pcmanfm-qt", "xdotool"});
 	if (!problem.empty())
@@ -167,43 +175,112 @@ TEST_F(FileManager, PcmanfmQtPastesATypeFromItsContextMenu)
 	                   "typeclip-Quennick.desktop\n"),
 	          std::string::npos)
 	    << out;
+	env.push_back(kQtAccessible);
 
 	std::vector<std::string> files = window_to_paste_into("holiday");
-	std::string window = path("holiday");
-
 	background_process manager;
-	ASSERT_TRUE(manager.start({find_program("pcmanfm-qt"), window},
+	ASSERT_TRUE(manager.start({find_program("pcmanfm-qt"), path("holiday")},
 	                          path("pcmanfm-qt.log"), env));
-	process_options x;
-	x.env = env;
-	std::string xdotool = find_program("xdotool");
-	std::string id;
-	for (int tries = 0; tries < 300 && id.empty(); tries++) {
-		id = run_process({xdotool, "search", "--name", "^holiday$"}, x).out;
-		id = id.substr(0, id.find('\n'));
-		if (id.empty()) {
-			struct timespec pause = {0, 100 * 1000 * 1000};
-			nanosleep(&pause, NULL);
-		}
-	}
-	ASSERT_FALSE(id.empty()) << read_file(path("pcmanfm-qt.log"));
-	auto keys = [&](const std::vector<std::string>& args) {
-		std::vector<std::string> argv{xdotool};
-		argv.insert(argv.end(), args.begin(), args.end());
-		EXPECT_EQ(run_process(argv, x).status, 0) << args[0];
-	};
-	keys({"windowfocus", "--sync", id});
-	keys({"key", "--window", id, "ctrl+a"});
-	// Keys sent before the menu is up go to the window instead: on a
-	// loaded machine the menu takes a while.
-	keys({"sleep", "1.5", "key", "--window", id, "Menu", "sleep", "3"});
-	for (int i = 0; i < 9; i++)
-		keys({"key", "Down", "sleep", "0.3"});
-	keys({"key", "Return"});
+	process_options driver;
+	driver.env = env;
+	driver.timeout_seconds = 90;
+	process_result chosen = run_process(
+	    {kPython, TYPECLIP_SOURCE_TESTS "/desktop_menu_entry.py", "--keys",
+	     kQtPaste, "pcmanfm-qt", "holiday", "Paste type (Quennick)", "3"},
+	    driver);
+	ASSERT_EQ(chosen.status, 0)
+	    << chosen.err << read_file(path("pcmanfm-qt.log"));
 
 	expect_pasted(session, files, path("pcmanfm-qt.log"));
 	manager.stop();
 	expect_no_trace(read_file(path("pcmanfm-qt.log")));
+}
+
+// 10,000 files pasted from the context menu of PCManFM (GTK, its menus on
+// the bus through GTK 2's accessibility module) and of PCManFM-Qt, in one
+// run with one notification. Their actions get the selection as
+// arguments, which the kernel takes up to 2 MiB of: the paths are kept
+// short enough to fit.
+class ManyFiles : public FileManager
+{
+protected:
+	void expect_all_pasted(const char* program,
+	                       const std::vector<std::string>& environment,
+	                       const std::vector<std::string>& how)
+	{
+		if (run_process({kPython, "-c", "import pyatspi"}).status != 0)
+			GTEST_SKIP() << "python3-pyatspi is not installed (scripts/setup)";
+		desktop_session session;
+		std::string problem = start_desktop(session, {program, "xdotool"});
+		if (!problem.empty())
+			GTEST_SKIP() << problem;
+		std::string out;
+		std::vector<std::string> env = integrated(session, &out);
+		env.insert(env.end(), environment.begin(), environment.end());
+
+		const int kFiles = 10000;
+		std::vector<std::string> files;
+		size_t bytes = 0;
+		make_folder("many");
+		for (int i = 0; i < kFiles; i++) {
+			char name[32];
+			snprintf(name, sizeof name, "many/%05d", i);
+			files.push_back(make_file(name));
+			bytes += files.back().size() + 1 + sizeof(char*);
+		}
+		if (bytes > (1u << 20))
+			GTEST_SKIP() << "the scratch folder's path is too long for "
+			                "10,000 paths in the 2 MiB of an argument list";
+		give_type(make_file("photo.jpg"), "image/png" + kNul);
+		ASSERT_EQ(run_tracker({"run", bin_path("Lodestrel"), path("photo.jpg")})
+		              .status,
+		          0);
+
+		background_process manager;
+		ASSERT_TRUE(manager.start({find_program(program), path("many")},
+		                          path("manager.log"), env));
+		process_options driver;
+		driver.env = env;
+		driver.timeout_seconds = 100;
+		std::vector<std::string> argv = {kPython, TYPECLIP_SOURCE_TESTS
+		                                 "/desktop_menu_entry.py"};
+		argv.insert(argv.end(), how.begin(), how.end());
+		argv.insert(argv.end(), {program, "many", "Paste type (Quennick)",
+		                         std::to_string(kFiles)});
+		process_result chosen = run_process(argv, driver);
+		ASSERT_EQ(chosen.status, 0)
+		    << chosen.err << read_file(path("manager.log"));
+
+		EXPECT_TRUE(
+		    session.wait_for_call("string \"Pasted image/png onto ", 60))
+		    << read_file(path("manager.log"));
+		EXPECT_TRUE(session.wait_for_call("string \"Pasted image/png onto " +
+		                                      std::to_string(kFiles) +
+		                                      " files\"",
+		                                  1));
+		int untyped = 0;
+		for (const std::string& file : files)
+			untyped += type_of(file) != "image/png" + kNul;
+		EXPECT_EQ(untyped, 0);
+		std::string calls = session.calls();
+		size_t notifications = 0;
+		for (size_t at = calls.find("member=Notify\n"); at != std::string::npos;
+		     at = calls.find("member=Notify\n", at + 1))
+			notifications++;
+		EXPECT_EQ(notifications, 1u);
+		manager.stop();
+	}
+};
+
+TEST_F(ManyFiles, PcmanfmPastesOntoTenThousandFromItsContextMenu)
+{
+	expect_all_pasted("pcmanfm", {"GTK_MODULES=gail:atk-bridge"},
+	                  {"--context"});
+}
+
+TEST_F(ManyFiles, PcmanfmQtPastesOntoTenThousandFromItsContextMenu)
+{
+	expect_all_pasted("pcmanfm-qt", {kQtAccessible}, {"--keys", kQtPaste});
 }
 
 } // namespace
