@@ -24,6 +24,8 @@ const char kPython[] = "/usr/bin/python3";
 // Qt puts its windows on the accessibility bus only when asked (there is no
 // desktop's setting to ask it here).
 const char kQtAccessible[] = "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1";
+// GTK 2 loads its accessibility bridge only when named.
+const char kGtk2Accessible[] = "GTK_MODULES=gail:atk-bridge";
 
 class FileManager : public AddonTest
 {
@@ -204,40 +206,49 @@ TEST_F(FileManager, PcmanfmQtPastesATypeFromItsContextMenu)
 class ManyFiles : public FileManager
 {
 protected:
-	void expect_all_pasted(const char* program,
-	                       const std::vector<std::string>& environment,
-	                       const std::vector<std::string>& how)
+	static const int kFiles = 10000;
+
+	// Paste type chosen from program's context menu (driven as how says)
+	// on a window of 10,000 files whose names have nameLength bytes, with
+	// image/png on the clipboard; false when the test is to stop (skipped,
+	// with why in skipped, or failed). With fit, the paths must leave the
+	// environment room in an argument list, else the test is skipped.
+	// files holds the files' paths, manager runs program.
+	bool choose_paste(const char* program,
+	                  const std::vector<std::string>& environment,
+	                  const std::vector<std::string>& how, size_t nameLength,
+	                  bool fit, std::vector<std::string>* files)
 	{
-		if (run_process({kPython, "-c", "import pyatspi"}).status != 0)
-			GTEST_SKIP() << "python3-pyatspi is not installed (scripts/setup)";
-		desktop_session session;
-		std::string problem = start_desktop(session, {program, "xdotool"});
-		if (!problem.empty())
-			GTEST_SKIP() << problem;
+		if (run_process({kPython, "-c", "import pyatspi"}).status != 0) {
+			skipped = "python3-pyatspi is not installed (scripts/setup)";
+			return false;
+		}
+		skipped = start_desktop(session, {program, "xdotool"});
+		if (!skipped.empty())
+			return false;
 		std::string out;
-		std::vector<std::string> env = integrated(session, &out);
+		env = integrated(session, &out);
 		env.insert(env.end(), environment.begin(), environment.end());
 
-		const int kFiles = 10000;
-		std::vector<std::string> files;
-		size_t bytes = 0;
+		bytes = 0;
 		make_folder("many");
 		for (int i = 0; i < kFiles; i++) {
-			char name[32];
-			snprintf(name, sizeof name, "many/%05d", i);
-			files.push_back(make_file(name));
-			bytes += files.back().size() + 1 + sizeof(char*);
+			std::string name = std::to_string(100000 + i);
+			name += std::string(nameLength - name.size(), 'n');
+			files->push_back(make_file("many/" + name));
+			bytes += files->back().size() + 1 + sizeof(char*);
 		}
-		if (bytes > (1u << 20))
-			GTEST_SKIP() << "the scratch folder's path is too long for "
-			                "10,000 paths in the 2 MiB of an argument list";
+		if (fit && bytes > (1u << 20)) {
+			skipped = "the scratch folder's path is too long for 10,000 "
+			          "paths in the 2 MiB of an argument list";
+			return false;
+		}
 		give_type(make_file("photo.jpg"), "image/png" + kNul);
-		ASSERT_EQ(run_tracker({"run", bin_path("Lodestrel"), path("photo.jpg")})
-		              .status,
-		          0);
+		process_result copied =
+		    run_tracker({"run", bin_path("Lodestrel"), path("photo.jpg")});
+		EXPECT_EQ(copied.status, 0) << copied.err;
 
-		background_process manager;
-		ASSERT_TRUE(manager.start({find_program(program), path("many")},
+		EXPECT_TRUE(manager.start({find_program(program), path("many")},
 		                          path("manager.log"), env));
 		process_options driver;
 		driver.env = env;
@@ -248,9 +259,22 @@ protected:
 		argv.insert(argv.end(), {program, "many", "Paste type (Quennick)",
 		                         std::to_string(kFiles)});
 		process_result chosen = run_process(argv, driver);
-		ASSERT_EQ(chosen.status, 0)
+		EXPECT_EQ(chosen.status, 0)
 		    << chosen.err << read_file(path("manager.log"));
+		return !HasFailure();
+	}
 
+	// 10,000 short paths: every file typed, one notification.
+	void expect_all_pasted(const char* program,
+	                       const std::vector<std::string>& environment,
+	                       const std::vector<std::string>& how)
+	{
+		std::vector<std::string> files;
+		if (!choose_paste(program, environment, how, 6, true, &files)) {
+			if (!skipped.empty())
+				GTEST_SKIP() << skipped;
+			return;
+		}
 		EXPECT_TRUE(
 		    session.wait_for_call("string \"Pasted image/png onto ", 60))
 		    << read_file(path("manager.log"));
@@ -270,17 +294,51 @@ protected:
 		EXPECT_EQ(notifications, 1u);
 		manager.stop();
 	}
+
+	desktop_session session;
+	background_process manager;
+	std::vector<std::string> env;
+	std::string skipped;
+	size_t bytes = 0;
 };
 
 TEST_F(ManyFiles, PcmanfmPastesOntoTenThousandFromItsContextMenu)
 {
-	expect_all_pasted("pcmanfm", {"GTK_MODULES=gail:atk-bridge"},
-	                  {"--context"});
+	expect_all_pasted("pcmanfm", {kGtk2Accessible}, {"--context"});
 }
 
 TEST_F(ManyFiles, PcmanfmQtPastesOntoTenThousandFromItsContextMenu)
 {
 	expect_all_pasted("pcmanfm-qt", {kQtAccessible}, {"--keys", kQtPaste});
+}
+
+// Paths past the 2 MiB: PCManFM cannot start the action and says so in a
+// dialog of its own; no file is typed and no notification comes (nothing
+// of typeclip runs to send one).
+TEST_F(ManyFiles, PcmanfmSaysASelectionPastTheLimitCannotStart)
+{
+	std::vector<std::string> files;
+	if (!choose_paste("pcmanfm", {kGtk2Accessible}, {"--context"}, 220, false,
+	                  &files)) {
+		if (!skipped.empty())
+			GTEST_SKIP() << skipped;
+		return;
+	}
+	ASSERT_GT(bytes, 2u << 20);
+	process_options driver;
+	driver.env = env;
+	process_result told = run_process(
+	    {kPython, TYPECLIP_SOURCE_TESTS "/desktop_shows_text.py", "pcmanfm",
+	     "Failed to execute child process \u201cenv\u201d (Argument list "
+	     "too long)"},
+	    driver);
+	EXPECT_EQ(told.status, 0) << told.err;
+	int typed = 0;
+	for (const std::string& file : files)
+		typed += type_of(file) == "image/png" + kNul;
+	EXPECT_EQ(typed, 0);
+	EXPECT_EQ(session.calls().find("member=Notify\n"), std::string::npos);
+	manager.stop();
 }
 
 } // namespace
