@@ -21,6 +21,8 @@ namespace
 {
 
 const char kPython[] = "/usr/bin/python3";
+const char kMenuDriver[] = TYPECLIP_SOURCE_TESTS "/desktop_menu_entry.py";
+const char kQtMenuDriver[] = TYPECLIP_SOURCE_TESTS "/desktop_qt_menu_entry.py";
 // Qt puts its windows on the accessibility bus only when asked (there is no
 // desktop's setting to ask it here).
 const char kQtAccessible[] = "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1";
@@ -143,10 +145,10 @@ TEST_F(FileManager, ThunarPastesATypeFromItsMenu)
 	process_options driver;
 	driver.env = env;
 	driver.timeout_seconds = 90;
-	process_result chosen = run_process(
-	    {kPython, TYPECLIP_SOURCE_TESTS "/desktop_menu_entry.py", "thunar",
-	     "holiday pictures - Thunar", "Paste type (Quennick)"},
-	    driver);
+	process_result chosen =
+	    run_process({kPython, kMenuDriver, "thunar",
+	                 "holiday pictures - Thunar", "Paste type (Quennick)"},
+	                driver);
 	ASSERT_EQ(chosen.status, 0) << chosen.err << read_file(path("thunar.log"));
 
 	expect_pasted(session, files, path("thunar.log"));
@@ -156,12 +158,9 @@ TEST_F(FileManager, ThunarPastesATypeFromItsMenu)
 
 // PCManFM-Qt reads the file-manager actions: the entry stands in the
 // context menu of a selection. Qt 5 keeps its pop-up menus off the
-// accessibility bus, so the menu is driven with the keyboard once its
-// window is mapped: for a selection of plain files PCManFM-Qt 1.2 lists
-// Open, Open With..., Cut, Copy, Move to Trash, Rename, then the actions
-// by label: Copy type, Cut type, Paste type, nine down.
-const char kQtPaste[] = "9";
-
+// accessibility bus but tells there which item each key makes current:
+// the Qt driver goes down the menu, once its window is mapped, to the
+// entry's label.
 TEST_F(FileManager, PcmanfmQtPastesATypeFromItsContextMenu)
 {
 	if (run_process({kPython, "-c", "import pyatspi"}).status != 0)
@@ -186,10 +185,10 @@ TEST_F(FileManager, PcmanfmQtPastesATypeFromItsContextMenu)
 	process_options driver;
 	driver.env = env;
 	driver.timeout_seconds = 90;
-	process_result chosen = run_process(
-	    {kPython, TYPECLIP_SOURCE_TESTS "/desktop_menu_entry.py", "--keys",
-	     kQtPaste, "pcmanfm-qt", "holiday", "Paste type (Quennick)", "3"},
-	    driver);
+	process_result chosen =
+	    run_process({kPython, kQtMenuDriver, "pcmanfm-qt", "holiday",
+	                 "Paste type (Quennick)", "3"},
+	                driver);
 	ASSERT_EQ(chosen.status, 0)
 	    << chosen.err << read_file(path("pcmanfm-qt.log"));
 
@@ -208,7 +207,8 @@ class ManyFiles : public FileManager
 protected:
 	static const int kFiles = 10000;
 
-	// Paste type chosen from program's context menu (driven as how says)
+	// Paste type chosen from program's context menu (by the driver and its
+	// options in how)
 	// on a window of 10,000 files whose names have nameLength bytes, with
 	// image/png on the clipboard; false when the test is to stop (skipped,
 	// with why in skipped, or failed). With fit, the paths must leave the
@@ -253,8 +253,7 @@ protected:
 		process_options driver;
 		driver.env = env;
 		driver.timeout_seconds = 100;
-		std::vector<std::string> argv = {kPython, TYPECLIP_SOURCE_TESTS
-		                                 "/desktop_menu_entry.py"};
+		std::vector<std::string> argv = {kPython};
 		argv.insert(argv.end(), how.begin(), how.end());
 		argv.insert(argv.end(), {program, "many", "Paste type (Quennick)",
 		                         std::to_string(kFiles)});
@@ -304,12 +303,12 @@ protected:
 
 TEST_F(ManyFiles, PcmanfmPastesOntoTenThousandFromItsContextMenu)
 {
-	expect_all_pasted("pcmanfm", {kGtk2Accessible}, {"--context"});
+	expect_all_pasted("pcmanfm", {kGtk2Accessible}, {kMenuDriver, "--context"});
 }
 
 TEST_F(ManyFiles, PcmanfmQtPastesOntoTenThousandFromItsContextMenu)
 {
-	expect_all_pasted("pcmanfm-qt", {kQtAccessible}, {"--keys", kQtPaste});
+	expect_all_pasted("pcmanfm-qt", {kQtAccessible}, {kQtMenuDriver});
 }
 
 // Paths past the 2 MiB: PCManFM cannot start the action and says so in a
@@ -318,8 +317,8 @@ TEST_F(ManyFiles, PcmanfmQtPastesOntoTenThousandFromItsContextMenu)
 TEST_F(ManyFiles, PcmanfmSaysASelectionPastTheLimitCannotStart)
 {
 	std::vector<std::string> files;
-	if (!choose_paste("pcmanfm", {kGtk2Accessible}, {"--context"}, 220, false,
-	                  &files)) {
+	if (!choose_paste("pcmanfm", {kGtk2Accessible}, {kMenuDriver, "--context"},
+	                  220, false, &files)) {
 		if (!skipped.empty())
 			GTEST_SKIP() << skipped;
 		return;

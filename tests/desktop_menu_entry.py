@@ -4,15 +4,11 @@ window, select every file in it, open the File menu and choose the entry.
 Through the accessibility bus (AT-SPI), so the entry is found by its label,
 never by a position on the screen. Every step waits on a condition.
 
-usage: desktop_menu_entry.py [--context | --keys N] APPLICATION WINDOW-TITLE
-                             LABEL [COUNT]
+usage: desktop_menu_entry.py [--context] APPLICATION WINDOW-TITLE LABEL [COUNT]
 --context: the entry is chosen from the context menu of the selection
 (opened with the keyboard's menu key), not from the File menu. A GTK 4
 window (GNOME Files) takes the keyboard only once its list was clicked:
 its first row is clicked first.
---keys N: the same for a context menu that is not on the bus (Qt 5 keeps
-its pop-up menus off it): once the menu's window is mapped, the entry
-LABEL is reached with N presses of Down and chosen with Return.
 WINDOW-TITLE ending in "*" matches a title that starts with the rest.
 With COUNT, the selection is taken once the window's status bar says
 COUNT are selected; the list's rows are never walked, so a folder of many
@@ -87,26 +83,6 @@ def click(node):
                     str(box.y + box.height // 2), "click", "1"])
 
 
-def mapped_windows(app):
-    return set(subprocess.run(
-        ["xdotool", "search", "--onlyvisible", "--pid",
-         str(app.get_process_id())],
-        capture_output=True, text=True).stdout.split())
-
-
-def choose_by_keys(app, window, label, downs):
-    """Open the context menu of window, wait for the menu's own window to
-    be mapped, and choose its entry downs places down. The keys go to the
-    menu's window itself: sent before it is up, they would move the
-    selection in the list instead."""
-    before = mapped_windows(app)
-    subprocess.run(["xdotool", "key", "--window", window, "Menu"])
-    menu = wait_for("menu window for " + label,
-                    lambda: sorted(mapped_windows(app) - before))[0]
-    subprocess.run(["xdotool", "key", "--window", menu] +
-                   ["Down"] * downs + ["Return"])
-
-
 def application(name):
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.name == name:
@@ -116,10 +92,9 @@ def application(name):
 
 def main():
     args = sys.argv[1:]
-    context = args[0] in ("--context", "--keys")
-    downs = int(args[1]) if args[0] == "--keys" else None
+    context = args[0] == "--context"
     if context:
-        args = args[2:] if downs is not None else args[1:]
+        args = args[1:]
     name, title, label = args[:3]
     count = int(args[3]) if len(args) > 3 else None
     if title.endswith("*"):
@@ -162,10 +137,6 @@ def main():
                    for n in nodes(frame, True))
     wait_for(lambda: "selection (the window shows " + ", ".join(texts) + ")",
              selected)
-
-    if downs is not None:
-        choose_by_keys(app, window, label, downs)
-        return
 
     if context:
         seen = []
