@@ -3,6 +3,7 @@
 // entry of a menu is chosen, as a person would; the files get the type,
 // the notification server gets the run's summary, and no line of the
 // tools' trace reaches the file manager's output (the session's log).
+#include <stdio.h>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -20,6 +21,13 @@ namespace
 {
 
 const char kPython[] = "/usr/bin/python3";
+const char kMenuDriver[] = TYPECLIP_SOURCE_TESTS "/desktop_menu_entry.py";
+const char kQtMenuDriver[] = TYPECLIP_SOURCE_TESTS "/desktop_qt_menu_entry.py";
+// Qt puts its windows on the accessibility bus only when asked (there is no
+// desktop's setting to ask it here).
+const char kQtAccessible[] = "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1";
+// GTK 2 loads its accessibility bridge only when named.
+const char kGtk2Accessible[] = "GTK_MODULES=gail:atk-bridge";
 
 class FileManager : public AddonTest
 {
@@ -137,10 +145,10 @@ TEST_F(FileManager, ThunarPastesATypeFromItsMenu)
 	process_options driver;
 	driver.env = env;
 	driver.timeout_seconds = 90;
-	process_result chosen = run_process(
-	    {kPython, TYPECLIP_SOURCE_TESTS "/desktop_menu_entry.py", "thunar",
-	     "holiday pictures - Thunar", "Paste type (Quennick)"},
-	    driver);
+	process_result chosen =
+	    run_process({kPython, kMenuDriver, "thunar",
+	                 "holiday pictures - Thunar", "Paste type (Quennick)"},
+	                driver);
 	ASSERT_EQ(chosen.status, 0) << chosen.err << read_file(path("thunar.log"));
 
 	expect_pasted(session, files, path("thunar.log"));
@@ -149,13 +157,14 @@ TEST_F(FileManager, ThunarPastesATypeFromItsMenu)
 }
 
 // PCManFM-Qt reads the file-manager actions: the entry stands in the
-// context menu of a selection, which is driven with the keyboard (Qt's
-// menus are not on the accessibility bus here): select all, the menu key,
-// then down to the entry. For a selection of plain files PCManFM-Qt 1.2
-// lists Open, Open With..., Cut, Copy, Move to Trash, Rename, then the
-// actions by label: Copy type, Cut type, Paste type.
+// context menu of a selection. Qt 5 keeps its pop-up menus off the
+// accessibility bus but tells there which item each key makes current:
+// the Qt driver goes down the menu, once its window is mapped, to the
+// entry's label.
 TEST_F(FileManager, PcmanfmQtPastesATypeFromItsContextMenu)
 {
+	if (run_process({kPython, "-c", "import pyatspi"}).status != 0)
+		GTEST_SKIP() << "python3-pyatspi is not installed (scripts/setup)";
 	desktop_session session;
 	std::string problem = start_desktop(session, {"pcmanfm-qt", "xdotool"});
 	if (!problem.empty())
@@ -167,43 +176,168 @@ TEST_F(FileManager, PcmanfmQtPastesATypeFromItsContextMenu)
 	                   "typeclip-Quennick.desktop\n"),
 	          std::string::npos)
 	    << out;
+	env.push_back(kQtAccessible);
 
 	std::vector<std::string> files = window_to_paste_into("holiday");
-	std::string window = path("holiday");
-
 	background_process manager;
-	ASSERT_TRUE(manager.start({find_program("pcmanfm-qt"), window},
+	ASSERT_TRUE(manager.start({find_program("pcmanfm-qt"), path("holiday")},
 	                          path("pcmanfm-qt.log"), env));
-	process_options x;
-	x.env = env;
-	std::string xdotool = find_program("xdotool");
-	std::string id;
-	for (int tries = 0; tries < 300 && id.empty(); tries++) {
-		id = run_process({xdotool, "search", "--name", "^holiday$"}, x).out;
-		id = id.substr(0, id.find('\n'));
-		if (id.empty()) {
-			struct timespec pause = {0, 100 * 1000 * 1000};
-			nanosleep(&pause, NULL);
-		}
-	}
-	ASSERT_FALSE(id.empty()) << read_file(path("pcmanfm-qt.log"));
-	auto keys = [&](const std::vector<std::string>& args) {
-		std::vector<std::string> argv{xdotool};
-		argv.insert(argv.end(), args.begin(), args.end());
-		EXPECT_EQ(run_process(argv, x).status, 0) << args[0];
-	};
-	keys({"windowfocus", "--sync", id});
-	keys({"key", "--window", id, "ctrl+a"});
-	// Keys sent before the menu is up go to the window instead: on a
-	// loaded machine the menu takes a while.
-	keys({"sleep", "1.5", "key", "--window", id, "Menu", "sleep", "3"});
-	for (int i = 0; i < 9; i++)
-		keys({"key", "Down", "sleep", "0.3"});
-	keys({"key", "Return"});
+	process_options driver;
+	driver.env = env;
+	driver.timeout_seconds = 90;
+	process_result chosen =
+	    run_process({kPython, kQtMenuDriver, "pcmanfm-qt", "holiday",
+	                 "Paste type (Quennick)", "3"},
+	                driver);
+	ASSERT_EQ(chosen.status, 0)
+	    << chosen.err << read_file(path("pcmanfm-qt.log"));
 
 	expect_pasted(session, files, path("pcmanfm-qt.log"));
 	manager.stop();
 	expect_no_trace(read_file(path("pcmanfm-qt.log")));
+}
+
+// 10,000 files pasted from the context menu of PCManFM (GTK, its menus on
+// the bus through GTK 2's accessibility module) and of PCManFM-Qt, in one
+// run with one notification. Their actions get the selection as
+// arguments, which the kernel takes up to 2 MiB of: the paths are kept
+// short enough to fit.
+class ManyFiles : public FileManager
+{
+protected:
+	static const int kFiles = 10000;
+
+	// Paste type chosen from program's context menu (by the driver and its
+	// options in how)
+	// on a window of 10,000 files whose names have nameLength bytes, with
+	// image/png on the clipboard; false when the test is to stop (skipped,
+	// with why in skipped, or failed). With fit, the paths must leave the
+	// environment room in an argument list, else the test is skipped.
+	// files holds the files' paths, manager runs program.
+	bool choose_paste(const char* program,
+	                  const std::vector<std::string>& environment,
+	                  const std::vector<std::string>& how, size_t nameLength,
+	                  bool fit, std::vector<std::string>* files)
+	{
+		if (run_process({kPython, "-c", "import pyatspi"}).status != 0) {
+			skipped = "python3-pyatspi is not installed (scripts/setup)";
+			return false;
+		}
+		skipped = start_desktop(session, {program, "xdotool"});
+		if (!skipped.empty())
+			return false;
+		std::string out;
+		env = integrated(session, &out);
+		env.insert(env.end(), environment.begin(), environment.end());
+
+		bytes = 0;
+		make_folder("many");
+		for (int i = 0; i < kFiles; i++) {
+			std::string name = std::to_string(100000 + i);
+			name += std::string(nameLength - name.size(), 'n');
+			files->push_back(make_file("many/" + name));
+			bytes += files->back().size() + 1 + sizeof(char*);
+		}
+		if (fit && bytes > (1u << 20)) {
+			skipped = "the scratch folder's path is too long for 10,000 "
+			          "paths in the 2 MiB of an argument list";
+			return false;
+		}
+		give_type(make_file("photo.jpg"), "image/png" + kNul);
+		process_result copied =
+		    run_tracker({"run", bin_path("Lodestrel"), path("photo.jpg")});
+		EXPECT_EQ(copied.status, 0) << copied.err;
+
+		EXPECT_TRUE(manager.start({find_program(program), path("many")},
+		                          path("manager.log"), env));
+		process_options driver;
+		driver.env = env;
+		driver.timeout_seconds = 100;
+		std::vector<std::string> argv = {kPython};
+		argv.insert(argv.end(), how.begin(), how.end());
+		argv.insert(argv.end(), {program, "many", "Paste type (Quennick)",
+		                         std::to_string(kFiles)});
+		process_result chosen = run_process(argv, driver);
+		EXPECT_EQ(chosen.status, 0)
+		    << chosen.err << read_file(path("manager.log"));
+		return !HasFailure();
+	}
+
+	// 10,000 short paths: every file typed, one notification.
+	void expect_all_pasted(const char* program,
+	                       const std::vector<std::string>& environment,
+	                       const std::vector<std::string>& how)
+	{
+		std::vector<std::string> files;
+		if (!choose_paste(program, environment, how, 6, true, &files)) {
+			if (!skipped.empty())
+				GTEST_SKIP() << skipped;
+			return;
+		}
+		EXPECT_TRUE(
+		    session.wait_for_call("string \"Pasted image/png onto ", 60))
+		    << read_file(path("manager.log"));
+		EXPECT_TRUE(session.wait_for_call("string \"Pasted image/png onto " +
+		                                      std::to_string(kFiles) +
+		                                      " files\"",
+		                                  1));
+		int untyped = 0;
+		for (const std::string& file : files)
+			untyped += type_of(file) != "image/png" + kNul;
+		EXPECT_EQ(untyped, 0);
+		std::string calls = session.calls();
+		size_t notifications = 0;
+		for (size_t at = calls.find("member=Notify\n"); at != std::string::npos;
+		     at = calls.find("member=Notify\n", at + 1))
+			notifications++;
+		EXPECT_EQ(notifications, 1u);
+		manager.stop();
+	}
+
+	desktop_session session;
+	background_process manager;
+	std::vector<std::string> env;
+	std::string skipped;
+	size_t bytes = 0;
+};
+
+TEST_F(ManyFiles, PcmanfmPastesOntoTenThousandFromItsContextMenu)
+{
+	expect_all_pasted("pcmanfm", {kGtk2Accessible}, {kMenuDriver, "--context"});
+}
+
+TEST_F(ManyFiles, PcmanfmQtPastesOntoTenThousandFromItsContextMenu)
+{
+	expect_all_pasted("pcmanfm-qt", {kQtAccessible}, {kQtMenuDriver});
+}
+
+// Paths past the 2 MiB: PCManFM cannot start the action and says so in a
+// dialog of its own; no file is typed and no notification comes (nothing
+// of typeclip runs to send one).
+TEST_F(ManyFiles, PcmanfmSaysASelectionPastTheLimitCannotStart)
+{
+	std::vector<std::string> files;
+	if (!choose_paste("pcmanfm", {kGtk2Accessible}, {kMenuDriver, "--context"},
+	                  220, false, &files)) {
+		if (!skipped.empty())
+			GTEST_SKIP() << skipped;
+		return;
+	}
+	ASSERT_GT(bytes, 2u << 20);
+	process_options driver;
+	driver.env = env;
+	process_result told = run_process(
+	    {kPython, TYPECLIP_SOURCE_TESTS "/desktop_shows_text.py", "pcmanfm",
+	     "Failed to execute child process \u201cenv\u201d (Argument list "
+	     "too long)"},
+	    driver);
+	EXPECT_EQ(told.status, 0) << told.err;
+	int typed = 0;
+	for (const std::string& file : files)
+		typed += type_of(file) == "image/png" + kNul;
+	EXPECT_EQ(typed, 0);
+	EXPECT_EQ(session.calls().find("member=Notify\n"), std::string::npos);
+	manager.stop();
 }
 
 } // namespace

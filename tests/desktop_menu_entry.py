@@ -6,7 +6,9 @@ never by a position on the screen. Every step waits on a condition.
 
 usage: desktop_menu_entry.py [--context] APPLICATION WINDOW-TITLE LABEL [COUNT]
 --context: the entry is chosen from the context menu of the selection
-(opened with the keyboard's menu key), not from the File menu.
+(opened with the keyboard's menu key), not from the File menu. A GTK 4
+window (GNOME Files) takes the keyboard only once its list was clicked:
+its first row is clicked first.
 WINDOW-TITLE ending in "*" matches a title that starts with the rest.
 With COUNT, the selection is taken once the window's status bar says
 COUNT are selected; the list's rows are never walked, so a folder of many
@@ -58,6 +60,29 @@ def shows_count(text, count):
     return str(count) in digits
 
 
+def is_gtk4(app):
+    return app.toolkitName == "GTK" and app.toolkitVersion.startswith("4.")
+
+
+def first_row(frame):
+    """The first row a GTK 4 column view shows (it holds only the rows in
+    sight), or None."""
+    for table in nodes(frame, True):
+        if table.getRoleName() != "tree table":
+            continue
+        for child in table:
+            if child is not None and child.getRoleName() == "list" and \
+                    child.childCount > 0:
+                return child.getChildAtIndex(0)
+    return None
+
+
+def click(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2),
+                    str(box.y + box.height // 2), "click", "1"])
+
+
 def application(name):
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.name == name:
@@ -88,6 +113,9 @@ def main():
     window = wait_for("X window " + title, lambda: subprocess.run(
         ["xdotool", "search", "--name", pattern],
         capture_output=True, text=True).stdout.split())[0]
+    gtk4 = is_gtk4(app)
+    if gtk4:
+        click(wait_for("first row of the list", lambda: first_row(frame)))
 
     def shown(n):
         if count is None:
@@ -104,7 +132,8 @@ def main():
         subprocess.run(["xdotool", "windowfocus", "--sync", window])
         subprocess.run(["xdotool", "key", "--window", window, "ctrl+a"])
         time.sleep(0.5)
-        return any(n.getRoleName() == "status bar" and shown(n)
+        # GNOME Files tells the selection in a label over the list.
+        return any(n.getRoleName() in ("status bar", "label") and shown(n)
                    for n in nodes(frame, True))
     wait_for(lambda: "selection (the window shows " + ", ".join(texts) + ")",
              selected)
@@ -112,10 +141,14 @@ def main():
     if context:
         seen = []
 
+        # GTK 4.8 marks no menu item "showing"; its menu's items are on
+        # the bus only while the menu is up, "visible".
+        up = pyatspi.STATE_VISIBLE if gtk4 else pyatspi.STATE_SHOWING
+
         def showing_entry():
             items = [n for n in nodes(app, True)
                      if n.getRoleName() == "menu item" and
-                     n.getState().contains(pyatspi.STATE_SHOWING)]
+                     n.getState().contains(up)]
             seen[:] = [n.name for n in items]
             return next((n for n in items if n.name == label), None)
 

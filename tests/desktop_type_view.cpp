@@ -38,7 +38,8 @@ struct file_manager {
 	const char* systemFolder;      // where the file manager looks
 	const char* variable;          // or the variable it reads, or NULL
 	const char* settings;          // a GSettings key file
-	const char* pasteEntry;        // the paste's File menu entry, or NULL
+	const char* pasteEntry;        // the paste's File menu entry, or NULL: the
+	                               // extension's, in the context menu
 };
 
 class TypeView : public AddonTest
@@ -209,16 +210,18 @@ protected:
 		     {"column", fm.accessible, "untyped=image/gif", "typed=image/png"});
 
 		// A paste from the file manager's own menu, where tracker integrate
-		// put it: Caja's from its extension (integrate sees it through
-		// CAJA_EXTENSION_DIRS), in the context menu of the selection.
-		if (fm.variable != NULL) {
+		// put it: Caja's and GNOME Files' from their extension (integrate
+		// sees it through CAJA_EXTENSION_DIRS or in the mount namespace), in
+		// the context menu of the selection.
+		if (fm.pasteEntry == NULL) {
 			copy_type("image/jpeg");
 			std::string addons = boot() + "/home/config/add-ons/Tracker";
 			fs::create_directories(addons);
 			fs::copy_file(bin_path("Quennick"), addons + "/Quennick");
 			process_options options;
 			options.env = environment;
-			process_result made = run_tracker({"integrate"}, options);
+			process_result made = run_process(
+			    in_view(fm, {bin_path("tracker"), "integrate"}), options);
 			ASSERT_EQ(made.status, 0) << made.err;
 			options.timeout_seconds = 120;
 			process_result chosen = run_process(
@@ -230,7 +233,7 @@ protected:
 			    << chosen.err << read_file(path("manager.log"));
 			view(environment, {"column", fm.accessible, "typed=image/jpeg",
 			                   "untyped=image/jpeg", "empty=image/jpeg"});
-		} else if (fm.pasteEntry != NULL) {
+		} else {
 			copy_type("image/jpeg");
 			std::string addons = boot() + "/home/config/add-ons/Tracker";
 			fs::create_directories(addons);
@@ -301,9 +304,16 @@ protected:
 		ASSERT_EQ(chosen.status, 0)
 		    << chosen.err << read_file(path("manager.log"));
 
-		const std::string summary = "string \"Pasted image/png onto " +
-		                            std::to_string(kFiles) + " files\"";
-		EXPECT_TRUE(session.wait_for_call(summary, 120)) << session.calls();
+		// The outcome, then its count: a selection cut short shows as a
+		// smaller one at once.
+		EXPECT_TRUE(
+		    session.wait_for_call("string \"Pasted image/png onto ", 60))
+		    << session.calls();
+		EXPECT_TRUE(session.wait_for_call("string \"Pasted image/png onto " +
+		                                      std::to_string(kFiles) +
+		                                      " files\"",
+		                                  1))
+		    << session.calls();
 		int untyped = 0;
 		for (const std::string& file : files)
 			untyped += type_of(file) != "image/png" + kNul;
@@ -407,7 +417,7 @@ const file_manager kCaja = {
     "default-folder-viewer='list-view'\n"
     "[org/mate/caja/list-view]\n"
     "default-visible-columns=['name', 'size', 'typeclip_type']\n",
-    "Paste type (Quennick)"};
+    NULL};
 
 const file_manager kNemo = {
     "nemo",
@@ -504,6 +514,11 @@ TEST_F(TypeView, CajaMenuPastesOntoTenThousandFiles)
 TEST_F(TypeView, NemoMenuPastesOntoTenThousandFiles)
 {
 	expect_menu_takes_any_selection(kNemo, "/nemo/actions/");
+}
+
+TEST_F(TypeView, GnomeFilesMenuPastesOntoTenThousandFiles)
+{
+	expect_menu_takes_any_selection(kNautilus, "/nautilus/scripts/");
 }
 
 TEST_F(TypeView, ThunarMenuPastesOntoTenThousandFiles)
