@@ -100,17 +100,6 @@ protected:
 		    << chosen.err << read_file(path("dolphin.log"));
 	}
 
-	// How many notifications reached the server.
-	size_t notifications()
-	{
-		std::string calls = session.calls();
-		size_t count = 0;
-		for (size_t at = calls.find("member=Notify\n"); at != std::string::npos;
-		     at = calls.find("member=Notify\n", at + 1))
-			count++;
-		return count;
-	}
-
 	// The recent documents' file, or nothing when there is none.
 	std::optional<std::string> recent_documents()
 	{
@@ -171,16 +160,10 @@ TEST_F(DolphinMenu, PastesOntoTenThousandFiles)
 	    << made;
 
 	const int kFiles = 10000;
-	std::vector<std::string> files;
+	std::vector<std::string> files = make_numbered_files("many", kFiles, 210);
 	size_t bytes = 0;
-	make_folder("many");
-	for (int i = 0; i < kFiles; i++) {
-		char name[32];
-		snprintf(name, sizeof name, "%05d-", i);
-		files.push_back(make_file("many/" + std::string(name) +
-		                          std::string(200, 'n') + ".raw"));
-		bytes += files.back().size() + 1;
-	}
+	for (const std::string& file : files)
+		bytes += file.size() + 1;
 	ASSERT_GT(bytes, 2u << 20);
 	copy_type("image/png");
 	std::optional<std::string> recent = recent_documents();
@@ -192,11 +175,8 @@ TEST_F(DolphinMenu, PastesOntoTenThousandFiles)
 	                                      std::to_string(kFiles) + " files\"",
 	                                  120))
 	    << session.calls();
-	int untyped = 0;
-	for (const std::string& file : files)
-		untyped += type_of(file) != "image/png" + kNul;
-	EXPECT_EQ(untyped, 0);
-	EXPECT_EQ(notifications(), 1u) << session.calls();
+	EXPECT_EQ(files_without_type(files, "image/png" + kNul), 0u);
+	EXPECT_EQ(session.notification_count(), 1u) << session.calls();
 	EXPECT_EQ(recent_documents(), recent);
 	EXPECT_TRUE(dolphin.running());
 	dolphin.stop();

@@ -230,14 +230,10 @@ protected:
 		env = integrated(session, &out);
 		env.insert(env.end(), environment.begin(), environment.end());
 
+		*files = make_numbered_files("many", kFiles, nameLength);
 		bytes = 0;
-		make_folder("many");
-		for (int i = 0; i < kFiles; i++) {
-			std::string name = std::to_string(100000 + i);
-			name += std::string(nameLength - name.size(), 'n');
-			files->push_back(make_file("many/" + name));
-			bytes += files->back().size() + 1 + sizeof(char*);
-		}
+		for (const std::string& file : *files)
+			bytes += file.size() + 1 + sizeof(char*);
 		if (fit && bytes > (1u << 20)) {
 			skipped = "the scratch folder's path is too long for 10,000 "
 			          "paths in the 2 MiB of an argument list";
@@ -281,16 +277,8 @@ protected:
 		                                      std::to_string(kFiles) +
 		                                      " files\"",
 		                                  1));
-		int untyped = 0;
-		for (const std::string& file : files)
-			untyped += type_of(file) != "image/png" + kNul;
-		EXPECT_EQ(untyped, 0);
-		std::string calls = session.calls();
-		size_t notifications = 0;
-		for (size_t at = calls.find("member=Notify\n"); at != std::string::npos;
-		     at = calls.find("member=Notify\n", at + 1))
-			notifications++;
-		EXPECT_EQ(notifications, 1u);
+		EXPECT_EQ(files_without_type(files, "image/png" + kNul), 0u);
+		EXPECT_EQ(session.notification_count(), 1u) << session.calls();
 		manager.stop();
 	}
 

@@ -167,11 +167,12 @@ protected:
 			    std::string::npos)
 			    << made.out;
 		}
-		if (modules.count("libtypeclip-nemo.so") != 0)
+		if (modules.count("libtypeclip-nemo.so") != 0) {
 			EXPECT_NE(made.out.find("which Nemo does not load (it loads only "
 			                        "from "),
 			          std::string::npos)
 			    << made.out;
+		}
 		EXPECT_NE(made.out.find("install the package typeclip-"),
 		          std::string::npos)
 		    << made.out;

@@ -279,16 +279,11 @@ protected:
 		EXPECT_EQ(made.out.find(otherEntries), std::string::npos) << made.out;
 
 		const int kFiles = 10000;
-		std::vector<std::string> files;
+		std::vector<std::string> files =
+		    make_numbered_files("many", kFiles, 210);
 		size_t bytes = 0;
-		make_folder("many");
-		for (int i = 0; i < kFiles; i++) {
-			char name[32];
-			snprintf(name, sizeof name, "%05d-", i);
-			files.push_back(make_file("many/" + std::string(name) +
-			                          std::string(200, 'n') + ".raw"));
-			bytes += files.back().size() + 1;
-		}
+		for (const std::string& file : files)
+			bytes += file.size() + 1;
 		ASSERT_GT(bytes, 2u << 20);
 		copy_type("image/png");
 		start(fm, environment, {path("many")});
@@ -314,16 +309,8 @@ protected:
 		                                      " files\"",
 		                                  1))
 		    << session.calls();
-		int untyped = 0;
-		for (const std::string& file : files)
-			untyped += type_of(file) != "image/png" + kNul;
-		EXPECT_EQ(untyped, 0);
-		std::string calls = session.calls();
-		size_t notifications = 0;
-		for (size_t at = calls.find("member=Notify\n"); at != std::string::npos;
-		     at = calls.find("member=Notify\n", at + 1))
-			notifications++;
-		EXPECT_EQ(notifications, 1u) << calls;
+		EXPECT_EQ(files_without_type(files, "image/png" + kNul), 0u);
+		EXPECT_EQ(session.notification_count(), 1u) << session.calls();
 		manager.stop();
 	}
 

@@ -161,3 +161,14 @@ std::string desktop_session::calls() const
 {
 	return log_text(fFolder + "/calls.log");
 }
+
+size_t desktop_session::notification_count() const
+{
+	const std::string notify = "member=Notify\n";
+	std::string log = calls();
+	size_t count = 0;
+	for (size_t at = log.find(notify); at != std::string::npos;
+	     at = log.find(notify, at + 1))
+		count++;
+	return count;
+}

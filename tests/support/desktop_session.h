@@ -28,6 +28,8 @@ public:
 	bool wait_for_call(const std::string& text, int seconds = 20) const;
 	// The bus log: every message seen on the bus, as dbus-monitor prints it.
 	std::string calls() const;
+	// How many notifications reached the server.
+	size_t notification_count() const;
 
 	const std::string& display() const
 	{

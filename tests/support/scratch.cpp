@@ -103,6 +103,21 @@ std::string ScratchTest::make_folder(const std::string& name)
 	return p;
 }
 
+std::vector<std::string>
+ScratchTest::make_numbered_files(const std::string& name, int count,
+                                 size_t name_length)
+{
+	make_folder(name);
+	std::vector<std::string> files;
+	for (int i = 0; i < count; i++) {
+		std::string file = std::to_string(100000 + i);
+		if (file.size() < name_length)
+			file += std::string(name_length - file.size(), 'n');
+		files.push_back(make_file(name + "/" + file));
+	}
+	return files;
+}
+
 std::optional<std::string> get_xattr(const std::string& path,
                                      const std::string& name)
 {
@@ -124,6 +139,15 @@ std::optional<std::string> file_type_of(const std::string& path)
 	if (text)
 		return *text + '\0';
 	return get_xattr(path, "user.BEOS:TYPE");
+}
+
+size_t files_without_type(const std::vector<std::string>& files,
+                          const std::string& type)
+{
+	size_t without = 0;
+	for (const std::string& file : files)
+		without += file_type_of(file) != type;
+	return without;
 }
 
 void give_file_type(const std::string& path, const std::string& bytes)

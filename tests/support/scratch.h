@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class ScratchTest : public ::testing::Test
 {
@@ -39,6 +40,11 @@ protected:
 	                      const std::string& content = "");
 	// Create a folder; returns its path.
 	std::string make_folder(const std::string& name);
+	// Create the folder name and count empty files in it, each named by its
+	// number (from 100000) filled up with 'n' to name_length characters: a
+	// large selection with paths as long as a test needs. Their paths.
+	std::vector<std::string> make_numbered_files(const std::string& name,
+	                                             int count, size_t name_length);
 
 private:
 	std::string fRoot;
@@ -52,6 +58,9 @@ std::optional<std::string> get_xattr(const std::string& path,
 // user.mime_type with a NUL after it, else the bytes of user.BEOS:TYPE, or
 // nothing when it has neither.
 std::optional<std::string> file_type_of(const std::string& path);
+// How many of files do not read as type.
+size_t files_without_type(const std::vector<std::string>& files,
+                          const std::string& type);
 // Make bytes the file's type as this version lays it out: a text (one NUL,
 // at its end) in user.mime_type without the NUL, anything else in
 // user.BEOS:TYPE; the other xattr goes. Fails the test on error.
