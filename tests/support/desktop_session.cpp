@@ -139,6 +139,8 @@ std::string desktop_session::start(const std::string& folder,
 	return "";
 }
 
+// GVFS_DISABLE_FUSE: gvfs, which a file manager's bus starts, would mount
+// a file system in the runtime folder that outlives the session.
 std::vector<std::string> desktop_session::env() const
 {
 	return {"DISPLAY=" + fX.display(),
@@ -148,7 +150,8 @@ std::vector<std::string> desktop_session::env() const
 	        "XDG_DATA_HOME=" + home() + "/.local/share",
 	        "XDG_STATE_HOME=" + home() + "/.local/state",
 	        "XDG_CACHE_HOME=" + home() + "/.cache",
-	        "XDG_RUNTIME_DIR=" + fFolder + "/runtime"};
+	        "XDG_RUNTIME_DIR=" + fFolder + "/runtime",
+	        "GVFS_DISABLE_FUSE=1"};
 }
 
 bool desktop_session::wait_for_call(const std::string& text, int seconds) const
