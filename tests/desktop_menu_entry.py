@@ -90,6 +90,24 @@ def application(name):
     return None
 
 
+def find_window(name, title):
+    """The application name, its window titled title (ending in "*": a
+    title that starts with the rest) on the bus, and that window's X id."""
+    if title.endswith("*"):
+        titled = (lambda n: n.startswith(title[:-1]))
+        pattern = "^" + re.escape(title[:-1])
+    else:
+        titled = (lambda n: n == title)
+        pattern = "^" + re.escape(title) + "$"
+    app = wait_for("application " + name, lambda: application(name))
+    frame = wait_for("window " + title, lambda: next(
+        (n for n in app if n is not None and titled(n.name)), None))
+    window = wait_for("X window " + title, lambda: subprocess.run(
+        ["xdotool", "search", "--name", pattern],
+        capture_output=True, text=True).stdout.split())[0]
+    return app, frame, window
+
+
 def main():
     args = sys.argv[1:]
     context = args[0] == "--context"
@@ -97,22 +115,10 @@ def main():
         args = args[1:]
     name, title, label = args[:3]
     count = int(args[3]) if len(args) > 3 else None
-    if title.endswith("*"):
-        title = title[:-1]
-        titled = (lambda n: n.startswith(title))
-        pattern = "^" + re.escape(title)
-    else:
-        titled = (lambda n: n == title)
-        pattern = "^" + re.escape(title) + "$"
-    app = wait_for("application " + name, lambda: application(name))
-    frame = wait_for("window " + title, lambda: next(
-        (n for n in app if n is not None and titled(n.name)), None))
+    app, frame, window = find_window(name, title)
 
     # Select all with the keyboard, the way a person would, until the
     # status bar shows a selection (of count files).
-    window = wait_for("X window " + title, lambda: subprocess.run(
-        ["xdotool", "search", "--name", pattern],
-        capture_output=True, text=True).stdout.split())[0]
     gtk4 = is_gtk4(app)
     if gtk4:
         click(wait_for("first row of the list", lambda: first_row(frame)))

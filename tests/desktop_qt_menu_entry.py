@@ -15,7 +15,6 @@ walked. Exit 0 when the entry was chosen; else 1, with the step that
 failed."""
 
 import queue
-import re
 import subprocess
 import sys
 import threading
@@ -24,7 +23,7 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-from desktop_menu_entry import application, shows_count, wait_for
+from desktop_menu_entry import find_window, shows_count, wait_for
 
 # How long a menu for thousands of files may take to come up, and each
 # step down it.
@@ -66,17 +65,7 @@ def main():
                 event.source.getRoleName() == "menu item":
             current.put(event.source.name)
     pyatspi.Registry.registerEventListener(focused, "focus:")
-    if title.endswith("*"):
-        titled = (lambda n: n.startswith(title[:-1]))
-        pattern = "^" + re.escape(title[:-1])
-    else:
-        titled = (lambda n: n == title)
-        pattern = "^" + re.escape(title) + "$"
-    app = wait_for("application " + name, lambda: application(name))
-    frame = wait_for("window " + title, lambda: next(
-        (n for n in app if n is not None and titled(n.name)), None))
-    window = wait_for("X window " + title,
-                      lambda: xdotool("search", "--name", pattern))[0]
+    _, frame, window = find_window(name, title)
 
     texts = []
 
