@@ -53,8 +53,9 @@ std::string desktop_session::start(const std::string& folder,
 	std::string problem = fX.start();
 	if (!problem.empty())
 		return problem;
-	for (const char* made : {"/home/.config", "/home/.local/share",
-	                         "/home/.local/state", "/home/.cache", "/runtime"})
+	for (const char* made :
+	     {"/home/.config", "/home/.local/share", "/home/.local/state",
+	      "/home/.cache", "/runtime", "/tmp"})
 		std::filesystem::create_directories(folder + made);
 	chmod((folder + "/runtime").c_str(), 0700);
 
@@ -139,6 +140,8 @@ std::string desktop_session::start(const std::string& folder,
 	return "";
 }
 
+// TMPDIR: what the session's programs leave there when they are ended
+// (Debian 13's Dolphin leaves folders) goes with the session's folder.
 // GVFS_DISABLE_FUSE: gvfs, which a file manager's bus starts, would mount
 // a file system in the runtime folder that outlives the session.
 std::vector<std::string> desktop_session::env() const
@@ -151,6 +154,7 @@ std::vector<std::string> desktop_session::env() const
 	        "XDG_STATE_HOME=" + home() + "/.local/state",
 	        "XDG_CACHE_HOME=" + home() + "/.cache",
 	        "XDG_RUNTIME_DIR=" + fFolder + "/runtime",
+	        "TMPDIR=" + fFolder + "/tmp",
 	        "GVFS_DISABLE_FUSE=1"};
 }
 
