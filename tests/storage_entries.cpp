@@ -430,7 +430,14 @@ TEST_F(Moves, MoveToAPathStartsAtTheFolderOrTheRoot)
 	    {"/boot/apps/booted", B_OK, boot() + "/apps/booted"},
 	    {"sub/", B_FILE_EXISTS, ""}, // the folder there, as rename(2) says
 	    {"missing/x", B_ENTRY_NOT_FOUND, ""},
+	    // A name in the root is one there, never one in the current folder
+	    // (the test's own here): /usr is taken, so nothing moves.
+	    {"/usr", B_FILE_EXISTS, ""},
 	};
+	std::string cwd = make_folder("cwd");
+	char saved[4096];
+	ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+	ASSERT_EQ(chdir(cwd.c_str()), 0);
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.given);
 		write_file(path("tool"), "x");
@@ -438,6 +445,7 @@ TEST_F(Moves, MoveToAPathStartsAtTheFolderOrTheRoot)
 		EXPECT_EQ(entry.MoveTo(&target, c.given.c_str(), false), c.status);
 		if (c.lands.empty()) {
 			EXPECT_TRUE(std::filesystem::exists(path("tool")));
+			EXPECT_TRUE(std::filesystem::is_empty(cwd));
 			continue;
 		}
 		EXPECT_EQ(read_file(c.lands), "x");
@@ -447,6 +455,7 @@ TEST_F(Moves, MoveToAPathStartsAtTheFolderOrTheRoot)
 		                                 : path("to/" + c.given).c_str());
 		EXPECT_STREQ(moved.Path(), expected.Path());
 	}
+	EXPECT_EQ(chdir(saved), 0);
 }
 
 TEST_F(Moves, RefusedMovesLeaveEverythingInPlace)
