@@ -256,6 +256,17 @@ TEST_F(Refs, PathsNameWhereAFolderIsNowOrNothing)
 		EXPECT_EQ(file_type_of(path(name + ".new/file")),
 		          std::string("text/m") + '\0');
 	}
+
+	// An entry whose folder was removed has no path (the system still
+	// names the folder's descriptor, "... (deleted)").
+	make_folder("removed");
+	write_file(path("removed/file"), "");
+	BEntry orphan(path("removed/file").c_str());
+	ASSERT_EQ(orphan.InitCheck(), B_OK);
+	std::filesystem::remove_all(path("removed"));
+	BPath orphanPath(&orphan);
+	EXPECT_EQ(orphanPath.InitCheck(), B_ENTRY_NOT_FOUND);
+	EXPECT_EQ(orphanPath.Path(), nullptr) << orphanPath.Path();
 }
 
 // An entry set again to a shorter name of the same folder (as a walk sets
