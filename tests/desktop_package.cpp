@@ -157,8 +157,8 @@ protected:
 			EXPECT_NE(made.out.find(
 			              "Type column and page for Caja: in " + folder +
 			              ", which Caja loads when CAJA_EXTENSION_DIRS names "
-			              "it: start Caja with CAJA_EXTENSION_DIRS=" +
-			              folder + " set"),
+			              "it: start Caja with CAJA_EXTENSION_DIRS='" +
+			              folder + "' set"),
 			          std::string::npos)
 			    << made.out;
 			EXPECT_NE(

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "menu_entry.h"
 #include "tool_support.h"
 
 namespace
@@ -132,12 +133,13 @@ void report_file_manager_extensions()
 		if (*e.below != '\0' && named.ends_with(std::string("/") + e.below))
 			named.erase(named.size() - strlen(e.below) - 1);
 		if (e.variable != NULL)
+			// The setting as a shell takes it, whatever the prefix holds.
 			printf("%s: in %s, which %s loads when %s names %s: start %s "
 			       "with %s=%s set (in your session's environment), then "
 			       "run tracker integrate again\n",
 			       e.what, here.c_str(), e.manager, e.variable,
 			       named == here ? "it" : named.c_str(), e.manager, e.variable,
-			       named.c_str());
+			       shell_quoted(named).c_str());
 		else
 			printf("%s: in %s, which %s does not load (it loads only from "
 			       "%s): install the package typeclip-%s for it\n",
