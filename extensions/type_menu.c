@@ -204,7 +204,14 @@ static void run_undo(const typeclip_menu_entry* entry)
 		g_subprocess_wait_async(run, NULL, run_ended, NULL);
 }
 
-void typeclip_menu_run(const typeclip_menu_entry* entry, GPtrArray* files)
+/* Run entry on the files (GFile*, in the order the file manager gave
+ * them), without blocking the window: tracker is started with
+ * "run --notify ADDON --folder FOLDER --refs-from -", FOLDER being the
+ * first file's folder, and the paths are written to it, each ending in a
+ * NUL, while the window goes on. Files with no local path are left out.
+ * The undo entry runs "undo --notify" and hands on no selection.
+ * When tracker cannot be started a notification says so. */
+static void run_entry(const typeclip_menu_entry* entry, GPtrArray* files)
 {
 	if (entry->undo) {
 		run_undo(entry);
@@ -283,11 +290,13 @@ static void item_activated(GObject* item, gpointer data)
 {
 	(void)item;
 	item_run* run = data;
-	typeclip_menu_run(run->entry, run->files);
+	run_entry(run->entry, run->files);
 }
 
-void typeclip_menu_connect(GObject* item, const typeclip_menu_entry* entry,
-                           GPtrArray* files)
+/* Make the menu item run entry on files (held until the item goes) when
+ * its "activate" signal comes. */
+static void connect_entry(GObject* item, const typeclip_menu_entry* entry,
+                          GPtrArray* files)
 {
 	item_run* run = g_new0(item_run, 1);
 	run->entry = typeclip_menu_entry_copy(entry);
@@ -315,7 +324,7 @@ GList* typeclip_menu_items(const char* manager, GList* files,
 		GObject* item =
 		    new_item(name, entry->label, entry->tooltip, entry->icon);
 		g_free(name);
-		typeclip_menu_connect(item, entry, locations);
+		connect_entry(item, entry, locations);
 		items = g_list_append(items, item);
 	}
 	g_ptr_array_unref(locations);

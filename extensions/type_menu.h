@@ -39,20 +39,6 @@ void typeclip_menu_entry_free(typeclip_menu_entry* entry);
  * be started, and how to mend or delete the entry. */
 void typeclip_menu_tell_cannot_run(const typeclip_menu_entry* entry);
 
-/* Run entry on the files (GFile*, in the order the file manager gave
- * them), without blocking the window: tracker is started with
- * "run --notify ADDON --folder FOLDER --refs-from -", FOLDER being the
- * first file's folder, and the paths are written to it, each ending in a
- * NUL, while the window goes on. Files with no local path are left out.
- * The undo entry runs "undo --notify" and hands on no selection.
- * When tracker cannot be started a notification says so. */
-void typeclip_menu_run(const typeclip_menu_entry* entry, GPtrArray* files);
-
-/* Make the menu item run entry on files (held until the item goes) when
- * its "activate" signal comes. */
-void typeclip_menu_connect(GObject* item, const typeclip_menu_entry* entry,
-                           GPtrArray* files);
-
 /* A file manager's own calls: a new menu item (name, label, tooltip,
  * icon), and the location of one of its files (a new reference). */
 typedef GObject* (*typeclip_new_menu_item)(const char* name, const char* label,

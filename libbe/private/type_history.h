@@ -21,9 +21,6 @@
 namespace BPrivate
 {
 
-// Whether the history is kept: unless BE_TYPE_HISTORY is "0".
-bool type_history_enabled();
-
 // Keep the history of the changes of type this process makes from now on,
 // as one run of tool (its name, to show) called with folder (a host path,
 // to show), over about files entries. The history's file is made at the

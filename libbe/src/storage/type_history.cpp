@@ -362,11 +362,6 @@ std::string history_writer::Problem()
 
 } // namespace
 
-bool type_history_enabled()
-{
-	return type_history_setting();
-}
-
 void begin_type_history(const std::string& tool, const std::string& folder,
                         int64 files)
 {
