@@ -94,24 +94,28 @@ std::string own_prefix()
 
 } // namespace
 
-bool file_manager_extension_installed(const char* manager)
+std::string installed_extension_managers()
 {
+	std::string managers;
 	for (const extension& e : kExtensions) {
-		if (strcmp(e.id, manager) == 0)
-			return !loaded_from(e).empty();
+		if (!loaded_from(e).empty())
+			managers += std::string(e.id) + ";";
 	}
-	return false;
+	return managers;
 }
 
 void report_file_manager_extensions()
 {
 	int installed = 0;
 	std::string prefix = own_prefix();
+	bool dolphin = false;
 	for (const extension& e : kExtensions) {
 		std::string found = loaded_from(e);
 		if (!found.empty()) {
 			// Dolphin's plugin adds no column or page.
-			installed += strcmp(e.id, "dolphin") != 0;
+			bool plugin = strcmp(e.id, "dolphin") == 0;
+			dolphin |= plugin;
+			installed += !plugin;
 			if (e.reload != NULL)
 				printf("%s: installed in %s, with the menu entries (quit a "
 				       "running %s to load it: %s)\n",
@@ -152,7 +156,7 @@ void report_file_manager_extensions()
 		       "Nemo and GNOME Files, the page to Caja, Nemo and Thunar, and "
 		       "the menu entries, which take a selection of any size, to "
 		       "each.\n");
-	if (!file_manager_extension_installed("dolphin"))
+	if (!dolphin)
 		printf("No menu plugin is installed for Dolphin: the package "
 		       "typeclip-dolphin adds the menu entries, which take a "
 		       "selection of any size.\n");

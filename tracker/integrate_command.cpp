@@ -302,11 +302,8 @@ int integrate_command(bool remove)
 	// A file manager whose extension is installed shows the entries from
 	// it (one entry file an add-on, which names the file managers), and
 	// no script or action of its own beside them.
-	for (const char* manager :
-	     {"caja", "nemo", "nautilus", "thunar", "dolphin"}) {
-		if (!remove && file_manager_extension_installed(manager))
-			command.extensionManagers += std::string(manager) + ";";
-	}
+	if (!remove)
+		command.extensionManagers = installed_extension_managers();
 	auto shown_by_extension = [&](const char* manager) {
 		return manager != NULL &&
 		       command.extensionManagers.find(std::string(manager) + ";") !=
