@@ -25,36 +25,6 @@
 using BPrivate::pinned_folder;
 using BPrivate::status_from_errno;
 
-namespace
-{
-
-// Where a path given to a folder's call starts: the folder that entry
-// names for a relative path (pinned for the caller in *base), the root for
-// an absolute one, whose text ("/boot/..." mapped into the boot volume) is
-// put in *text. B_OK or the failing call's status.
-status_t path_start(const BPrivate::pinned_entry& entry, const char* path,
-                    pinned_folder** base, std::string* text)
-{
-	*base = NULL;
-	try {
-		*text = path[0] == '/' ? BPrivate::host_path_for(path) : path;
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
-	}
-	if (text->empty())
-		return B_ENTRY_NOT_FOUND;
-	if (path[0] == '/')
-		return B_OK;
-	return entry.PinNamedFolder(base);
-}
-
-int start_descriptor(const pinned_folder* base)
-{
-	return base != NULL ? base->fd : AT_FDCWD;
-}
-
-} // namespace
-
 BDirectory::BDirectory()
     : fListing(NULL), fListed(NULL), fDevice(-1), fInode(-1)
 {
@@ -166,9 +136,9 @@ status_t BDirectory::SetTo(const BDirectory* dir, const char* path)
 	}
 	pinned_folder* base = NULL;
 	std::string text;
-	status_t status = path_start(*dir->fEntry, path, &base, &text);
+	status_t status = BPrivate::path_start(*dir->fEntry, path, &base, &text);
 	if (status == B_OK)
-		status = _SetFolder(start_descriptor(base), text.c_str());
+		status = _SetFolder(BPrivate::start_descriptor(base), text.c_str());
 	else
 		fCStatus = status;
 	BPrivate::release_folder(base);
@@ -183,12 +153,14 @@ status_t BDirectory::CreateDirectory(const char* path, BDirectory* dir)
 		return B_BAD_VALUE;
 	pinned_folder* base = NULL;
 	std::string text;
-	status_t status = path_start(*fEntry, path, &base, &text);
-	if (status == B_OK && BPrivate::make_folder_at(start_descriptor(base),
-	                                               text.c_str(), 0755) != 0)
+	status_t status = BPrivate::path_start(*fEntry, path, &base, &text);
+	if (status == B_OK &&
+	    BPrivate::make_folder_at(BPrivate::start_descriptor(base), text.c_str(),
+	                             0755) != 0)
 		status = status_from_errno(errno);
 	if (status == B_OK && dir != NULL)
-		status = dir->_SetFolder(start_descriptor(base), text.c_str());
+		status =
+		    dir->_SetFolder(BPrivate::start_descriptor(base), text.c_str());
 	BPrivate::release_folder(base);
 	return status;
 }
@@ -204,11 +176,11 @@ status_t BDirectory::CreateSymLink(const char* path, const char* linkToPath,
 		return B_BAD_VALUE;
 	pinned_folder* base = NULL;
 	std::string text;
-	status_t status = path_start(*fEntry, path, &base, &text);
+	status_t status = BPrivate::path_start(*fEntry, path, &base, &text);
 	try {
 		if (status == B_OK &&
 		    symlinkat(BPrivate::host_path_for(linkToPath).c_str(),
-		              start_descriptor(base), text.c_str()) != 0)
+		              BPrivate::start_descriptor(base), text.c_str()) != 0)
 			status = status_from_errno(errno);
 	} catch (const std::bad_alloc&) {
 		status = B_NO_MEMORY;

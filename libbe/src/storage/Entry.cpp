@@ -357,28 +357,27 @@ status_t move_entry(int folder, const char* name, const pinned_folder* target,
 status_t pin_move_target(const pinned_entry& dir, const char* name,
                          pinned_folder** into, std::string* leaf)
 {
-	std::string target = name[0] == '/' ? BPrivate::host_path_for(name) : name;
-	if (target.empty())
-		return B_ENTRY_NOT_FOUND;
+	pinned_folder* base = NULL;
+	std::string target;
+	status_t status = BPrivate::path_start(dir, name, &base, &target);
 	// A final '/' stays on the name for the rename, which then takes it
 	// as rename(2) does (for a folder only).
 	size_t end = target.find_last_not_of('/');
-	if (end == std::string::npos)
-		return B_BAD_VALUE;
-	size_t slash = target.rfind('/', end);
-	*leaf = target.substr(slash + 1);
-	std::string folder = slash == std::string::npos ? std::string(".")
-	                     : slash == 0               ? std::string("/")
-	                                                : target.substr(0, slash);
-	if (name[0] == '/')
-		return BPrivate::pin_folder_at(AT_FDCWD, folder.c_str(), into);
-	pinned_folder* base = NULL;
-	status_t status = dir.PinNamedFolder(&base);
-	if (status != B_OK || folder == ".") {
-		*into = base;
+	if (status == B_OK && end == std::string::npos)
+		status = B_BAD_VALUE;
+	if (status != B_OK) {
+		BPrivate::release_folder(base);
 		return status;
 	}
-	status = BPrivate::pin_folder_at(base->fd, folder.c_str(), into);
+	size_t slash = target.rfind('/', end);
+	*leaf = target.substr(slash + 1);
+	if (slash == std::string::npos) {
+		*into = base;
+		return B_OK;
+	}
+	status = BPrivate::pin_folder_at(
+	    BPrivate::start_descriptor(base),
+	    slash == 0 ? "/" : target.substr(0, slash).c_str(), into);
 	BPrivate::release_folder(base);
 	return status;
 }

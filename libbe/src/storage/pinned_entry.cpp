@@ -9,6 +9,7 @@
 
 #include <new>
 
+#include "boot_volume.h"
 #include "entry_calls.h"
 #include "entry_folder.h"
 #include "errno_status.h"
@@ -131,6 +132,27 @@ status_t ref_host_path(const entry_ref& ref, std::string* path)
 	if (status != B_OK)
 		return status;
 	return entry.GetHostPath(path);
+}
+
+status_t path_start(const pinned_entry& entry, const char* path,
+                    pinned_folder** base, std::string* text)
+{
+	*base = NULL;
+	try {
+		*text = path[0] == '/' ? host_path_for(path) : path;
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	if (text->empty())
+		return B_ENTRY_NOT_FOUND;
+	if (path[0] == '/')
+		return B_OK;
+	return entry.PinNamedFolder(base);
+}
+
+int start_descriptor(const pinned_folder* base)
+{
+	return base != NULL ? base->fd : AT_FDCWD;
 }
 
 } // namespace BPrivate

@@ -88,6 +88,16 @@ status_t pin_entry_of_ref(const entry_ref& ref, pinned_entry* entry);
 // never named. B_OK; or the status of pin_entry_of_ref or GetHostPath.
 status_t ref_host_path(const entry_ref& ref, std::string* path);
 
+// Where a path given relative to the folder that entry names starts: that
+// folder for a relative path (pinned for the caller in *base), the root for
+// an absolute one (*base NULL); the path's text ("/boot/..." mapped into
+// the boot volume) goes in *text. B_OK; B_ENTRY_NOT_FOUND for a path that
+// maps to nothing; B_NO_MEMORY; or the failing call's status.
+status_t path_start(const pinned_entry& entry, const char* path,
+                    pinned_folder** base, std::string* text);
+// The descriptor a call on a path from path_start starts at.
+int start_descriptor(const pinned_folder* base);
+
 } // namespace BPrivate
 
 #endif
